@@ -1,0 +1,46 @@
+// The one registry of callback ids behind every message class: ids are unique across
+// classes, and removing one calls the remover its class registered. Main thread only.
+#pragma once
+
+#include <maya/MTypes.h>
+
+#include <functional>
+#include <vector>
+
+namespace kthost {
+
+class CallbackRegistry {
+public:
+    static CallbackRegistry& instance();
+    /// A new id; `remover` drops the callback from its class's list. `owner` is the node
+    /// the callback watches (null for global ones).
+    MCallbackId add(std::function<void(MCallbackId)> remover, const void* owner = nullptr);
+    bool remove(MCallbackId id);
+    bool contains(MCallbackId id) const;
+    std::vector<MCallbackId> idsOwnedBy(const void* owner) const;
+    size_t size() const { return m_entries.size(); }
+
+    /// Set while a callback runs, for MMessage::currentCallbackId.
+    MCallbackId current = 0;
+
+private:
+    struct Entry {
+        MCallbackId id;
+        std::function<void(MCallbackId)> remover;
+        const void* owner;
+    };
+    std::vector<Entry> m_entries;
+    MCallbackId m_next = 1;
+};
+
+/// Runs a registered callback with `current` set to its id.
+template <typename F>
+void runCallback(MCallbackId id, F&& call) {
+    CallbackRegistry& r = CallbackRegistry::instance();
+    const MCallbackId previous = r.current;
+    r.current = id;
+    call();
+    r.current = previous;
+}
+
+}  // namespace kthost

@@ -1,0 +1,26 @@
+// Script Editor output: where print, info, warning and error text goes. The runner writes
+// it to standard output; tests install a sink that records it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace kthost {
+
+enum class OutputChannel { Print, Info, Warning, Error };
+
+/// Receives every piece of Script Editor output, already without prefixes.
+using OutputSink = std::function<void(OutputChannel, const std::string&)>;
+
+/// Sends text to the current sink (the main thread only).
+void scriptOutput(OutputChannel channel, const std::string& text);
+/// Installs a sink and returns the previous one; an empty sink restores standard output.
+OutputSink setOutputSink(OutputSink sink);
+/// The text as standard output shows it: print as is, info + newline,
+/// "// Warning: " + text + newline, "// Error: " + text + newline.
+std::string formatOutput(OutputChannel channel, const std::string& text);
+/// How many errors have been reported so far (lets a caller tell whether something it ran
+/// already explained its failure).
+unsigned long errorsReported();
+
+}  // namespace kthost

@@ -1,0 +1,5 @@
+#pragma once
+
+#include <kthost/detail/Array.h>
+
+KTHOST_DECLARE_ARRAY(MInt64Array, long long);

@@ -1,0 +1,37 @@
+// Base class of the commands that create tool contexts and edit or query their settings.
+#pragma once
+
+#include <maya/MArgParser.h>
+#include <maya/MPxCommand.h>
+#include <maya/MStatus.h>
+#include <maya/MSyntax.h>
+
+class MPxContext;
+
+class OPENMAYA_EXPORT MPxContextCommand {
+public:
+    MPxContextCommand();
+    virtual ~MPxContextCommand();
+    /// Creates the context instance (the host owns it and names it).
+    virtual MPxContext* makeObj();
+    virtual MStatus doEditFlags();
+    virtual MStatus doQueryFlags();
+    /// Adds the command's own flags to the syntax.
+    virtual MStatus appendSyntax();
+    MSyntax syntax() const { return m_syntax; }
+    MSyntax& hostSyntax() { return m_syntax; }
+    MArgParser parser() const { return m_parser; }
+
+    static void setResult(int value) { MPxCommand::setResult(value); }
+    static void setResult(double value) { MPxCommand::setResult(value); }
+    static void setResult(bool value) { MPxCommand::setResult(value); }
+    static void setResult(const MString& value) { MPxCommand::setResult(value); }
+    static void setResult(const char* value) { MPxCommand::setResult(value); }
+
+    /// Host side: runs the command (create, -e edit or -q query).
+    MStatus hostRun(const MArgList& args, const MString& commandName);
+
+private:
+    MSyntax m_syntax;
+    MArgParser m_parser;
+};

@@ -1,0 +1,44 @@
+// One piece of a curve between two neighbouring keys, as a cubic Bezier in (input, value)
+// built by the conventions in Key.h, with its evaluation, slope and subdivision.
+#pragma once
+
+#include <anim/curve/Key.h>
+
+#include <array>
+#include <utility>
+
+namespace kthost::anim {
+
+struct Segment {
+    enum class Hold {
+        None,   ///< follows the Bezier
+        Start,  ///< the start key's value up to the end key (step)
+        End,    ///< the end key's value right after the start key (step next)
+    };
+
+    std::array<double, 4> input{};  ///< control-point inputs, non-decreasing
+    std::array<double, 4> value{};  ///< control-point values
+    bool linearInput = false;       ///< input moves linearly with the parameter (unweighted)
+    Hold hold = Hold::None;
+};
+
+/// The segment from `start` to `end` (start.input < end.input) on a weighted or unweighted
+/// curve; weighted handles that would make the input turn back are shortened (Key.h).
+Segment makeSegment(const Key& start, const Key& end, bool weighted);
+
+/// The Bezier parameter in [0, 1] whose input is `input` (clamped to the segment). Monotonic
+/// and robust where the input's derivative vanishes; always ends in a bounded number of steps.
+double parameterAt(const Segment& segment, double input);
+
+/// The curve's value at an input within the segment; the end key's value at its input.
+double valueAt(const Segment& segment, double input);
+
+/// The derivative d value / d input at an input within the segment, within +-kMaxSlope; 0 on
+/// a held segment.
+double slopeAt(const Segment& segment, double input);
+
+/// The two segments that together trace exactly this one, split at an input strictly inside
+/// it. Only for segments that do not hold a value.
+std::pair<Segment, Segment> splitAt(const Segment& segment, double input);
+
+}  // namespace kthost::anim

@@ -1,0 +1,76 @@
+#include <kthost/Contexts.h>
+#include <maya/MGlobal.h>
+#include <maya/MPxContext.h>
+#include <maya/MPxContextCommand.h>
+#include <maya/MStringArray.h>
+
+namespace kthost {
+
+std::map<std::string, ContextEntry>& contexts() {
+    static std::map<std::string, ContextEntry> all;
+    return all;
+}
+
+MPxContext* findContext(const std::string& name) {
+    auto it = contexts().find(name);
+    return it == contexts().end() ? nullptr : it->second.context.get();
+}
+
+}  // namespace kthost
+
+MPxContext::MPxContext() = default;
+MPxContext::~MPxContext() = default;
+void MPxContext::toolOnSetup(MEvent&) {}
+void MPxContext::toolOffCleanup() {}
+MStatus MPxContext::doPress(MEvent&) { return MS::kSuccess; }
+MStatus MPxContext::doDrag(MEvent&) { return MS::kSuccess; }
+MStatus MPxContext::doRelease(MEvent&) { return MS::kSuccess; }
+MStatus MPxContext::doHold(MEvent&) { return MS::kSuccess; }
+void MPxContext::getClassName(MString& name) const { name = "context"; }
+MStatus MPxContext::setTitleString(const MString& title) {
+    m_title = title;
+    return MS::kSuccess;
+}
+MStatus MPxContext::setImage(const MString&, int) { return MS::kSuccess; }
+
+MPxContextCommand::MPxContextCommand() = default;
+MPxContextCommand::~MPxContextCommand() = default;
+MPxContext* MPxContextCommand::makeObj() { return nullptr; }
+MStatus MPxContextCommand::doEditFlags() { return MS::kSuccess; }
+MStatus MPxContextCommand::doQueryFlags() { return MS::kSuccess; }
+MStatus MPxContextCommand::appendSyntax() { return MS::kSuccess; }
+
+MStatus MPxContextCommand::hostRun(const MArgList& args, const MString& commandName) {
+    m_syntax = MSyntax();
+    m_syntax.enableQuery();
+    m_syntax.enableEdit();
+    appendSyntax();
+    m_syntax.setObjectType(MSyntax::kStringObjects, 0, 1);
+    MStatus status;
+    m_parser = MArgParser(m_syntax, args, &status);
+    if (!status) return status;
+    MStringArray names;
+    m_parser.getObjects(names);
+    const std::string given = names.length() ? names[0].str() : "";
+    if (m_parser.isEdit() || m_parser.isQuery()) {
+        if (given.empty() || !kthost::findContext(given)) {
+            MGlobal::displayError(MString("Object '") + given.c_str() + "' not found.");
+            return MS::kFailure;
+        }
+        return m_parser.isEdit() ? doEditFlags() : doQueryFlags();
+    }
+    std::unique_ptr<MPxContext> context(makeObj());
+    if (!context) return MS::kFailure;
+    std::string name = given;
+    if (name.empty() || kthost::contexts().count(name)) {
+        const std::string stem = given.empty() ? commandName.str() : given;
+        for (int n = 1;; ++n)
+            if (!kthost::contexts().count(stem + std::to_string(n))) {
+                name = stem + std::to_string(n);
+                break;
+            }
+    }
+    kthost::contexts()[name] = {std::move(context), commandName.str()};
+    MPxCommand::setResult(MString(name));
+    return doEditFlags();
+}

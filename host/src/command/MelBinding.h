@@ -1,0 +1,34 @@
+// MEL bound to the host: the interpreter's commands come from the command table, its output
+// goes to the Script Editor, its scripts are found on MAYA_SCRIPT_PATH, and
+// MGlobal::executeCommand runs through it.
+#pragma once
+
+#include "mel/CommandHost.h"
+#include "mel/Interpreter.h"
+
+#include <memory>
+#include <string>
+
+namespace kthost {
+
+class MelBinding : public mel::CommandHost {
+public:
+    /// The session's binding (created on first use, installed as MGlobal's MEL runner).
+    static MelBinding& instance();
+
+    mel::ExecResult execute(const std::string& source, const std::string& fileName = "");
+    mel::Interpreter& interpreter() { return *m_interpreter; }
+
+    bool hasCommand(const std::string& name) const override;
+    mel::CommandOutcome runCommand(const std::string& name, const std::vector<mel::Value>& args) override;
+    void print(const std::string& text) override;
+    void error(const std::string& text) override;
+    void warning(const std::string& text) override;
+    bool readScript(const std::string& name, std::string& text, std::string& resolvedPath) override;
+
+private:
+    MelBinding();
+    std::unique_ptr<mel::Interpreter> m_interpreter;
+};
+
+}  // namespace kthost

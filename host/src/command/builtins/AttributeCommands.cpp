@@ -1,0 +1,334 @@
+// setAttr, getAttr, addAttr, removeMultiInstance.
+#include "command/builtins/AttributeValues.h"
+#include "command/builtins/Builtins.h"
+
+#include "command/ArgConvert.h"
+#include "dg/AttributeAccess.h"
+#include "dg/PlugAccess.h"
+#include "dg/PlugNames.h"
+
+#include <maya/MFnCompoundAttribute.h>
+#include <maya/MFnEnumAttribute.h>
+#include <maya/MFnMatrixAttribute.h>
+#include <maya/MFnMessageAttribute.h>
+#include <maya/MFnNumericAttribute.h>
+#include <maya/MFnTypedAttribute.h>
+#include <maya/MFnUnitAttribute.h>
+#include <maya/MStringArray.h>
+#include <maya/MTime.h>
+
+namespace kthost {
+
+namespace {
+
+ParsedPlug resolvePlug(const std::string& text, std::string& error) { return parsePlug(text, error); }
+
+// setAttr reads its own arguments: values may be negative numbers or words, which a
+// syntax object would take for objects.
+class SetAttrCommand : public BuiltinCommand {
+public:
+    static MSyntax newSyntax() { return MSyntax(); }
+    bool isUndoable() const override { return true; }
+
+    MStatus doIt(const MArgList& argList) override {
+        std::string type;
+        std::vector<MArgList::Arg> values;
+        std::string plugText;
+        bool keyableSet = false, keyable = false;
+        const auto& args = argList.args();
+        for (size_t i = 0; i < args.size(); ++i) {
+            const MArgList::Arg& a = args[i];
+            if (isFlagWord(a) && plugText.empty() == false && values.empty() == false) {
+                values.push_back(a);  // a word value after the data started
+                continue;
+            }
+            if (isFlagWord(a)) {
+                const std::string& f = a.text;
+                auto next = [&](std::string& out) {
+                    if (i + 1 >= args.size()) return false;
+                    out = argToString(args[++i]);
+                    return true;
+                };
+                std::string v;
+                if (f == "-type" || f == "-typ") {
+                    if (!next(type)) return error("setAttr: Flag '-type' must be passed a string argument");
+                } else if (f == "-k" || f == "-keyable") {
+                    bool b = false;
+                    if (!next(v) || !argToBool(args[i], b)) return error("setAttr: Flag '-keyable' must be passed a boolean argument");
+                    keyableSet = true;
+                    keyable = b;
+                } else if (f == "-l" || f == "-lock" || f == "-cb" || f == "-channelBox") {
+                    if (!next(v)) return error("setAttr: Flag '" + f + "' must be passed a boolean argument");
+                } else if (f == "-s" || f == "-size") {
+                    if (!next(v)) return error("setAttr: Flag '-size' must be passed an integer argument");
+                } else if (f == "-ca" || f == "-clamp") {
+                } else {
+                    return error("setAttr: Invalid flag '" + f + "'");
+                }
+                continue;
+            }
+            if (plugText.empty()) plugText = argToString(a);
+            else values.push_back(a);
+        }
+        if (plugText.empty()) return error("setAttr: No attribute was specified.");
+        std::string why;
+        ParsedPlug p = resolvePlug(plugText, why);
+        if (!p.node) return error(why);
+        m_node = Graph::instance().sharedNode(*p.node);
+        m_path = p.path;
+        if (keyableSet) p.path.attribute->keyable = keyable;
+        if (values.empty() && keyableSet) return MS::kSuccess;
+        if (Slot* before = Graph::instance().evaluate(*p.node, p.path)) m_before = before->clone();
+        MStatus s = setPlugFromArgs(*p.node, p.path, values, type, why);
+        if (!s) return error(why);
+        if (Slot* after = p.node->data().find(p.path)) m_after = after->clone();
+        return MS::kSuccess;
+    }
+    MStatus undoIt() override { return restore(m_before); }
+    MStatus redoIt() override { return restore(m_after); }
+
+private:
+    MStatus restore(const std::unique_ptr<Slot>& slot) {
+        if (!slot || !m_node) return MS::kSuccess;
+        return Graph::instance().setSlot(*m_node, m_path, *slot);
+    }
+    NodePtr m_node;
+    PlugPath m_path;
+    std::unique_ptr<Slot> m_before, m_after;
+};
+
+class GetAttrCommand : public BuiltinCommand {
+public:
+    static MSyntax newSyntax() {
+        MSyntax s;
+        s.addFlag("-typ", "-type");
+        s.addFlag("-s", "-size");
+        s.addFlag("-t", "-time", MSyntax::kTime);
+        s.addFlag("-k", "-keyable");
+        s.addFlag("-sl", "-silent");
+        s.addArg(MSyntax::kString);
+        return s;
+    }
+    MStatus doIt(const MArgList& argList) override {
+        MStatus status;
+        MArgDatabase args(syntax(), argList, &status);
+        if (!status) return status;
+        MString text;
+        args.getCommandArgument(0, text);
+        std::string why;
+        ParsedPlug p = resolvePlug(text.str(), why);
+        if (!p.node) return error(why);
+        if (args.isFlagSet("-typ")) {
+            setResult(MString(plugTypeName(p.path)));
+            return MS::kSuccess;
+        }
+        if (args.isFlagSet("-k")) {
+            setResult(p.path.attribute->keyable);
+            return MS::kSuccess;
+        }
+        if (args.isFlagSet("-s")) {
+            MPlug plug = makePlug(*p.node, p.path);
+            setResult(static_cast<int>(p.path.isWholeArray() ? plug.evaluateNumElements() : 1));
+            return MS::kSuccess;
+        }
+        MDGContext context;
+        if (args.isFlagSet("-t")) {
+            MTime when;
+            args.getFlagArgument("-t", 0, when);
+            context = MDGContext(when);
+        }
+        CommandResult result;
+        if (!plugToResult(*p.node, p.path, result, why, context.evalContext())) return error(why);
+        currentResult() = result;
+        return MS::kSuccess;
+    }
+};
+
+class RemoveMultiInstanceCommand : public BuiltinCommand {
+public:
+    static MSyntax newSyntax() {
+        MSyntax s;
+        s.addFlag("-b", "-break", MSyntax::kBoolean);
+        s.addArg(MSyntax::kString);
+        return s;
+    }
+    bool isUndoable() const override { return true; }
+    MStatus doIt(const MArgList& argList) override {
+        MStatus status;
+        MArgDatabase args(syntax(), argList, &status);
+        if (!status) return status;
+        MString text;
+        args.getCommandArgument(0, text);
+        bool breakConnections = false;
+        if (args.isFlagSet("-b")) args.getFlagArgument("-b", 0, breakConnections);
+        std::string why;
+        ParsedPlug p = resolvePlug(text.str(), why);
+        if (!p.node) return error(why);
+        if (!p.path.isElement())
+            return error("removeMultiInstance: '" + text.str() + "' is not an element of an array");
+        m_node = Graph::instance().sharedNode(*p.node);
+        m_path = p.path;
+        if (Slot* s = p.node->data().find(p.path)) m_before = s->clone();
+        if (!Graph::instance().removeElement(*p.node, p.path, breakConnections))
+            return error("removeMultiInstance: '" + text.str() +
+                         "' is connected; use -b true to break its connections");
+        return MS::kSuccess;
+    }
+    MStatus undoIt() override {
+        if (m_before) Graph::instance().setSlot(*m_node, m_path, *m_before);
+        return MS::kSuccess;
+    }
+    MStatus redoIt() override { return Graph::instance().removeElement(*m_node, m_path, true); }
+
+private:
+    NodePtr m_node;
+    PlugPath m_path;
+    std::unique_ptr<Slot> m_before;
+};
+
+class AddAttrCommand : public BuiltinCommand {
+public:
+    static MSyntax newSyntax() {
+        MSyntax s;
+        s.addFlag("-ln", "-longName", MSyntax::kString);
+        s.addFlag("-sn", "-shortName", MSyntax::kString);
+        s.addFlag("-nn", "-niceName", MSyntax::kString);
+        s.addFlag("-at", "-attributeType", MSyntax::kString);
+        s.addFlag("-dt", "-dataType", MSyntax::kString);
+        s.addFlag("-dv", "-defaultValue", MSyntax::kDouble);
+        s.addFlag("-min", "-minValue", MSyntax::kDouble);
+        s.addFlag("-max", "-maxValue", MSyntax::kDouble);
+        s.addFlag("-smn", "-softMinValue", MSyntax::kDouble);
+        s.addFlag("-smx", "-softMaxValue", MSyntax::kDouble);
+        s.addFlag("-en", "-enumName", MSyntax::kString);
+        s.addFlag("-k", "-keyable", MSyntax::kBoolean);
+        s.addFlag("-h", "-hidden", MSyntax::kBoolean);
+        s.addFlag("-m", "-multi");
+        s.addFlag("-im", "-indexMatters", MSyntax::kBoolean);
+        s.setObjectType(MSyntax::kSelectionList, 0, 1);
+        s.useSelectionAsDefault(true);
+        return s;
+    }
+    bool isUndoable() const override { return true; }
+    MStatus doIt(const MArgList& argList) override {
+        MStatus status;
+        MArgDatabase args(syntax(), argList, &status);
+        if (!status) return status;
+        std::vector<Node*> nodes;
+        std::string why;
+        if (!namedNodes(args, nodes, why)) return MS::kFailure;
+        if (nodes.size() != 1) return error("addAttr: name exactly one node");
+        MString longName, shortName;
+        if (!args.isFlagSet("-ln")) return error("addAttr: a long name (-ln) is required");
+        args.getFlagArgument("-ln", 0, longName);
+        if (args.isFlagSet("-sn")) args.getFlagArgument("-sn", 0, shortName);
+        MObject attr = makeAttribute(args, longName, shortName, why);
+        if (attr.isNull()) return error("addAttr: " + why);
+        m_node = Graph::instance().sharedNode(*nodes[0]);
+        m_attribute = sharedAs<Attribute>(attr);
+        if (!m_node->addDynamicAttribute(m_attribute))
+            return error("addAttr: the node '" + m_node->name() + "' already has an attribute named '" +
+                         longName.str() + "'");
+        return MS::kSuccess;
+    }
+    MStatus undoIt() override { return m_node->removeDynamicAttribute(*m_attribute); }
+    MStatus redoIt() override {
+        m_attribute->index = -1;
+        return m_node->addDynamicAttribute(m_attribute);
+    }
+
+private:
+    static MObject makeAttribute(const MArgDatabase& args, const MString& ln, const MString& sn,
+                                 std::string& why) {
+        MString at, dt;
+        if (args.isFlagSet("-at")) args.getFlagArgument("-at", 0, at);
+        if (args.isFlagSet("-dt")) args.getFlagArgument("-dt", 0, dt);
+        if (at.isEmpty() && dt.isEmpty()) at = "double";
+        double dv = 0;
+        args.getFlagArgument("-dv", 0, dv);
+        MStatus status;
+        MObject attr;
+        const std::string t = at.str();
+        if (!dt.isEmpty()) {
+            static const std::pair<const char*, MFnData::Type> dataTypes[] = {
+                {"string", MFnData::kString}, {"matrix", MFnData::kMatrix},
+                {"doubleArray", MFnData::kDoubleArray}, {"Int32Array", MFnData::kIntArray},
+                {"stringArray", MFnData::kStringArray}, {"pointArray", MFnData::kPointArray},
+                {"vectorArray", MFnData::kVectorArray}, {"mesh", MFnData::kMesh}};
+            for (const auto& [name, type] : dataTypes)
+                if (dt == name) attr = MFnTypedAttribute().create(ln, sn, type, &status);
+            if (attr.isNull()) why = "the data type '" + dt.str() + "' is not supported";
+        } else if (t == "message") {
+            attr = MFnMessageAttribute().create(ln, sn, &status);
+        } else if (t == "enum") {
+            MFnEnumAttribute fn;
+            attr = fn.create(ln, sn, static_cast<short>(dv), &status);
+            MString fields;
+            args.getFlagArgument("-en", 0, fields);
+            MStringArray parts;
+            fields.split(':', parts);
+            short index = 0;
+            for (const MString& part : parts) {
+                const int eq = part.index('=');
+                if (eq > 0) {
+                    index = static_cast<short>(part.substring(eq + 1, part.length() - 1).asInt());
+                    fn.addField(part.substring(0, eq - 1), index++);
+                } else {
+                    fn.addField(part, index++);
+                }
+            }
+        } else if (t == "matrix") {
+            attr = MFnMatrixAttribute().create(ln, sn, MFnMatrixAttribute::kDouble, &status);
+        } else if (t == "doubleLinear" || t == "doubleAngle" || t == "time") {
+            const auto unit = t == "doubleLinear" ? MFnUnitAttribute::kDistance
+                              : t == "doubleAngle" ? MFnUnitAttribute::kAngle
+                                                   : MFnUnitAttribute::kTime;
+            attr = MFnUnitAttribute().create(ln, sn, unit, dv, &status);
+        } else {
+            static const std::pair<const char*, MFnNumericData::Type> numericTypes[] = {
+                {"double", MFnNumericData::kDouble}, {"float", MFnNumericData::kFloat},
+                {"long", MFnNumericData::kLong}, {"short", MFnNumericData::kShort},
+                {"byte", MFnNumericData::kByte}, {"char", MFnNumericData::kChar},
+                {"bool", MFnNumericData::kBoolean}, {"double2", MFnNumericData::k2Double},
+                {"double3", MFnNumericData::k3Double}, {"float2", MFnNumericData::k2Float},
+                {"float3", MFnNumericData::k3Float}, {"long2", MFnNumericData::k2Long},
+                {"long3", MFnNumericData::k3Long}, {"short2", MFnNumericData::k2Short},
+                {"short3", MFnNumericData::k3Short}};
+            for (const auto& [name, type] : numericTypes)
+                if (t == name) attr = MFnNumericAttribute().create(ln, sn, type, dv, &status);
+            if (attr.isNull() && status) why = "the attribute type '" + t + "' is not supported";
+        }
+        if (attr.isNull()) {
+            if (why.empty()) why = "'" + ln.str() + "' is not a valid attribute name";
+            return attr;
+        }
+        Attribute* a = attributeOf(attr);
+        double d;
+        if (args.getFlagArgument("-min", 0, d)) a->minimum = d;
+        if (args.getFlagArgument("-max", 0, d)) a->maximum = d;
+        if (args.getFlagArgument("-smn", 0, d)) a->softMinimum = d;
+        if (args.getFlagArgument("-smx", 0, d)) a->softMaximum = d;
+        bool b;
+        if (args.getFlagArgument("-k", 0, b)) a->keyable = b;
+        if (args.getFlagArgument("-h", 0, b)) a->hidden = b;
+        if (args.isFlagSet("-m")) a->array = true;
+        if (args.getFlagArgument("-im", 0, b)) a->indexMatters = b;
+        MString nice;
+        if (args.getFlagArgument("-nn", 0, nice)) a->niceName = nice.str();
+        return attr;
+    }
+
+    NodePtr m_node;
+    AttributePtr m_attribute;
+};
+
+}  // namespace
+
+void registerAttributeCommands() {
+    addBuiltin<SetAttrCommand>("setAttr");
+    addBuiltin<GetAttrCommand>("getAttr");
+    addBuiltin<AddAttrCommand>("addAttr");
+    addBuiltin<RemoveMultiInstanceCommand>("removeMultiInstance");
+}
+
+}  // namespace kthost

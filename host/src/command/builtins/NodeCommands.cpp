@@ -1,0 +1,298 @@
+// createNode, delete, rename, ls, nodeType, objExists, select.
+#include "command/builtins/Builtins.h"
+
+#include "dg/ActiveSelection.h"
+#include "dg/PlugAccess.h"
+#include "dg/PlugNames.h"
+#include "dg/SelectionHooks.h"
+
+#include <maya/MStringArray.h>
+
+namespace kthost {
+
+bool namedNodes(const MArgDatabase& args, std::vector<Node*>& nodes, std::string& error) {
+    MSelectionList list;
+    if (!args.getObjects(list)) {
+        error = "";  // already reported
+        return false;
+    }
+    for (const auto& item : list.items())
+        if (Node* n = nodeOf(item.node)) nodes.push_back(n);
+    return true;
+}
+
+namespace {
+
+class CreateNodeCommand : public BuiltinCommand {
+public:
+    static MSyntax newSyntax() {
+        MSyntax s;
+        s.addFlag("-n", "-name", MSyntax::kString);
+        s.addFlag("-p", "-parent", MSyntax::kString);
+        s.addFlag("-ss", "-skipSelect");
+        s.addFlag("-s", "-shared");
+        s.addArg(MSyntax::kString);
+        return s;
+    }
+    bool isUndoable() const override { return true; }
+    MStatus doIt(const MArgList& argList) override {
+        MStatus status;
+        MArgDatabase args(syntax(), argList, &status);
+        if (!status) return status;
+        MString typeName, name;
+        args.getCommandArgument(0, typeName);
+        if (args.isFlagSet("-n")) args.getFlagArgument("-n", 0, name);
+        const NodeType* type = NodeTypeRegistry::instance().find(typeName.str());
+        if (!type || type->abstract) return error("Unknown object type: " + typeName.str());
+        if (!name.isEmpty() && !Graph::isValidName(name.str()))
+            return error("createNode: '" + name.str() + "' is not a valid node name");
+        m_node = Graph::instance().createNode(*type, name.str(), &status);
+        if (!m_node) return error("createNode: a node of type " + typeName.str() + " could not be created");
+        if (!args.isFlagSet("-ss")) MGlobal::selectByName(MString(m_node->name()), MGlobal::kReplaceList);
+        setResult(MString(m_node->name()));
+        return MS::kSuccess;
+    }
+    MStatus undoIt() override {
+        m_removal = Graph::instance().removeNode(*m_node);
+        return MS::kSuccess;
+    }
+    MStatus redoIt() override {
+        Graph::instance().restoreNode(m_removal);
+        return MS::kSuccess;
+    }
+
+private:
+    NodePtr m_node;
+    Graph::Removal m_removal;
+};
+
+class DeleteCommand : public BuiltinCommand {
+public:
+    static MSyntax newSyntax() {
+        MSyntax s;
+        s.setObjectType(MSyntax::kSelectionList);
+        s.useSelectionAsDefault(true);
+        return s;
+    }
+    bool isUndoable() const override { return true; }
+    MStatus doIt(const MArgList& argList) override {
+        MStatus status;
+        MArgDatabase args(syntax(), argList, &status);
+        if (!status) return status;
+        std::vector<Node*> nodes;
+        std::string why;
+        if (!namedNodes(args, nodes, why)) return MS::kFailure;
+        if (nodes.empty()) return error("delete: Not enough objects or values.");
+        for (Node* n : nodes)
+            if (n->alive()) m_removals.push_back(Graph::instance().removeNode(*n));
+        return MS::kSuccess;
+    }
+    MStatus undoIt() override {
+        for (auto it = m_removals.rbegin(); it != m_removals.rend(); ++it) Graph::instance().restoreNode(*it);
+        return MS::kSuccess;
+    }
+    MStatus redoIt() override {
+        for (auto& r : m_removals) r = Graph::instance().removeNode(*r.node);
+        return MS::kSuccess;
+    }
+
+private:
+    std::vector<Graph::Removal> m_removals;
+};
+
+class RenameCommand : public BuiltinCommand {
+public:
+    static MSyntax newSyntax() {
+        MSyntax s;
+        s.addArg(MSyntax::kString);
+        s.addArg(MSyntax::kString);
+        return s;
+    }
+    bool isUndoable() const override { return true; }
+    MStatus doIt(const MArgList& argList) override {
+        MStatus status;
+        MArgDatabase args(syntax(), argList, &status);
+        if (!status) return status;
+        MString from, to;
+        args.getCommandArgument(0, from);
+        args.getCommandArgument(1, to);
+        Node* n = Graph::instance().findNode(from.str());
+        if (!n) return error("No object matches name: " + from.str());
+        if (!Graph::isValidName(to.str())) return error("rename: '" + to.str() + "' is not a valid name");
+        m_node = Graph::instance().sharedNode(*n);
+        m_old = n->name();
+        m_new = to.str();
+        std::string final;
+        Graph::instance().renameNode(*n, m_new, &final);
+        setResult(MString(final));
+        return MS::kSuccess;
+    }
+    MStatus undoIt() override { return Graph::instance().renameNode(*m_node, m_old, nullptr); }
+    MStatus redoIt() override { return Graph::instance().renameNode(*m_node, m_new, nullptr); }
+
+private:
+    NodePtr m_node;
+    std::string m_old, m_new;
+};
+
+class LsCommand : public BuiltinCommand {
+public:
+    static MSyntax newSyntax() {
+        MSyntax s;
+        s.addFlag("-sl", "-selection");
+        s.addFlag("-typ", "-type", MSyntax::kString);
+        s.makeFlagMultiUse("-typ");
+        s.addFlag("-st", "-showType");
+        s.addFlag("-l", "-long");
+        s.setObjectType(MSyntax::kStringObjects);
+        return s;
+    }
+    MStatus doIt(const MArgList& argList) override {
+        MStatus status;
+        MArgDatabase args(syntax(), argList, &status);
+        if (!status) return status;
+        std::vector<std::string> types;
+        for (unsigned int i = 0; i < args.numberOfFlagUses("-typ"); ++i) {
+            MArgList use;
+            args.getFlagArgumentList("-typ", i, use);
+            types.push_back(use.asString(0).str());
+        }
+        MStringArray patterns;
+        args.getObjects(patterns);
+        std::vector<std::string> candidates;
+        if (args.isFlagSet("-sl")) {
+            MSelectionList sel;
+            MGlobal::getActiveSelectionList(sel);
+            MStringArray names;
+            sel.getSelectionStrings(names);
+            for (const MString& n : names) candidates.push_back(n.str());
+        } else {
+            for (const NodePtr& n : Graph::instance().nodes()) candidates.push_back(n->name());
+        }
+        MStringArray out;
+        for (const std::string& name : candidates) {
+            const std::string nodeName = name.substr(0, name.find('.'));
+            Node* n = Graph::instance().findNode(nodeName);
+            if (!types.empty()) {
+                bool ok = false;
+                for (const auto& t : types) ok = ok || (n && n->type().isA(t));
+                if (!ok) continue;
+            }
+            if (patterns.length()) {
+                bool ok = false;
+                for (const MString& p : patterns) ok = ok || wildcardMatch(p.str(), name);
+                if (!ok) continue;
+            }
+            out.append(MString(name));
+            if (args.isFlagSet("-st")) out.append(MString(n ? n->type().name : ""));
+        }
+        setResult(out);
+        return MS::kSuccess;
+    }
+};
+
+class NodeTypeCommand : public BuiltinCommand {
+public:
+    static MSyntax newSyntax() {
+        MSyntax s;
+        s.addFlag("-i", "-inherited");
+        s.addFlag("-api", "-apiType");
+        s.addArg(MSyntax::kString);
+        return s;
+    }
+    MStatus doIt(const MArgList& argList) override {
+        MStatus status;
+        MArgDatabase args(syntax(), argList, &status);
+        if (!status) return status;
+        MString name;
+        args.getCommandArgument(0, name);
+        const std::string text = name.str();
+        Node* n = Graph::instance().findNode(text.substr(0, text.find('.')));
+        if (!n) return error("No object matches name: " + text);
+        if (args.isFlagSet("-i")) {
+            std::vector<std::string> chain;
+            for (const NodeType* t = &n->type(); t; t = t->base)
+                if (!t->abstract || t == &n->type()) chain.insert(chain.begin(), t->name);
+            MStringArray out;
+            for (const auto& c : chain) out.append(MString(c));
+            setResult(out);
+        } else if (args.isFlagSet("-api")) {
+            setResult(MString(fnTypeName(n->apiType())));
+        } else {
+            setResult(MString(n->type().name));
+        }
+        return MS::kSuccess;
+    }
+};
+
+class ObjExistsCommand : public BuiltinCommand {
+public:
+    static MSyntax newSyntax() {
+        MSyntax s;
+        s.addArg(MSyntax::kString);
+        return s;
+    }
+    MStatus doIt(const MArgList& argList) override {
+        MStatus status;
+        MArgDatabase args(syntax(), argList, &status);
+        if (!status) return status;
+        MString name;
+        args.getCommandArgument(0, name);
+        MSelectionList list;
+        setResult(bool(list.add(name)));
+        return MS::kSuccess;
+    }
+};
+
+class SelectCommand : public BuiltinCommand {
+public:
+    static MSyntax newSyntax() {
+        MSyntax s;
+        s.addFlag("-r", "-replace");
+        s.addFlag("-add", "-add");
+        s.addFlag("-af", "-addFirst");
+        s.addFlag("-d", "-deselect");
+        s.addFlag("-tgl", "-toggle");
+        s.addFlag("-cl", "-clear");
+        s.addFlag("-ne", "-noExpand");
+        s.setObjectType(MSyntax::kSelectionList);
+        return s;
+    }
+    bool isUndoable() const override { return true; }
+    MStatus doIt(const MArgList& argList) override {
+        MStatus status;
+        MArgDatabase args(syntax(), argList, &status);
+        if (!status) return status;
+        MGlobal::getActiveSelectionList(m_before);
+        MSelectionList named;
+        if (!args.getObjects(named)) return MS::kFailure;
+        MGlobal::ListAdjustment mode = MGlobal::kReplaceList;
+        if (args.isFlagSet("-add")) mode = MGlobal::kAddToList;
+        else if (args.isFlagSet("-af")) mode = MGlobal::kAddToHeadOfList;
+        else if (args.isFlagSet("-d")) mode = MGlobal::kRemoveFromList;
+        else if (args.isFlagSet("-tgl")) mode = MGlobal::kXORWithList;
+        if (args.isFlagSet("-cl")) named.clear(), mode = MGlobal::kReplaceList;
+        MGlobal::setActiveSelectionList(named, mode);
+        MGlobal::getActiveSelectionList(m_after);
+        return MS::kSuccess;
+    }
+    MStatus undoIt() override { return MGlobal::setActiveSelectionList(m_before); }
+    MStatus redoIt() override { return MGlobal::setActiveSelectionList(m_after); }
+
+private:
+    MSelectionList m_before, m_after;
+};
+
+}  // namespace
+
+void registerNodeCommands() {
+    addBuiltin<CreateNodeCommand>("createNode");
+    addBuiltin<DeleteCommand>("delete");
+    addBuiltin<RenameCommand>("rename");
+    addBuiltin<LsCommand>("ls");
+    addBuiltin<NodeTypeCommand>("nodeType");
+    addBuiltin<ObjExistsCommand>("objExists");
+    addBuiltin<SelectCommand>("select");
+}
+
+}  // namespace kthost

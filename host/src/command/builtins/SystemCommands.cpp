@@ -1,0 +1,37 @@
+// about: what the application is and how it runs.
+#include "command/builtins/Builtins.h"
+
+namespace kthost {
+
+namespace {
+
+class AboutCommand : public BuiltinCommand {
+public:
+    static MSyntax newSyntax() {
+        MSyntax s;
+        s.addFlag("-b", "-batch");
+        s.addFlag("-v", "-version");
+        s.addFlag("-api", "-apiVersion");
+        s.addFlag("-os", "-operatingSystem");
+        s.addFlag("-a", "-application");
+        return s;
+    }
+    MStatus doIt(const MArgList& argList) override {
+        MStatus status;
+        MArgDatabase args(syntax(), argList, &status);
+        if (!status) return status;
+        if (args.isFlagSet("-b")) setResult(MGlobal::mayaState() == MGlobal::kBatch);
+        else if (args.isFlagSet("-v")) setResult(MGlobal::mayaVersion());
+        else if (args.isFlagSet("-api")) setResult(MGlobal::apiVersion());
+        else if (args.isFlagSet("-os")) setResult(MString("linux64"));
+        else if (args.isFlagSet("-a")) setResult(MString("kthost"));
+        else return error("about: name what to report (-batch, -version, -apiVersion, -os)");
+        return MS::kSuccess;
+    }
+};
+
+}  // namespace
+
+void registerSystemCommands() { addBuiltin<AboutCommand>("about"); }
+
+}  // namespace kthost

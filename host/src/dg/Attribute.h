@@ -1,0 +1,80 @@
+// Attributes: the schema entries of node types. An attribute is created by an attribute
+// function set, configured, then added to exactly one node type under construction (and
+// inherited by the types derived from it). Attributes are immutable once their type is
+// registered, apart from the flags the API lets plug-ins change later.
+#pragma once
+
+#include "dg/Value.h"
+#include "foundation/Object.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kthost {
+
+class NodeType;
+
+enum class AttributeKind { Numeric, Compound, Typed, Matrix, Unit, Message, Enum, Generic };
+
+class Attribute : public Object {
+public:
+    Attribute(AttributeKind kind, std::string longName, std::string shortName);
+
+    MFn::Type apiType() const override;
+
+    AttributeKind kind = AttributeKind::Numeric;
+    std::string longName;
+    std::string shortName;
+    std::string niceName;
+
+    // Value type: numeric (also enum, and the stored type of unit and matrix attributes).
+    ValueType valueType = ValueType::Double;
+    UnitKind unit = UnitKind::None;
+    int dataType = 0;  // MFnData::Type of typed attributes
+    bool floatMatrix = false;
+
+    Value defaultValue;
+    std::optional<double> minimum, maximum, softMinimum, softMaximum;
+    std::vector<std::pair<std::string, short>> enumFields;
+
+    // Flags, with the package's defaults for a new attribute.
+    bool readable = true;
+    bool writable = true;
+    bool connectable = true;
+    bool storable = true;
+    bool cached = true;
+    bool keyable = false;
+    bool hidden = false;
+    bool internal = false;
+    bool usedAsColor = false;
+    bool array = false;
+    bool indexMatters = true;
+    bool usesArrayDataBuilder = false;
+    bool affectsWorldSpace = false;
+    bool disconnectBehaviorDelete = false;
+
+    std::vector<std::shared_ptr<Attribute>> children;
+    Attribute* parent = nullptr;  // the compound this attribute is a child of
+    int childIndex = -1;          // position among the parent's children
+    const NodeType* owner = nullptr;  // set when added to a node type
+    int index = -1;  // slot of a top-level attribute in the data blocks of its nodes
+    bool computed = false;  // some attribute affects it: new values start dirty
+
+    /// True when the name is this attribute's long or short name.
+    bool hasName(const std::string& name) const { return name == longName || name == shortName; }
+    bool isCompound() const { return kind == AttributeKind::Compound; }
+    /// Attributes from the top-level one down to this one.
+    std::vector<const Attribute*> chain() const;
+    /// Child with this long or short name, or null.
+    const Attribute* child(const std::string& name) const;
+    /// The default value for a new element of this attribute.
+    Value makeDefault() const;
+    /// Applies the hard limits (numeric kinds) to a value being set.
+    void clampToLimits(Value& value) const;
+};
+
+using AttributePtr = std::shared_ptr<Attribute>;
+
+}  // namespace kthost

@@ -1,0 +1,25 @@
+// Shared helpers of the attribute function sets: reaching the internal attribute of an
+// MObject and creating new attributes.
+#pragma once
+
+#include "dg/Attribute.h"
+
+#include <maya/MObject.h>
+#include <maya/MStatus.h>
+#include <maya/MString.h>
+
+namespace kthost {
+
+inline Attribute* attributeOf(const MObject& object) { return objectAs<Attribute>(object); }
+
+/// A new attribute object, or a null object with kInvalidParameter when the long name is
+/// empty or not a valid attribute name.
+MObject newAttribute(AttributeKind kind, const MString& longName, const MString& shortName,
+                     MStatus* status);
+
+inline MStatus setStatus(MStatus* status, MStatus value) {
+    if (status) *status = value;
+    return value;
+}
+
+}  // namespace kthost

@@ -1,0 +1,172 @@
+#include "dg/DataStore.h"
+
+#include <algorithm>
+
+namespace kthost {
+
+size_t ElementMap::lowerBound(unsigned int index) const {
+    auto it = std::lower_bound(m_items.begin(), m_items.end(), index,
+                               [](const auto& item, unsigned int i) { return item.first < i; });
+    return static_cast<size_t>(it - m_items.begin());
+}
+
+Slot* ElementMap::find(unsigned int index) const {
+    size_t pos = lowerBound(index);
+    if (pos < m_items.size() && m_items[pos].first == index) return m_items[pos].second.get();
+    return nullptr;
+}
+
+Slot& ElementMap::getOrCreate(unsigned int index, const Attribute& attribute, bool dirty) {
+    // Appending in index order is the common case and stays O(1).
+    if (m_items.empty() || m_items.back().first < index) {
+        m_items.emplace_back(index, makeSlot(attribute, false));
+        m_items.back().second->setDirtyTree(dirty || attribute.computed);
+        return *m_items.back().second;
+    }
+    size_t pos = lowerBound(index);
+    if (pos < m_items.size() && m_items[pos].first == index) return *m_items[pos].second;
+    auto it = m_items.emplace(m_items.begin() + pos, index, makeSlot(attribute, false));
+    it->second->setDirtyTree(dirty || attribute.computed);
+    return *it->second;
+}
+
+std::unique_ptr<ElementMap> ElementMap::clone() const {
+    auto out = std::make_unique<ElementMap>();
+    out->m_items.reserve(m_items.size());
+    for (const auto& [index, slot] : m_items) out->m_items.emplace_back(index, slot->clone());
+    return out;
+}
+
+bool ElementMap::remove(unsigned int index) {
+    size_t pos = lowerBound(index);
+    if (pos >= m_items.size() || m_items[pos].first != index) return false;
+    m_items.erase(m_items.begin() + pos);
+    return true;
+}
+
+void Slot::setDirtyTree(bool value) {
+    dirty = value;
+    for (auto& c : children) c->setDirtyTree(value);
+    if (elements)
+        for (size_t i = 0; i < elements->size(); ++i) elements->slotAt(i).setDirtyTree(value);
+}
+
+std::unique_ptr<Slot> Slot::clone() const {
+    auto out = std::make_unique<Slot>();
+    out->value = value;
+    out->dirty = dirty;
+    for (const auto& c : children) out->children.push_back(c->clone());
+    if (elements) out->elements = elements->clone();
+    return out;
+}
+
+std::unique_ptr<Slot> makeSlot(const Attribute& attribute, bool arrayLevel) {
+    auto slot = std::make_unique<Slot>();
+    slot->dirty = attribute.computed;  // never computed yet
+    if (arrayLevel) {
+        slot->elements = std::make_unique<ElementMap>();
+        return slot;
+    }
+    if (attribute.isCompound()) {
+        for (const auto& child : attribute.children)
+            slot->children.push_back(makeSlot(*child, child->array));
+    } else {
+        slot->value = attribute.makeDefault();
+    }
+    return slot;
+}
+
+PlugPath::PlugPath(AttributePtr attr) : attribute(std::move(attr)) {
+    if (attribute) indices.assign(attribute->chain().size(), -1);
+}
+
+bool PlugPath::isElement() const { return attribute && attribute->array && leafIndex() >= 0; }
+bool PlugPath::isWholeArray() const { return attribute && attribute->array && leafIndex() < 0; }
+
+bool PlugPath::isSpecific() const {
+    if (!attribute) return false;
+    auto chain = attribute->chain();
+    for (size_t k = 0; k + 1 < chain.size(); ++k)
+        if (chain[k]->array && indices[k] < 0) return false;
+    return true;
+}
+
+bool PlugPath::operator==(const PlugPath& other) const {
+    return attribute == other.attribute && indices == other.indices;
+}
+
+bool PlugPath::isWithin(const PlugPath& other) const {
+    if (!attribute || !other.attribute) return false;
+    auto mine = attribute->chain();
+    auto theirs = other.attribute->chain();
+    if (theirs.size() > mine.size()) return false;
+    for (size_t k = 0; k < theirs.size(); ++k) {
+        if (mine[k] != theirs[k]) return false;
+        const int a = indices[k], b = other.indices[k];
+        if (b >= 0 && a != b) return false;
+        // A whole-array plug is not within one of its elements.
+        if (b >= 0 && a < 0) return false;
+    }
+    return true;
+}
+
+Slot& DataStore::top(const Attribute& attribute) {
+    const size_t i = static_cast<size_t>(attribute.index);
+    if (m_top.size() <= i) m_top.resize(i + 1);
+    if (!m_top[i]) m_top[i] = makeSlot(attribute, attribute.array);
+    return *m_top[i];
+}
+
+Slot* DataStore::findTop(const Attribute& attribute) const {
+    const size_t i = static_cast<size_t>(attribute.index);
+    return i < m_top.size() ? m_top[i].get() : nullptr;
+}
+
+namespace {
+
+template <typename Store, typename TopFn, typename ElemFn>
+Slot* walk(const PlugPath& path, TopFn top, ElemFn element) {
+    if (!path.attribute) return nullptr;
+    auto chain = path.attribute->chain();
+    Slot* s = top(*chain[0]);
+    for (size_t k = 0; s && k < chain.size(); ++k) {
+        const Attribute& a = *chain[k];
+        if (a.array) {
+            const int idx = path.indices[k];
+            if (idx < 0) return k + 1 == chain.size() ? s : nullptr;
+            s = element(*s, a, static_cast<unsigned int>(idx));
+        }
+        if (s && k + 1 < chain.size()) {
+            const int ci = chain[k + 1]->childIndex;
+            s = (ci >= 0 && static_cast<size_t>(ci) < s->children.size()) ? s->children[ci].get() : nullptr;
+        }
+    }
+    return s;
+}
+
+}  // namespace
+
+Slot* DataStore::find(const PlugPath& path) const {
+    return walk<const DataStore>(
+        path, [this](const Attribute& a) { return findTop(a); },
+        [](Slot& s, const Attribute&, unsigned int i) {
+            return s.elements ? s.elements->find(i) : nullptr;
+        });
+}
+
+Slot* DataStore::get(const PlugPath& path) {
+    return walk<DataStore>(
+        path, [this](const Attribute& a) { return &top(a); },
+        [](Slot& s, const Attribute& a, unsigned int i) {
+            if (!s.elements) s.elements = std::make_unique<ElementMap>();
+            return &s.elements->getOrCreate(i, a, s.dirty);
+        });
+}
+
+void DataStore::copyFrom(const DataStore& other) {
+    m_top.clear();
+    m_top.reserve(other.m_top.size());
+    for (const auto& t : other.m_top) m_top.push_back(t ? t->clone() : nullptr);
+}
+
+}  // namespace kthost

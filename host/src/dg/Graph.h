@@ -1,0 +1,139 @@
+// The dependency graph: every node, every connection, dirty propagation and pull-based
+// evaluation. Reading a plug pulls connected sources and computes dirty affected outputs;
+// setting a plug or changing a connection dirties everything its affects reach, through
+// compounds, array elements and connections. Main thread only.
+#pragma once
+
+#include "dg/Node.h"
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+namespace kthost {
+
+/// Evaluation at another time: each node reached gets a fresh copy of its data with every
+/// computed attribute dirty, so results never leak into the normal context.
+class EvalContext {
+public:
+    explicit EvalContext(double timeSeconds) : m_time(timeSeconds) {}
+    double timeSeconds() const { return m_time; }
+    DataStore& storeFor(Node& node);
+
+private:
+    double m_time;
+    std::unordered_map<const Node*, std::unique_ptr<DataStore>> m_stores;
+};
+
+/// Message bits of attribute-changed notifications, as the package numbers them.
+enum AttributeMessage : int {
+    kMsgConnectionMade = 0x01,
+    kMsgConnectionBroken = 0x02,
+    kMsgAttributeEval = 0x04,
+    kMsgAttributeSet = 0x08,
+    kMsgAttributeLocked = 0x10,
+    kMsgAttributeUnlocked = 0x20,
+    kMsgAttributeAdded = 0x40,
+    kMsgAttributeRemoved = 0x80,
+    kMsgAttributeRenamed = 0x100,
+    kMsgAttributeKeyable = 0x200,
+    kMsgAttributeUnkeyable = 0x400,
+    kMsgIncomingDirection = 0x800,
+    kMsgAttributeArrayAdded = 0x1000,
+    kMsgAttributeArrayRemoved = 0x2000,
+    kMsgOtherPlugSet = 0x4000,
+};
+
+/// Observers the message layer installs; each fires after the change it names.
+struct GraphObservers {
+    std::function<void(Node&)> nodeAdded;
+    std::function<void(Node&)> nodeRemoving;  // before connections are broken
+    std::function<void(Node&, const std::string& oldName)> nodeRenamed;
+    std::function<void(Node&, const PlugPath&, int message, Node* other, const PlugPath* otherPath)>
+        attributeChanged;
+};
+
+class Graph {
+public:
+    static Graph& instance();
+
+    // Nodes
+    /// Creates a node of `type`; `requestedName` may be empty (type name + number), may end
+    /// in '#' (replaced by a number) or may be taken (made unique by a number).
+    NodePtr createNode(const NodeType& type, const std::string& requestedName, MStatus* status);
+    /// The two halves of createNode: a node object outside the graph, then its entry into
+    /// the graph under a unique name (postConstructor and node-added run then).
+    NodePtr instantiate(const NodeType& type, MStatus* status);
+    MStatus insert(const NodePtr& node, const std::string& requestedName);
+    static bool isValidName(const std::string& name);
+    /// Breaks the node's connections and takes it out of the graph; the returned record
+    /// brings it back (undo).
+    struct Removal {
+        NodePtr node;
+        std::vector<Connection> connections;
+    };
+    Removal removeNode(Node& node);
+    void restoreNode(const Removal& removal);
+    MStatus renameNode(Node& node, const std::string& requested, std::string* finalName);
+    Node* findNode(const std::string& name) const;
+    NodePtr sharedNode(const Node& node) const;
+    const std::vector<NodePtr>& nodes() const { return m_nodes; }
+    std::string uniqueName(const std::string& requested, const std::string& typeName) const;
+    /// Deletes every node (file -new).
+    void clear();
+    size_t liveNodesOfType(const NodeType& type) const;
+
+    // Values
+    /// The slot at `path`, after pulling its connections and computing it when dirty; null
+    /// for a path that names no single location.
+    Slot* evaluate(Node& node, const PlugPath& path, EvalContext* context = nullptr);
+    /// The slot without evaluation, created from defaults when missing.
+    Slot* storedSlot(Node& node, const PlugPath& path, EvalContext* context = nullptr);
+    /// Sets a plug from outside (normal context): fails on a connected destination, applies
+    /// hard limits, propagates dirty and notifies.
+    MStatus setValue(Node& node, const PlugPath& path, const Value& value);
+    /// Stores a whole slot tree (compound or array) the same way.
+    MStatus setSlot(Node& node, const PlugPath& path, const Slot& value);
+    /// Marks what `path` affects dirty, on this node and downstream.
+    void propagateDirty(Node& node, const PlugPath& path);
+    MStatus removeElement(Node& node, const PlugPath& path, bool breakConnections);
+
+    // Connections
+    MStatus connect(Node& source, const PlugPath& sourcePath, Node& destination,
+                    const PlugPath& destinationPath, bool force, std::string* error);
+    MStatus disconnect(Node& source, const PlugPath& sourcePath, Node& destination,
+                       const PlugPath& destinationPath);
+    /// The connection feeding `path` or one of its ancestors, or null.
+    Connection* incomingTo(Node& node, const PlugPath& path) const;
+    std::vector<Connection*> connectionsAt(Node& node, const PlugPath& path, bool asDestination,
+                                           bool asSource) const;
+    bool isDestination(Node& node, const PlugPath& path) const { return incomingTo(node, path); }
+
+    GraphObservers observers;
+
+private:
+    using Visit = std::tuple<const Node*, const Attribute*, std::vector<int>>;
+    void propagate(Node& node, const PlugPath& path, std::set<Visit>& visited);
+    void pullConnections(Node& node, const PlugPath& path, EvalContext* context);
+    void compute(Node& node, const PlugPath& path, Slot& slot, EvalContext* context);
+    void breakConnection(Connection* connection);
+    void notify(Node& node, const PlugPath& path, int message, Node* other = nullptr,
+                const PlugPath* otherPath = nullptr);
+
+    std::vector<NodePtr> m_nodes;  // creation order
+    std::unordered_map<std::string, Node*> m_byName;
+    std::vector<std::unique_ptr<Connection>> m_connections;
+    std::set<std::tuple<const Node*, const Attribute*, const EvalContext*>> m_computing;
+};
+
+/// Copies a source slot into a destination slot, converting numeric types and units.
+void copySlotValue(const Attribute& sourceAttr, const Slot& source, const Attribute& destAttr,
+                   Slot& destination);
+/// Assigns a value to a slot of `attribute`, converting between numeric types.
+bool assignValue(const Attribute& attribute, Slot& slot, const Value& value);
+
+}  // namespace kthost

@@ -1,0 +1,143 @@
+#include "dg/PlugNames.h"
+
+#include "dg/PlugAccess.h"
+
+#include <cctype>
+#include <climits>
+
+namespace kthost {
+
+std::string attributePathName(const PlugPath& path, bool longNames) {
+    if (path.isNull()) return "";
+    auto chain = path.attribute->chain();
+    // Start at the deepest ancestor that needs its index written, so names stay short.
+    size_t start = chain.size() - 1;
+    for (size_t k = 0; k + 1 < chain.size(); ++k)
+        if (chain[k]->array) {
+            start = k;
+            break;
+        }
+    std::string out;
+    for (size_t k = start; k < chain.size(); ++k) {
+        if (!out.empty()) out += '.';
+        out += longNames ? chain[k]->longName : chain[k]->shortName;
+        if (chain[k]->array && path.indices[k] >= 0) out += "[" + std::to_string(path.indices[k]) + "]";
+    }
+    return out;
+}
+
+std::string plugName(const Node& node, const PlugPath& path, bool longNames) {
+    return node.name() + "." + attributePathName(path, longNames);
+}
+
+namespace {
+
+struct Segment {
+    std::string name;
+    long long index = -1;
+    bool hasIndex = false;
+};
+
+bool splitSegments(const std::string& text, std::vector<Segment>& out, std::string& error) {
+    size_t i = 0;
+    while (i <= text.size()) {
+        Segment seg;
+        size_t j = i;
+        while (j < text.size() && text[j] != '.' && text[j] != '[') ++j;
+        seg.name = text.substr(i, j - i);
+        if (seg.name.empty()) {
+            error = "a plug name has an empty attribute name";
+            return false;
+        }
+        if (j < text.size() && text[j] == '[') {
+            size_t close = text.find(']', j);
+            if (close == std::string::npos) {
+                error = "a plug name has an unclosed '['";
+                return false;
+            }
+            const std::string digits = text.substr(j + 1, close - j - 1);
+            if (digits.empty() ||
+                !std::all_of(digits.begin(), digits.end(),
+                             [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+                error = "the index [" + digits + "] is not a valid array index";
+                return false;
+            }
+            seg.index = digits.size() > 10 ? LLONG_MAX : std::stoll(digits);
+            if (seg.index > INT_MAX) {
+                error = "the index [" + digits + "] is too large";
+                return false;
+            }
+            seg.hasIndex = true;
+            j = close + 1;
+        }
+        out.push_back(seg);
+        if (j >= text.size()) break;
+        if (text[j] != '.') {
+            error = "unexpected text after ']' in a plug name";
+            return false;
+        }
+        i = j + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+PlugPath parseAttributePath(const Node& node, const std::string& text, std::string& error) {
+    std::vector<Segment> segments;
+    if (text.empty()) {
+        error = "no attribute was given";
+        return PlugPath();
+    }
+    if (!splitSegments(text, segments, error)) return PlugPath();
+    AttributePtr current = node.findAttribute(segments[0].name);
+    if (!current) {
+        error = "No object matches name: " + node.name() + "." + text;
+        return PlugPath();
+    }
+    PlugPath path(current);
+    auto applyIndex = [&](const Segment& seg) {
+        if (!seg.hasIndex) return true;
+        if (!path.attribute->array) {
+            error = "the attribute '" + seg.name + "' is not an array";
+            return false;
+        }
+        path.indices.back() = static_cast<int>(seg.index);
+        return true;
+    };
+    if (!applyIndex(segments[0])) return PlugPath();
+    for (size_t s = 1; s < segments.size(); ++s) {
+        const Attribute* child = path.attribute->child(segments[s].name);
+        if (!child) {
+            error = "No object matches name: " + node.name() + "." + text;
+            return PlugPath();
+        }
+        path.attribute = sharedAttribute(child);
+        path.indices.push_back(-1);
+        if (!applyIndex(segments[s])) return PlugPath();
+    }
+    return path;
+}
+
+ParsedPlug parsePlug(const std::string& text, std::string& error) {
+    ParsedPlug out;
+    const size_t dot = text.find('.');
+    if (dot == std::string::npos || dot == 0) {
+        error = "'" + text + "' is not a plug name (node.attribute)";
+        return out;
+    }
+    std::string nodeName = text.substr(0, dot);
+    // A DAG path names its last node.
+    const size_t bar = nodeName.rfind('|');
+    if (bar != std::string::npos) nodeName = nodeName.substr(bar + 1);
+    Node* node = Graph::instance().findNode(nodeName);
+    if (!node) {
+        error = "No object matches name: " + text;
+        return out;
+    }
+    out.path = parseAttributePath(*node, text.substr(dot + 1), error);
+    if (!out.path.isNull()) out.node = node;
+    return out;
+}
+
+}  // namespace kthost

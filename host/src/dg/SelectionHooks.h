@@ -1,0 +1,25 @@
+// Where the DAG and geometry layers extend selection lists: DAG paths, components and the
+// names they print as. Unset hooks mean the graph has no DAG yet.
+#pragma once
+
+#include <maya/MSelectionList.h>
+
+#include <functional>
+#include <string>
+
+namespace kthost {
+
+struct SelectionHooks {
+    /// Adds what a name means to a higher layer; false leaves it to the graph.
+    std::function<bool(MSelectionList&, const std::string&)> addByName;
+    std::function<MStatus(MSelectionList&, const MDagPath&, const MObject&, bool)> addDagPath;
+    std::function<MStatus(const MSelectionList::Item&, MDagPath&, MObject&)> getDagPath;
+    std::function<std::string(const MSelectionList::Item&)> itemName;
+};
+
+SelectionHooks& selectionHooks();
+
+/// '*' and '?' wildcard match of a whole name.
+bool wildcardMatch(const std::string& pattern, const std::string& text);
+
+}  // namespace kthost

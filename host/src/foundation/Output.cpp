@@ -1,0 +1,49 @@
+#include <kthost/Output.h>
+
+#include <cstdio>
+
+namespace kthost {
+
+namespace {
+
+void writeStdout(OutputChannel channel, const std::string& text) {
+    const std::string line = formatOutput(channel, text);
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+}
+
+OutputSink& currentSink() {
+    static OutputSink sink = writeStdout;
+    return sink;
+}
+
+}  // namespace
+
+std::string formatOutput(OutputChannel channel, const std::string& text) {
+    switch (channel) {
+        case OutputChannel::Print: return text;
+        case OutputChannel::Info: return text + "\n";
+        case OutputChannel::Warning: return "// Warning: " + text + "\n";
+        case OutputChannel::Error: return "// Error: " + text + "\n";
+    }
+    return text;
+}
+
+namespace {
+unsigned long g_errors = 0;
+}
+
+void scriptOutput(OutputChannel channel, const std::string& text) {
+    if (channel == OutputChannel::Error) ++g_errors;
+    currentSink()(channel, text);
+}
+
+unsigned long errorsReported() { return g_errors; }
+
+OutputSink setOutputSink(OutputSink sink) {
+    OutputSink previous = currentSink();
+    currentSink() = sink ? std::move(sink) : OutputSink(writeStdout);
+    return previous;
+}
+
+}  // namespace kthost

@@ -1,0 +1,102 @@
+// Ray and closest-point queries over a triangulated mesh, answered through a bounding volume
+// hierarchy built once per mesh change; the host's mesh function set answers its intersection
+// and closest-point calls with it. The triangle tests are watertight: a ray through
+// an edge shared by two triangles is never lost between them, and when it meets the edge
+// exactly, the two triangles of one polygon report a single crossing. The per-triangle loops
+// at the end give the same answers without the hierarchy; they are the reference the
+// hierarchy is tested and measured against.
+#pragma once
+
+#include "geometry/accel/MeshTriangles.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kthost::geometry {
+
+struct Ray {
+    Vec3 origin;
+    Vec3 direction;  // any non-zero length; parameters are in units of this length
+};
+
+struct RayOptions {
+    /// Hits farther than this (in ray parameter) are not reported.
+    double maxParam = std::numeric_limits<double>::infinity();
+    /// Also report hits behind the origin (negative parameters).
+    bool bothDirections = false;
+};
+
+struct RayHit {
+    double rayParam = 0.0;  // point = origin + rayParam * direction
+    Vec3 point;
+    int face = 0;          // polygon index
+    int faceTriangle = 0;  // triangle number within the polygon
+    int triangle = 0;      // index into the mesh's triangle list
+    double bary1 = 0.0;    // point = (1 - bary1 - bary2) v0 + bary1 v1 + bary2 v2
+    double bary2 = 0.0;
+};
+
+struct ClosestPoint {
+    Vec3 point;
+    double distance = 0.0;
+    int face = 0;
+    int faceTriangle = 0;
+    int triangle = 0;
+    double bary1 = 0.0;  // as in RayHit: weights of the triangle's second and third vertices
+    double bary2 = 0.0;
+    /// Unit geometric normal of the triangle that holds the point (zero when it has no area);
+    /// with the barycentrics the caller can interpolate vertex normals instead.
+    Vec3 triangleNormal;
+};
+
+class TriangleBvh {
+  public:
+    /// Builds the hierarchy over a copy of the mesh. Returns nothing and sets `error` when a
+    /// triangle refers to a missing point. Cost O(n log n) time, O(n) memory.
+    static std::optional<TriangleBvh> build(TriangleMesh mesh, std::string& error);
+
+    const TriangleMesh& mesh() const { return mesh_; }
+
+    /// Every crossing of the ray with the mesh, sorted by ray parameter (then face and
+    /// triangle), one per polygon crossing. A zero or non-finite ray gives no hits.
+    std::vector<RayHit> intersect(const Ray& ray, const RayOptions& options = {}) const;
+
+    /// The mesh point nearest to `query` (ties go to the lowest face, then triangle), or
+    /// nothing for an empty mesh or a non-finite query.
+    std::optional<ClosestPoint> closestPoint(const Vec3& query) const;
+
+  private:
+    struct Node {
+        double lo[3];
+        double hi[3];
+        std::uint32_t first;  // leaf: first packed triangle; inner: index of the right child
+        std::uint32_t count;  // leaf: triangle count; inner: 0 (left child follows the node)
+    };
+    struct Packed {
+        Vec3 v[3];
+        std::uint32_t triangle;
+        int face;
+    };
+
+    explicit TriangleBvh(TriangleMesh mesh);
+    std::uint32_t buildNode(std::vector<std::uint32_t>& order, const std::vector<Vec3>& centroids,
+                            std::size_t begin, std::size_t end);
+    double queryPadding(const Vec3& query) const;
+
+    TriangleMesh mesh_;
+    std::vector<Node> nodes_;
+    std::vector<Packed> packed_;
+    double scale_ = 0.0;  // largest coordinate magnitude in the mesh, for box padding
+};
+
+/// The hits of `intersect` found by testing every triangle of the mesh.
+std::vector<RayHit> intersectEachTriangle(const TriangleMesh& mesh, const Ray& ray,
+                                          const RayOptions& options = {});
+
+/// The answer of `closestPoint` found by testing every triangle of the mesh.
+std::optional<ClosestPoint> closestPointEachTriangle(const TriangleMesh& mesh, const Vec3& query);
+
+}  // namespace kthost::geometry

@@ -1,0 +1,56 @@
+// The boundary between the MEL interpreter and whatever runs it: the command table, the
+// Script Editor output and script files. The host implements CommandHost; the interpreter
+// calls it for every name that is neither a MEL built-in function nor a procedure.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "mel/Value.h"
+
+namespace kthost::mel {
+
+/// What a command returns to the interpreter.
+struct CommandOutcome {
+    bool ok = true;     ///< false: the command failed and the interpreter raises a MEL error
+    Value result;       ///< the command's result (None when it sets none)
+    std::string error;  ///< when !ok and not empty, reported through CommandHost::error
+};
+
+class CommandHost {
+public:
+    virtual ~CommandHost() = default;
+
+    /// True when a command of that name exists in the host's command table.
+    virtual bool hasCommand(const std::string& name) const = 0;
+
+    /// Runs a command. `args` are the evaluated arguments in order: in command syntax bare
+    /// words become String values, "-flag" words become String values starting with '-',
+    /// numbers become Int/Float, $variables their values (arrays stay arrays),
+    /// (expressions) their values. Function syntax `cmd("-flag", 1)` gives the same list.
+    virtual CommandOutcome runCommand(const std::string& name, const std::vector<Value>& args) = 0;
+
+    /// Script Editor output: `print` text exactly as it stands.
+    virtual void print(const std::string& text) = 0;
+
+    /// Error text, without the "// Error: " prefix the host adds.
+    virtual void error(const std::string& text) = 0;
+
+    /// Warning text, without the "// Warning: " prefix the host adds.
+    virtual void warning(const std::string& text) = 0;
+
+    /// Reads a script for `source` (and for procedures found by file name); returns false
+    /// when it cannot be found. The host resolves relative names; this plain implementation
+    /// reads the path as given and reports it unchanged as resolvedPath.
+    virtual bool readScript(const std::string& name, std::string& text, std::string& resolvedPath);
+
+    /// The value of an environment variable for `getenv`, "" when it is not set. This plain
+    /// implementation reads the process environment.
+    virtual std::string environment(const std::string& name) const;
+
+    /// Sets an environment variable for `putenv`. This plain implementation sets it in the
+    /// process environment.
+    virtual void setEnvironment(const std::string& name, const std::string& value);
+};
+
+}  // namespace kthost::mel

@@ -1,0 +1,76 @@
+#include "Runner.h"
+
+#include <kthost/Session.h>
+
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+namespace kthost {
+
+bool parseRunnerArgs(const std::vector<std::string>& args, RunnerOptions& options, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--") {
+            options.scriptArgs.assign(args.begin() + i + 1, args.end());
+            return true;
+        }
+        if (a == "-batch") {
+            options.batch = true;
+        } else if (a == "-c") {
+            if (i + 1 >= args.size()) {
+                error = "-c needs MEL text";
+                return false;
+            }
+            options.command = args[++i];
+            options.hasCommand = true;
+        } else if (!a.empty() && a[0] == '-') {
+            error = "unknown option " + a;
+            return false;
+        } else if (options.file.empty()) {
+            options.file = a;
+        } else {
+            error = "only one script file can be given (" + options.file + ", " + a + ")";
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+std::string melString(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+int runRunner(const RunnerOptions& options) {
+    SessionOptions session;
+    session.state = options.batch ? MGlobal::kBatch : MGlobal::kInteractive;
+    startSession(session);
+    // Script arguments reach MEL as the global string array $kthostArgs.
+    std::string args = "global string $kthostArgs[] = {";
+    for (size_t i = 0; i < options.scriptArgs.size(); ++i)
+        args += (i ? ", " : "") + melString(options.scriptArgs[i]);
+    args += "};";
+    if (!runMel(args)) return 1;
+    if (options.hasCommand && !runMel(options.command)) return 1;
+    if (!options.file.empty() && !runMelFile(options.file)) return 1;
+    if (!options.hasCommand && options.file.empty()) {
+        std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+        if (!runMel(text)) return 1;
+    }
+    return 0;
+}
+
+}  // namespace kthost

@@ -1,0 +1,99 @@
+// The module's entry points and its registration table. Nothing else happens at load or
+// unload: each node installs and removes its own callbacks.
+#include "plugin/Registration.h"
+#include "plugin/Reporting.h"
+#include "plugin/TypeIds.h"
+#include "plugin/logic/TypeIdOverride.h"
+
+#include "posereader/ktMultiTrigger.h"
+
+#include <maya/MFnPlugin.h>
+#include <maya/MGlobal.h>
+
+#include <cstdlib>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+PLUGIN_EXPORT const char MApiVersion[] = "201300";
+
+namespace kt {
+
+namespace {
+
+// The stored override of a type id, as text, when there is one.
+std::optional<std::string> storedTypeId(const MString& shapeName) {
+#ifdef _WIN32
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "software\\vorrel", 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return std::nullopt;
+    DWORD type = 0, value = 0, size = sizeof value;
+    const LONG result = RegQueryValueExA(key, shapeName.asChar(), nullptr, &type,
+                                         reinterpret_cast<BYTE*>(&value), &size);
+    RegCloseKey(key);
+    if (result != ERROR_SUCCESS || type != REG_DWORD) return std::nullopt;
+    return std::to_string(value);
+#else
+    const std::string variable = "VORREL_" + shapeName.str();
+    const char* text = std::getenv(variable.c_str());
+    if (!text) return std::nullopt;
+    return std::string(text);
+#endif
+}
+
+MTypeId chooseShapeTypeId(const MString& shapeName, unsigned int offset) {
+    return MTypeId(selectShapeTypeId(shapeName.str(), kTrailShapeDefaultId, offset,
+                                     storedTypeId(shapeName)));
+}
+
+}  // namespace
+
+// Order matters: the id is chosen under the shape's name.
+const MString kTrailCommandName("KinetrailShapeTransform");
+const MString kTrailShapeName("KinetrailShape");
+const MTypeId kTrailShapeId = chooseShapeTypeId(kTrailShapeName, 0);
+
+namespace {
+
+// Set when the registration of the interactive-only rows begins.
+bool g_interactiveRowsRegistered = false;
+
+std::function<void(const MStatus&)> perror(const char* text) {
+    return [text](const MStatus& s) { s.perror(text); };
+}
+
+std::vector<RegistrationRow> registrationTable() {
+    return {
+        {15, false,
+         [](MFnPlugin& p) {
+             return p.registerNode("ktMultiTrigger", kMultiTriggerId, ktMultiTrigger::creator,
+                                   ktMultiTrigger::initialize, MPxNode::kDependNode);
+         },
+         OnFailure::Continue, perror("registerNode ktMultiTrigger")},
+    };
+}
+
+std::vector<DeregistrationStep> deregistrationSteps() {
+    return {
+        {15, false, [](MFnPlugin& p) { return p.deregisterNode(kMultiTriggerId); }, false, nullptr},
+    };
+}
+
+}  // namespace
+
+}  // namespace kt
+
+PLUGIN_EXPORT MStatus uninitializePlugin(MObject obj);
+
+PLUGIN_EXPORT MStatus initializePlugin(MObject obj) {
+    MFnPlugin plugin(obj, "Quillmoor", "8.1", "Any");
+    const bool interactive = MGlobal::mayaState() == MGlobal::kInteractive;
+    return kt::registerRows(plugin, kt::registrationTable(), interactive,
+                            kt::g_interactiveRowsRegistered, [obj] { return uninitializePlugin(obj); });
+}
+
+PLUGIN_EXPORT MStatus uninitializePlugin(MObject obj) {
+    MFnPlugin plugin(obj, "Unknown", "Unknown", "Any");
+    return kt::deregisterSteps(plugin, kt::deregistrationSteps(), kt::g_interactiveRowsRegistered);
+}

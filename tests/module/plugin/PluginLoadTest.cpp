@@ -1,0 +1,82 @@
+// Loading ktTools as the package would, in separate runner processes.
+#include "RunHost.h"
+
+#include <gtest/gtest.h>
+
+namespace kttest {
+namespace {
+
+std::string contains(const std::string& haystack, const std::string& needle) {
+    return haystack.find(needle) != std::string::npos ? "" : "'" + needle + "' not in:\n" + haystack;
+}
+
+TEST(PluginLoad, RegistersAndDeregistersTheTable) {
+    for (const char* mode : {"", "-batch"}) {
+        std::vector<std::string> args;
+        if (*mode) args.push_back(mode);
+        args.push_back("-c");
+        args.push_back(
+            "loadPlugin ktTools;"
+            "print(stringArrayToString(`pluginInfo -q -dn ktTools`, \" \") + \"\\n\");"
+            "print(`pluginInfo -q -vd ktTools` + \" \" + `pluginInfo -q -v ktTools` + \"\\n\");"
+            "unloadPlugin ktTools;"
+            "print(catch(`createNode ktMultiTrigger`) + \"\\n\");");
+        HostRun run = runHost(args);
+        EXPECT_EQ(run.exitCode, 0) << mode << run.out << run.err;
+        EXPECT_EQ(run.out,
+                  "ktMultiTrigger\nQuillmoor 8.1\n// Error: Unknown object type: ktMultiTrigger\n1\n")
+            << mode;
+    }
+}
+
+TEST(PluginLoad, AFailingOptionalRowStillLoads) {
+    HostRun run = runHost({"-c",
+                           "hostFault -register ktMultiTrigger -kind node;"
+                           "loadPlugin ktTools;"
+                           "print(size(`pluginInfo -q -dn ktTools`) + \"\\n\");"
+                           "print(`pluginInfo -q -l ktTools` + \"\\n\");"});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "0\n1\n");
+    EXPECT_EQ(contains(run.err, "registerNode ktMultiTrigger: (kFailure): Unexpected Internal Failure\n"), "");
+}
+
+TEST(PluginLoad, AFailingDeregistrationIsReported) {
+    HostRun run = runHost({"-c",
+                           "loadPlugin ktTools;"
+                           "hostFault -deregister ktMultiTrigger -kind node;"
+                           "unloadPlugin ktTools;"});
+    // The last step's status is the result: the unload fails and stops the script.
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(contains(run.out, "// Error: uninitializePlugin function failed (ktTools)\n"), "");
+}
+
+TEST(PluginLoad, APluginInUseIsNotUnloaded) {
+    HostRun run = runHost({"-c",
+                           "loadPlugin ktTools; createNode ktMultiTrigger;"
+                           "print(catch(`unloadPlugin ktTools`) + \"\\n\");"
+                           "print(`pluginInfo -q -l ktTools` + \"\\n\");"
+                           "unloadPlugin -f ktTools;"
+                           "print(`objExists ktMultiTrigger1` + \"\\n\");"});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(contains(run.out, "is in use"), "");
+    EXPECT_EQ(contains(run.out, "1\n1\n0\n"), "");
+}
+
+TEST(PluginLoad, UnknownPluginsAndBadFaultsAreClearErrors) {
+    HostRun missing = runHost({"-c", "loadPlugin noSuchPlugin;"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(contains(missing.out, "\"noSuchPlugin\", was not found on MAYA_PLUG_IN_PATH"), "");
+    HostRun fault = runHost({"-c", "hostFault -register x -kind gadget;"});
+    EXPECT_EQ(fault.exitCode, 1);
+    EXPECT_EQ(contains(fault.out, "unknown kind 'gadget'"), "");
+}
+
+TEST(PluginLoad, FoundThroughMayaPlugInPath) {
+    HostRun run = runHost({"-c", "loadPlugin ktTools; print(`pluginInfo -q -p ktTools`);"},
+                          {"MAYA_PLUG_IN_PATH=/nonexistent:" + binaryDir() + "/plug-ins"});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.out, binaryDir() + "/plug-ins/ktTools.so");
+}
+
+}  // namespace
+}  // namespace kttest

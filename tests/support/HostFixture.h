@@ -1,0 +1,90 @@
+// A fresh scene per test in a host started once per process, with the Script Editor
+// output captured: an error or warning the test did not expect fails it.
+#pragma once
+
+#include <kthost/Output.h>
+#include <kthost/Session.h>
+
+#include <maya/MGlobal.h>
+#include <maya/MString.h>
+#include <maya/MStringArray.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kttest {
+
+class HostTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { kthost::startSession(); }
+
+    void SetUp() override {
+        m_previous = kthost::setOutputSink([this](kthost::OutputChannel c, const std::string& t) {
+            m_output += kthost::formatOutput(c, t);
+            if (c == kthost::OutputChannel::Error) m_errors.push_back(t);
+            if (c == kthost::OutputChannel::Warning) m_warnings.push_back(t);
+        });
+        kthost::resetScene();
+    }
+
+    void TearDown() override {
+        kthost::setOutputSink(m_previous);
+        if (!m_expectErrors) {
+            EXPECT_TRUE(m_errors.empty()) << "unexpected errors:\n" << m_output;
+            EXPECT_TRUE(m_warnings.empty()) << "unexpected warnings:\n" << m_output;
+        }
+    }
+
+    /// Runs MEL; fails the test when it stops on an error.
+    void mel(const std::string& source) { ASSERT_TRUE(kthost::runMel(source)) << source << "\n" << m_output; }
+    /// Runs MEL that must fail; the errors it reports are expected.
+    void melFails(const std::string& source) {
+        m_expectErrors = true;
+        EXPECT_FALSE(kthost::runMel(source)) << source;
+    }
+    std::string str(const std::string& source) {
+        MString result;
+        EXPECT_TRUE(MGlobal::executeCommand(MString(source), result)) << source << "\n" << m_output;
+        return result.str();
+    }
+    double num(const std::string& source) {
+        double result = 0;
+        EXPECT_TRUE(MGlobal::executeCommand(MString(source), result)) << source << "\n" << m_output;
+        return result;
+    }
+    std::vector<std::string> strings(const std::string& source) {
+        MStringArray result;
+        EXPECT_TRUE(MGlobal::executeCommand(MString(source), result)) << source << "\n" << m_output;
+        std::vector<std::string> out;
+        for (const MString& s : result) out.push_back(s.str());
+        return out;
+    }
+    /// Everything printed so far, as standard output would show it.
+    const std::string& output() const { return m_output; }
+    const std::vector<std::string>& errors() const { return m_errors; }
+    void expectErrors() { m_expectErrors = true; }
+    void clearOutput() {
+        m_output.clear();
+        m_errors.clear();
+        m_warnings.clear();
+    }
+
+private:
+    kthost::OutputSink m_previous;
+    std::string m_output;
+    std::vector<std::string> m_errors, m_warnings;
+    bool m_expectErrors = false;
+};
+
+/// HostTest with ktTools loaded once for the suite.
+class ModuleTest : public HostTest {
+protected:
+    static void SetUpTestSuite() {
+        kthost::startSession();
+        ASSERT_TRUE(kthost::runMel("loadPlugin ktTools;"));
+    }
+};
+
+}  // namespace kttest

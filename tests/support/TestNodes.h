@@ -1,0 +1,118 @@
+// Small node types for testing the graph without the module: a doubler (out = 2 × in,
+// counting its computes), a summer over a sparse array, and a compound holder.
+#pragma once
+
+#include "dg/BuiltinTypes.h"
+#include "dg/Graph.h"
+#include "dg/NodeType.h"
+#include "dg/PlugAccess.h"
+#include "dg/PlugNames.h"
+
+#include <maya/MArrayDataHandle.h>
+#include <maya/MDataBlock.h>
+#include <maya/MFnCompoundAttribute.h>
+#include <maya/MFnNumericAttribute.h>
+#include <maya/MPlug.h>
+#include <maya/MPxNode.h>
+
+#include <gtest/gtest.h>
+
+namespace kttest {
+
+struct Doubler : MPxNode {
+    static MObject in, out;
+    static int computes;
+    static MStatus initialize() {
+        MFnNumericAttribute n;
+        in = n.create("input", "in", MFnNumericData::kDouble, 1.0);
+        out = n.create("output", "out", MFnNumericData::kDouble, 0.0);
+        n.setWritable(false);
+        addAttribute(in);
+        addAttribute(out);
+        return attributeAffects(in, out);
+    }
+    MStatus compute(const MPlug& plug, MDataBlock& data) override {
+        if (plug != out) return MS::kUnknownParameter;
+        ++computes;
+        data.outputValue(out).set(2.0 * data.inputValue(in).asDouble());
+        data.setClean(plug);
+        return MS::kSuccess;
+    }
+};
+
+struct Summer : MPxNode {
+    static MObject values, total;
+    static MStatus initialize() {
+        MFnNumericAttribute n;
+        values = n.create("values", "v", MFnNumericData::kDouble, 0.0);
+        n.setArray(true);
+        total = n.create("total", "t", MFnNumericData::kDouble, 0.0);
+        addAttribute(values);
+        addAttribute(total);
+        return attributeAffects(values, total);
+    }
+    MStatus compute(const MPlug& plug, MDataBlock& data) override {
+        if (plug != total) return MS::kUnknownParameter;
+        MArrayDataHandle h = data.inputArrayValue(values);
+        double sum = 0;
+        for (unsigned int i = 0; i < h.elementCount(); ++i, h.next()) sum += h.inputValue().asDouble();
+        data.outputValue(total).set(sum);
+        data.setClean(plug);
+        return MS::kSuccess;
+    }
+};
+
+inline void registerTestTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    kthost::registerDependNodeType();
+    auto add = [](const char* name, unsigned id, kthost::NodeCreator creator, MStatus (*init)()) {
+        auto t = std::make_unique<kthost::NodeType>();
+        t->name = name;
+        t->id = MTypeId(id);
+        t->apiType = MFn::kPluginDependNode;
+        t->creator = std::move(creator);
+        ASSERT_TRUE(kthost::NodeTypeRegistry::instance().registerType(std::move(t), "dependNode", init));
+    };
+    add("testDoubler", 0x7F001, [] { return new Doubler; }, Doubler::initialize);
+    add("testSummer", 0x7F002, [] { return new Summer; }, Summer::initialize);
+}
+
+/// A fresh graph per test with the test types registered.
+class GraphTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerTestTypes();
+        kthost::Graph::instance().clear();
+        Doubler::computes = 0;
+    }
+    void TearDown() override { kthost::Graph::instance().clear(); }
+
+    kthost::Node& create(const char* type, const char* name = "") {
+        const auto* t = kthost::NodeTypeRegistry::instance().find(type);
+        MStatus status;
+        auto node = kthost::Graph::instance().createNode(*t, name, &status);
+        EXPECT_TRUE(status);
+        return *node;
+    }
+    /// "node.attr…" as a parsed plug; fails the test when it does not resolve.
+    kthost::ParsedPlug plug(const std::string& name) {
+        std::string error;
+        kthost::ParsedPlug p = kthost::parsePlug(name, error);
+        EXPECT_TRUE(p.node) << error;
+        return p;
+    }
+    MPlug mplug(const std::string& name) {
+        kthost::ParsedPlug p = plug(name);
+        return kthost::makePlug(*p.node, p.path);
+    }
+    bool connect(const std::string& a, const std::string& b) {
+        kthost::ParsedPlug s = plug(a), d = plug(b);
+        return kthost::Graph::instance().connect(*s.node, s.path, *d.node, d.path, false, nullptr);
+    }
+    double get(const std::string& name) { return mplug(name).asDouble(); }
+    void set(const std::string& name, double v) { ASSERT_TRUE(mplug(name).setValue(v)); }
+};
+
+}  // namespace kttest
