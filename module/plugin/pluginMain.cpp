@@ -5,6 +5,7 @@
 #include "plugin/TypeIds.h"
 #include "plugin/logic/TypeIdOverride.h"
 
+#include "manip/ktSetAttr.h"
 #include "posereader/ktMultiTrigger.h"
 
 #include <maya/MFnPlugin.h>
@@ -63,8 +64,11 @@ std::function<void(const MStatus&)> perror(const char* text) {
     return [text](const MStatus& s) { s.perror(text); };
 }
 
+// Rows and steps whose subsystems are not built yet join the table in their place.
 std::vector<RegistrationRow> registrationTable() {
     return {
+        {3, true, [](MFnPlugin& p) { return p.registerCommand("ktSetAttr", ktSetAttr::creator); },
+         OnFailure::Stop, perror("registerCommand")},
         {15, false,
          [](MFnPlugin& p) {
              return p.registerNode("ktMultiTrigger", kMultiTriggerId, ktMultiTrigger::creator,
@@ -76,6 +80,8 @@ std::vector<RegistrationRow> registrationTable() {
 
 std::vector<DeregistrationStep> deregistrationSteps() {
     return {
+        {3, true, [](MFnPlugin& p) { return p.deregisterCommand("ktSetAttr"); }, true,
+         perror("deregisterCommand")},
         {15, false, [](MFnPlugin& p) { return p.deregisterNode(kMultiTriggerId); }, false, nullptr},
     };
 }

@@ -378,6 +378,8 @@ void Graph::propagate(Node& node, const PlugPath& path, std::set<Visit>& visited
     const std::vector<Connection*> outgoing = node.outgoing;
     for (Connection* c : outgoing)
         if (c->sourcePath.overlaps(path)) propagate(*c->destination, c->destinationPath, visited);
+    for (const ImplicitDependents& dependents : implicitDependents)
+        for (const auto& [other, otherPath] : dependents(node, path)) propagate(*other, otherPath, visited);
 }
 
 MStatus Graph::removeElement(Node& node, const PlugPath& path, bool breakConnections) {

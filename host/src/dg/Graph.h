@@ -48,6 +48,11 @@ enum AttributeMessage : int {
     kMsgOtherPlugSet = 0x4000,
 };
 
+/// Dependencies that are not connections, such as a DAG child's world matrix on its
+/// parent's matrices: the layer that owns them lists them here, so dirty propagation reaches
+/// them like the destinations of a connection.
+using ImplicitDependents = std::function<std::vector<std::pair<Node*, PlugPath>>(Node&, const PlugPath&)>;
+
 /// Observers the message layer installs; each fires after the change it names.
 struct GraphObservers {
     std::function<void(Node&)> nodeAdded;
@@ -114,6 +119,8 @@ public:
     bool isDestination(Node& node, const PlugPath& path) const { return incomingTo(node, path); }
 
     GraphObservers observers;
+    /// Each layer that adds implicit dependencies appends its function.
+    std::vector<ImplicitDependents> implicitDependents;
 
 private:
     using Visit = std::tuple<const Node*, const Attribute*, std::vector<int>>;

@@ -130,3 +130,20 @@ MFn::Type pluginApiType(MPxNode::Type kind) {
 }
 
 }  // namespace kthost
+
+namespace kthost {
+
+namespace {
+std::vector<std::function<void()>>& sceneDefaults() {
+    static std::vector<std::function<void()>> makers;
+    return makers;
+}
+}  // namespace
+
+void addSceneDefaults(std::function<void()> create) { sceneDefaults().push_back(std::move(create)); }
+
+void createSceneDefaults() {
+    for (const auto& create : sceneDefaults()) create();
+}
+
+}  // namespace kthost

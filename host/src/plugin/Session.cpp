@@ -2,7 +2,9 @@
 #include <kthost/Output.h>
 #include <kthost/Session.h>
 
+#include "anim/AnimLayer.h"
 #include "command/MelBinding.h"
+#include "dag/DagLayer.h"
 #include "command/builtins/Builtins.h"
 #include "dg/BuiltinTypes.h"
 #include "dg/Messages.h"
@@ -25,9 +27,12 @@ void startSession(const SessionOptions& options) {
     registerDependNodeType();
     installGraphMessages();
     registerCoreBuiltins();
+    registerDagLayer();
+    registerAnimLayer();
     registerSceneCommands();
     registerPluginCommands();
     MelBinding::instance();
+    createSceneDefaults();
 }
 
 bool runMel(const std::string& source, const std::string& fileName) {

@@ -4,6 +4,7 @@
 #include "command/UndoQueue.h"
 #include "command/builtins/Builtins.h"
 #include "dg/ActiveSelection.h"
+#include "dg/BuiltinTypes.h"
 
 #include <unistd.h>
 
@@ -72,6 +73,7 @@ void newScene() {
     activeSelection().clear();
     Graph::instance().clear();
     g_scenePath.clear();
+    createSceneDefaults();
 }
 
 void registerSceneCommands() { addBuiltin<FileCommand>("file"); }

@@ -25,11 +25,10 @@ SetAttrParse parseSetAttrArgs(const std::vector<std::string>& args) {
     if (args.empty()) return failure(kSetAttrUsage);
 
     SetAttrRequest request;
-    std::size_t first = 0;
-    while (first < args.size() && isRelativeFlag(args[first])) {
-        request.relative = true;
-        ++first;
-    }
+    for (std::size_t i = 0; i < args.size() && isRelativeFlag(args[i]); ++i) request.relative = true;
+    // However many flags lead, the pairs start right after the first one; later flags are
+    // read as names and values (and resolve to nothing).
+    const std::size_t first = request.relative ? 1 : 0;
     if ((args.size() - first) % 2 != 0) return failure(kSetAttrUsage);
 
     request.pairs.reserve((args.size() - first) / 2);

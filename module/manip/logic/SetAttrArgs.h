@@ -29,7 +29,8 @@ struct SetAttrParse {
     std::string error;                      // the text for displayError when there is no request
 };
 
-/// Splits the arguments into leading "-r"/"-relative" flags and name/value pairs. Fails,
+/// Splits the arguments into the relative mode (any leading "-r"/"-relative") and the
+/// name/value pairs from index 1 in relative mode, 0 otherwise. Fails,
 /// with the usage text, for no arguments or an odd count after the flags, and with a named
 /// error for a value that reads as infinite or not-a-number; on failure nothing is to be set.
 SetAttrParse parseSetAttrArgs(const std::vector<std::string>& args);

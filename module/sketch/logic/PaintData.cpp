@@ -192,7 +192,9 @@ void ktPaintData::gatherVisiblePoints(std::int32_t currentFrame, const OnionSett
         if (!frameIsVisible(f.frame, lo, hi, settings.permanent)) continue;
         const float fade = fadeFactor(f.frame, cur, dBefore, dAfter, settings);
         for (PaintPoint& point : f.points) {
-            point.color[3] = fade;
+            // Redraws mostly repeat the last fade; leaving equal values alone keeps the stored
+            // points out of the write traffic.
+            if (point.color[3] != fade) point.color[3] = fade;
             float sx = 1.0f;
             float sy = 1.0f;
             if (settings.viewRelative) {

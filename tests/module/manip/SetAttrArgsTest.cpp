@@ -22,7 +22,9 @@ TEST(SetAttrArgs, RejectsArgumentsThatDoNotFormPairs) {
         {"no arguments", {}},
         {"a lone name", {"pCube1.translateX"}},
         {"flag and a lone name", {"-r", "pCube1.translateX"}},
-        {"three after two flags", {"-r", "-r", "pCube1.tx", "1", "pCube1.ty"}},
+        // The pairs start at index 1 however many flags lead: three arguments remain.
+        {"two flags then a pair", {"-r", "-r", "pCube1.tx", "1"}},
+        {"long and short flag then a pair", {"-r", "-relative", "pCube1.tx", "1"}},
         {"odd after several pairs", {"a.tx", "1", "b.ty", "2", "c.tz"}},
     };
     for (const auto& c : cases) {
@@ -44,7 +46,11 @@ TEST(SetAttrArgs, ReadsLeadingRelativeFlagsThenPairsInOrder) {
         {"absolute", {"pCube1.translateX", "2"}, false, {"pCube1.translateX"}, {2.0}},
         {"short flag", {"-r", "pCube1.tx", "2"}, true, {"pCube1.tx"}, {2.0}},
         {"long flag", {"-relative", "pCube1.tx", "2"}, true, {"pCube1.tx"}, {2.0}},
-        {"repeated flag", {"-r", "-relative", "pCube1.tx", "1"}, true, {"pCube1.tx"}, {1.0}},
+        {"three flags: the second and third form a pair that names nothing",
+         {"-r", "-r", "-r", "pCube1.tx", "1"},
+         true,
+         {"-r", "pCube1.tx"},
+         {0.0, 1.0}},
         {"several pairs keep their order",
          {"b.ty", "3", "a.tx", "-1", "c.sz", "0.5"},
          false,

@@ -19,12 +19,16 @@ TEST(PluginLoad, RegistersAndDeregistersTheTable) {
             "loadPlugin ktTools;"
             "print(stringArrayToString(`pluginInfo -q -dn ktTools`, \" \") + \"\\n\");"
             "print(`pluginInfo -q -vd ktTools` + \" \" + `pluginInfo -q -v ktTools` + \"\\n\");"
+            "print(`exists ktSetAttr` + \"\\n\");"
             "unloadPlugin ktTools;"
+            "print(`exists ktSetAttr` + \"\\n\");"
             "print(catch(`createNode ktMultiTrigger`) + \"\\n\");");
         HostRun run = runHost(args);
         EXPECT_EQ(run.exitCode, 0) << mode << run.out << run.err;
-        EXPECT_EQ(run.out,
-                  "ktMultiTrigger\nQuillmoor 8.1\n// Error: Unknown object type: ktMultiTrigger\n1\n")
+        // Interactive-only rows (ktSetAttr) register only in interactive state.
+        const std::string interactiveRows = *mode ? "0\n0\n" : "1\n0\n";
+        EXPECT_EQ(run.out, "ktMultiTrigger\nQuillmoor 8.1\n" + interactiveRows +
+                               "// Error: Unknown object type: ktMultiTrigger\n1\n")
             << mode;
     }
 }
@@ -76,6 +80,35 @@ TEST(PluginLoad, FoundThroughMayaPlugInPath) {
                           {"MAYA_PLUG_IN_PATH=/nonexistent:" + binaryDir() + "/plug-ins"});
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_EQ(run.out, binaryDir() + "/plug-ins/ktTools.so");
+}
+
+}  // namespace
+}  // namespace kttest
+
+namespace kttest {
+namespace {
+
+TEST(PluginLoad, ARequiredRowFailureFailsTheLoadAndKeepsEarlierRows) {
+    HostRun run = runHost({"-c",
+                           "hostFault -register ktSetAttr -kind command;"
+                           "print(catch(`loadPlugin ktTools`) + \"\\n\");"
+                           "print(`pluginInfo -q -l ktTools` + \" \" + `exists ktSetAttr` + \"\\n\");"});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.out, "// Error: initializePlugin function failed (ktTools)\n1\n0 0\n");
+    EXPECT_NE(run.err.find("registerCommand: (kFailure): Unexpected Internal Failure\n"), std::string::npos)
+        << run.err;
+}
+
+TEST(PluginLoad, DeregistrationStopsAtTheFirstStoppingFailure) {
+    HostRun run = runHost({"-c",
+                           "loadPlugin ktTools;"
+                           "hostFault -deregister ktSetAttr -kind command;"
+                           "print(catch(`unloadPlugin ktTools`) + \"\\n\");"
+                           // the steps after the failing one did not run
+                           "print(size(`pluginInfo -q -dn ktTools`) + \"\\n\");"});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("1\n1\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("deregisterCommand: (kFailure)"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -1,0 +1,7 @@
+#include "anim/AnimLayer.h"
+
+namespace kthost {
+
+void registerAnimLayer() {}
+
+}  // namespace kthost

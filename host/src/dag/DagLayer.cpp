@@ -1,0 +1,7 @@
+#include "dag/DagLayer.h"
+
+namespace kthost {
+
+void registerDagLayer() {}
+
+}  // namespace kthost
