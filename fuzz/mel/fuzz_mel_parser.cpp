@@ -12,7 +12,7 @@
 namespace {
 
 class RefusingHost : public kthost::mel::CommandHost {
-public:
+  public:
     bool hasCommand(const std::string&) const override { return false; }
     kthost::mel::CommandOutcome runCommand(const std::string&,
                                            const std::vector<kthost::mel::Value>&) override {
@@ -30,7 +30,7 @@ public:
         environment_[name] = value;
     }
 
-private:
+  private:
     std::map<std::string, std::string> environment_;
 };
 

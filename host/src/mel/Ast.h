@@ -241,7 +241,7 @@ struct ForInStmt : Stmt {
 };
 
 struct SwitchCase {
-    ExprPtr value;              // null for default
+    ExprPtr value;               // null for default
     std::size_t firstStatement;  // index into SwitchStmt::statements
 };
 

@@ -16,14 +16,14 @@ class Runtime;
 
 /// Thrown by a built-in for bad arguments; the interpreter reports it with the call's line.
 class BuiltinError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 /// The evaluated arguments of one built-in call. Arguments that are plain $variables also
 /// expose the variable, for functions that write their result into it (tokenize, clear).
 class BuiltinArgs {
-public:
+  public:
     BuiltinArgs(Runtime& runtime, std::vector<const Value*> values, std::vector<Value*> variables)
         : runtime(runtime), values_(std::move(values)), variables_(std::move(variables)) {}
 
@@ -46,7 +46,7 @@ public:
 
     [[noreturn]] void fail(const std::string& message) const { throw BuiltinError(message); }
 
-private:
+  private:
     const Value& scalar(std::size_t i, const char* wanted) const;
 
     std::vector<const Value*> values_;

@@ -23,13 +23,15 @@ Value sort(BuiltinArgs& args) {
             break;
         case ValueType::FloatArray:
             // NaNs go last so that the order stays strict and weak.
-            std::sort(sorted.floatArray().begin(), sorted.floatArray().end(),
-                      [](double a, double b) { return a < b || (!std::isnan(a) && std::isnan(b)); });
+            std::sort(
+                sorted.floatArray().begin(), sorted.floatArray().end(),
+                [](double a, double b) { return a < b || (!std::isnan(a) && std::isnan(b)); });
             break;
         case ValueType::StringArray:
             std::sort(sorted.stringArray().begin(), sorted.stringArray().end());
             break;
-        default: args.fail("Cannot sort data of type vector[].");
+        default:
+            args.fail("Cannot sort data of type vector[].");
     }
     return sorted;
 }

@@ -22,35 +22,79 @@ Value binary(BuiltinArgs& args) {
     return Value(F(args.number(0), args.number(1)));
 }
 
-double sqrtOf(double x) { return std::sqrt(x); }
-double expOf(double x) { return std::exp(x); }
-double logOf(double x) { return std::log(x); }
-double log10Of(double x) { return std::log10(x); }
-double sinOf(double x) { return std::sin(x); }
-double cosOf(double x) { return std::cos(x); }
-double tanOf(double x) { return std::tan(x); }
-double asinOf(double x) { return std::asin(x); }
-double acosOf(double x) { return std::acos(x); }
-double atanOf(double x) { return std::atan(x); }
-double floorOf(double x) { return std::floor(x); }
-double ceilOf(double x) { return std::ceil(x); }
-double truncOf(double x) { return std::trunc(x); }
-double degToRad(double x) { return x * kPi / 180.0; }
-double radToDeg(double x) { return x * 180.0 / kPi; }
-double signOf(double x) { return x > 0 ? 1.0 : x < 0 ? -1.0 : 0.0; }
-double powOf(double x, double y) { return std::pow(x, y); }
-double atan2Of(double y, double x) { return std::atan2(y, x); }
-double fmodOf(double x, double y) { return std::fmod(x, y); }
+double sqrtOf(double x) {
+    return std::sqrt(x);
+}
+double expOf(double x) {
+    return std::exp(x);
+}
+double logOf(double x) {
+    return std::log(x);
+}
+double log10Of(double x) {
+    return std::log10(x);
+}
+double sinOf(double x) {
+    return std::sin(x);
+}
+double cosOf(double x) {
+    return std::cos(x);
+}
+double tanOf(double x) {
+    return std::tan(x);
+}
+double asinOf(double x) {
+    return std::asin(x);
+}
+double acosOf(double x) {
+    return std::acos(x);
+}
+double atanOf(double x) {
+    return std::atan(x);
+}
+double floorOf(double x) {
+    return std::floor(x);
+}
+double ceilOf(double x) {
+    return std::ceil(x);
+}
+double truncOf(double x) {
+    return std::trunc(x);
+}
+double degToRad(double x) {
+    return x * kPi / 180.0;
+}
+double radToDeg(double x) {
+    return x * 180.0 / kPi;
+}
+double signOf(double x) {
+    return x > 0 ? 1.0 : x < 0 ? -1.0 : 0.0;
+}
+double powOf(double x, double y) {
+    return std::pow(x, y);
+}
+double atan2Of(double y, double x) {
+    return std::atan2(y, x);
+}
+double fmodOf(double x, double y) {
+    return std::fmod(x, y);
+}
 
-Vector3 map(const Vector3& v, double (*f)(double)) { return {f(v.x), f(v.y), f(v.z)}; }
+Vector3 map(const Vector3& v, double (*f)(double)) {
+    return {f(v.x), f(v.y), f(v.z)};
+}
 
 Vector3 zip(const Vector3& a, const Vector3& b, double (*f)(double, double)) {
     return {f(a.x, b.x), f(a.y, b.y), f(a.z, b.z)};
 }
 
-double length(const Vector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+double length(const Vector3& v) {
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
 
-bool isVector(const Value& v) { return v.type() == ValueType::Vector; }
+bool isVector(const Value& v) {
+    return v.type() == ValueType::Vector;
+}
 
 Value abs(BuiltinArgs& args) {
     const Value& value = args[0];
@@ -59,7 +103,8 @@ Value abs(BuiltinArgs& args) {
         const std::int64_t magnitude = std::llabs(value.intValue());
         return Value(static_cast<int>(static_cast<std::uint32_t>(magnitude)));
     }
-    if (isVector(value)) return Value(map(value.vectorValue(), [](double x) { return std::fabs(x); }));
+    if (isVector(value))
+        return Value(map(value.vectorValue(), [](double x) { return std::fabs(x); }));
     return Value(std::fabs(args.number(0)));
 }
 
@@ -70,7 +115,8 @@ Value extreme(BuiltinArgs& args) {
     auto pick = [](double x, double y) { return Min ? std::fmin(x, y) : std::fmax(x, y); };
     if (isVector(a) || isVector(b)) return Value(zip(args.vector(0), args.vector(1), pick));
     if (a.type() == ValueType::Int && b.type() == ValueType::Int)
-        return Value(Min ? std::min(a.intValue(), b.intValue()) : std::max(a.intValue(), b.intValue()));
+        return Value(Min ? std::min(a.intValue(), b.intValue())
+                         : std::max(a.intValue(), b.intValue()));
     return Value(pick(args.number(0), args.number(1)));
 }
 
@@ -82,7 +128,9 @@ Value clamp(BuiltinArgs& args) {
     return Value(value < low ? low : value > high ? high : value);
 }
 
-Value mag(BuiltinArgs& args) { return Value(length(args.vector(0))); }
+Value mag(BuiltinArgs& args) {
+    return Value(length(args.vector(0)));
+}
 
 Value unit(BuiltinArgs& args) {
     const Vector3 v = args.vector(0);

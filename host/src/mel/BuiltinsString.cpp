@@ -16,8 +16,8 @@ Value size(BuiltinArgs& args) {
     const Value& value = args[0];
     if (value.isArray()) return Value(static_cast<int>(value.arraySize()));
     if (value.type() == ValueType::Matrix || value.type() == ValueType::Vector)
-        args.fail(std::string("Cannot take the size of data of type ") +
-                  typeName(value.type()) + ".");
+        args.fail(std::string("Cannot take the size of data of type ") + typeName(value.type()) +
+                  ".");
     return Value(static_cast<int>(value.asString().size()));
 }
 
@@ -53,7 +53,9 @@ Value substitute(BuiltinArgs& args) {
     return Value(std::move(text));
 }
 
-Value gmatch(BuiltinArgs& args) { return Value(int(globMatch(args.text(0), args.text(1)))); }
+Value gmatch(BuiltinArgs& args) {
+    return Value(int(globMatch(args.text(0), args.text(1))));
+}
 
 Value substituteAllString(BuiltinArgs& args) {
     const std::string text = args.text(0);
@@ -128,14 +130,20 @@ Value strcmpFunction(BuiltinArgs& args) {
 Value isValidObjectName(BuiltinArgs& args) {
     const std::string name = args.text(0);
     auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; };
-    auto nameChar = [&](char c) { return letter(c) || std::isdigit(static_cast<unsigned char>(c)); };
-    const bool valid = !name.empty() && letter(name[0]) &&
-                       std::all_of(name.begin(), name.end(), nameChar);
+    auto nameChar = [&](char c) {
+        return letter(c) || std::isdigit(static_cast<unsigned char>(c));
+    };
+    const bool valid =
+        !name.empty() && letter(name[0]) && std::all_of(name.begin(), name.end(), nameChar);
     return Value(int(valid));
 }
 
-int toLower(int c) { return std::tolower(c); }
-int toUpper(int c) { return std::toupper(c); }
+int toLower(int c) {
+    return std::tolower(c);
+}
+int toUpper(int c) {
+    return std::toupper(c);
+}
 
 }  // namespace
 

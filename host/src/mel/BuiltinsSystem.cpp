@@ -14,7 +14,9 @@ Value print(BuiltinArgs& args) {
     return Value();
 }
 
-Value error(BuiltinArgs& args) { args.fail(args.text(0)); }
+Value error(BuiltinArgs& args) {
+    args.fail(args.text(0));
+}
 
 Value warning(BuiltinArgs& args) {
     args.runtime.host().warning(args.text(0));
@@ -36,9 +38,13 @@ Value source(BuiltinArgs& args) {
     return Value();
 }
 
-Value exists(BuiltinArgs& args) { return Value(int(args.runtime.exists(args.text(0)))); }
+Value exists(BuiltinArgs& args) {
+    return Value(int(args.runtime.exists(args.text(0))));
+}
 
-Value whatIs(BuiltinArgs& args) { return Value(args.runtime.whatIs(args.text(0))); }
+Value whatIs(BuiltinArgs& args) {
+    return Value(args.runtime.whatIs(args.text(0)));
+}
 
 Value getenvFunction(BuiltinArgs& args) {
     return Value(args.runtime.host().environment(args.text(0)));
@@ -46,8 +52,7 @@ Value getenvFunction(BuiltinArgs& args) {
 
 Value putenvFunction(BuiltinArgs& args) {
     const std::string name = args.text(0);
-    if (name.empty() || name.find('=') != std::string::npos ||
-        name.find('\0') != std::string::npos)
+    if (name.empty() || name.find('=') != std::string::npos || name.find('\0') != std::string::npos)
         args.fail("Invalid environment variable name \"" + name + "\".");
     args.runtime.host().setEnvironment(name, args.text(1));
     return Value();

@@ -18,7 +18,7 @@ struct CommandOutcome {
 };
 
 class CommandHost {
-public:
+  public:
     virtual ~CommandHost() = default;
 
     /// True when a command of that name exists in the host's command table.

@@ -8,10 +8,14 @@ namespace {
 
 ast::BinaryOp binaryOpOf(ast::AssignOp op) {
     switch (op) {
-        case ast::AssignOp::Subtract: return ast::BinaryOp::Subtract;
-        case ast::AssignOp::Multiply: return ast::BinaryOp::Multiply;
-        case ast::AssignOp::Divide: return ast::BinaryOp::Divide;
-        default: return ast::BinaryOp::Add;
+        case ast::AssignOp::Subtract:
+            return ast::BinaryOp::Subtract;
+        case ast::AssignOp::Multiply:
+            return ast::BinaryOp::Multiply;
+        case ast::AssignOp::Divide:
+            return ast::BinaryOp::Divide;
+        default:
+            return ast::BinaryOp::Add;
     }
 }
 
@@ -21,14 +25,17 @@ void setAt(std::vector<T>& array, std::size_t i, T value) {
     array[i] = std::move(value);
 }
 
-std::string quoted(const std::string& name) { return "\"$" + name + "\""; }
+std::string quoted(const std::string& name) {
+    return "\"$" + name + "\"";
+}
 
 }  // namespace
 
 Value Runtime::eval(const ast::Expr& expr) {
     DepthGuard depth(*this, expr);
     switch (expr.kind) {
-        case ast::ExprKind::Literal: return static_cast<const ast::Literal&>(expr).value;
+        case ast::ExprKind::Literal:
+            return static_cast<const ast::Literal&>(expr).value;
         case ast::ExprKind::Variable:
             return *lookupOrRaise(expr, static_cast<const ast::Variable&>(expr).name);
         case ast::ExprKind::Index: {
@@ -37,8 +44,10 @@ Value Runtime::eval(const ast::Expr& expr) {
         }
         case ast::ExprKind::Component:
             return evalComponent(static_cast<const ast::Component&>(expr));
-        case ast::ExprKind::Unary: return evalUnary(static_cast<const ast::Unary&>(expr));
-        case ast::ExprKind::Binary: return evalBinary(static_cast<const ast::Binary&>(expr));
+        case ast::ExprKind::Unary:
+            return evalUnary(static_cast<const ast::Unary&>(expr));
+        case ast::ExprKind::Binary:
+            return evalBinary(static_cast<const ast::Binary&>(expr));
         case ast::ExprKind::Logical: {
             const auto& logical = static_cast<const ast::Logical&>(expr);
             const bool left = truth(*logical.left);
@@ -49,13 +58,16 @@ Value Runtime::eval(const ast::Expr& expr) {
             const auto& ternary = static_cast<const ast::Ternary&>(expr);
             return truth(*ternary.condition) ? eval(*ternary.whenTrue) : eval(*ternary.whenFalse);
         }
-        case ast::ExprKind::Assign: return evalAssign(static_cast<const ast::Assign&>(expr));
-        case ast::ExprKind::IncDec: return evalIncDec(static_cast<const ast::IncDec&>(expr));
+        case ast::ExprKind::Assign:
+            return evalAssign(static_cast<const ast::Assign&>(expr));
+        case ast::ExprKind::IncDec:
+            return evalIncDec(static_cast<const ast::IncDec&>(expr));
         case ast::ExprKind::VectorLiteral:
             return evalVectorLiteral(static_cast<const ast::VectorLiteral&>(expr));
         case ast::ExprKind::ArrayLiteral:
             return evalArrayLiteral(static_cast<const ast::ArrayLiteral&>(expr));
-        case ast::ExprKind::Call: return evalCall(static_cast<const ast::Call&>(expr));
+        case ast::ExprKind::Call:
+            return evalCall(static_cast<const ast::Call&>(expr));
     }
     return Value();
 }
@@ -103,7 +115,8 @@ Value Runtime::evalComponent(const ast::Component& expr) {
         const auto& array = variable->vectorArray();
         if (static_cast<std::size_t>(i) < array.size()) v = array[static_cast<std::size_t>(i)];
     } else {
-        if (variable->type() != ValueType::Vector) raise(expr, quoted(expr.name) + " is not a vector.");
+        if (variable->type() != ValueType::Vector)
+            raise(expr, quoted(expr.name) + " is not a vector.");
         v = variable->vectorValue();
     }
     return Value(expr.axis == 0 ? v.x : expr.axis == 1 ? v.y : v.z);
@@ -129,8 +142,8 @@ Value Runtime::assignVariable(const ast::Assign& expr, const ast::Variable& targ
         declareHere(target.name, std::make_shared<Value>(rhs));
         return rhs;
     }
-    Value next = expr.op == ast::AssignOp::Set ? std::move(rhs)
-                                                : combine(expr, expr.op, *variable, rhs);
+    Value next =
+        expr.op == ast::AssignOp::Set ? std::move(rhs) : combine(expr, expr.op, *variable, rhs);
     store(expr, *variable, std::move(next));
     return *variable;
 }
@@ -196,7 +209,8 @@ void Runtime::store(const ast::Node& at, Value& variable, Value value) {
         const Matrix& declared = variable.matrix();
         const Matrix& given = value.matrix();
         // A matrix declared with a size keeps it.
-        if (declared.rows() > 0 && (declared.rows() != given.rows() || declared.cols() != given.cols()))
+        if (declared.rows() > 0 &&
+            (declared.rows() != given.rows() || declared.cols() != given.cols()))
             raise(at, "Matrix sizes do not match.");
     }
     if (value.type() != variable.type()) value = convert(at, value, variable.type());
@@ -219,8 +233,8 @@ long long Runtime::indexValue(const ast::Expr& expr) {
     Value value = eval(expr);
     if (value.type() == ValueType::Int) return value.intValue();
     if (value.isArray() || value.type() == ValueType::Matrix || value.isNone())
-        raise(expr, std::string("Cannot use data of type ") + typeName(value.type()) +
-                        " as an index.");
+        raise(expr,
+              std::string("Cannot use data of type ") + typeName(value.type()) + " as an index.");
     return truncateToInt(value.asFloat());
 }
 
@@ -237,8 +251,10 @@ void Runtime::checkElement(const ast::Index& index, const Element& place) {
     const Value& value = *place.variable;
     if (value.type() == ValueType::Matrix) {
         const Matrix& m = value.matrix();
-        if (!index.second) raise(index, quoted(index.name) + " is a matrix; give a row and a column.");
-        if (place.index < 0 || place.index >= m.rows() || place.column < 0 || place.column >= m.cols())
+        if (!index.second)
+            raise(index, quoted(index.name) + " is a matrix; give a row and a column.");
+        if (place.index < 0 || place.index >= m.rows() || place.column < 0 ||
+            place.column >= m.cols())
             raise(index, "Matrix index [" + std::to_string(place.index) + "][" +
                              std::to_string(place.column) + "] is out of range for " +
                              quoted(index.name) + ".");
@@ -253,7 +269,8 @@ void Runtime::checkElement(const ast::Index& index, const Element& place) {
 Value Runtime::readElement(const ast::Node&, const Element& place) {
     const Value& value = *place.variable;
     if (value.type() == ValueType::Matrix)
-        return Value(value.matrix().at(static_cast<int>(place.index), static_cast<int>(place.column)));
+        return Value(
+            value.matrix().at(static_cast<int>(place.index), static_cast<int>(place.column)));
     const std::size_t i = static_cast<std::size_t>(place.index);
     // Reading past the end gives the element type's default, as in MEL.
     if (i >= value.arraySize()) return Value::defaultOf(elementType(value.type()));
@@ -273,20 +290,29 @@ void Runtime::writeElement(const ast::Node& at, const Element& place, const Valu
                       std::to_string(limits_.maxArrayLength) + " elements.");
     Value converted = convert(at, given, elementType(value.type()));
     switch (value.type()) {
-        case ValueType::IntArray: setAt(value.intArray(), i, converted.intValue()); break;
-        case ValueType::FloatArray: setAt(value.floatArray(), i, converted.floatValue()); break;
+        case ValueType::IntArray:
+            setAt(value.intArray(), i, converted.intValue());
+            break;
+        case ValueType::FloatArray:
+            setAt(value.floatArray(), i, converted.floatValue());
+            break;
         case ValueType::StringArray:
             setAt(value.stringArray(), i, std::string(converted.stringValue()));
             break;
-        case ValueType::VectorArray: setAt(value.vectorArray(), i, converted.vectorValue()); break;
-        default: break;
+        case ValueType::VectorArray:
+            setAt(value.vectorArray(), i, converted.vectorValue());
+            break;
+        default:
+            break;
     }
 }
 
 // ---- literals -----------------------------------------------------------------------------
 
 Value Runtime::evalVectorLiteral(const ast::VectorLiteral& expr) {
-    auto number = [&](const ast::Expr& e) { return convert(e, eval(e), ValueType::Float).floatValue(); };
+    auto number = [&](const ast::Expr& e) {
+        return convert(e, eval(e), ValueType::Float).floatValue();
+    };
     const auto& rows = expr.rows;
     if (rows.size() == 1 && rows[0].size() == 3)
         return Value(Vector3{number(*rows[0][0]), number(*rows[0][1]), number(*rows[0][2])});
@@ -317,16 +343,24 @@ Value Runtime::evalArrayLiteral(const ast::ArrayLiteral& expr) {
     }
     // The array takes the widest element type: string, then vector, float, int.
     const ValueType type = anyString || items.empty() ? ValueType::StringArray
-                           : anyVector               ? ValueType::VectorArray
-                           : anyFloat                ? ValueType::FloatArray
-                                                     : ValueType::IntArray;
+                           : anyVector                ? ValueType::VectorArray
+                           : anyFloat                 ? ValueType::FloatArray
+                                                      : ValueType::IntArray;
     Value result = Value::defaultOf(type);
     for (std::size_t i = 0; i < items.size(); ++i) {
         switch (type) {
-            case ValueType::StringArray: result.stringArray().push_back(items[i].asString()); break;
-            case ValueType::VectorArray: result.vectorArray().push_back(items[i].asVector()); break;
-            case ValueType::FloatArray: result.floatArray().push_back(items[i].asFloat()); break;
-            default: result.intArray().push_back(items[i].intValue()); break;
+            case ValueType::StringArray:
+                result.stringArray().push_back(items[i].asString());
+                break;
+            case ValueType::VectorArray:
+                result.vectorArray().push_back(items[i].asVector());
+                break;
+            case ValueType::FloatArray:
+                result.floatArray().push_back(items[i].asFloat());
+                break;
+            default:
+                result.intArray().push_back(items[i].intValue());
+                break;
         }
     }
     return result;

@@ -8,7 +8,8 @@ Runtime::Flow Runtime::exec(const ast::Stmt& stmt) {
     DepthGuard depth(*this, stmt);
     tick(stmt);
     switch (stmt.kind) {
-        case ast::StmtKind::Empty: return Flow::Normal;
+        case ast::StmtKind::Empty:
+            return Flow::Normal;
         case ast::StmtKind::Expression: {
             Value value = eval(*static_cast<const ast::ExpressionStmt&>(stmt).expr);
             if (resultSink_ && !value.isNone()) *resultSink_ = std::move(value);
@@ -17,17 +18,26 @@ Runtime::Flow Runtime::exec(const ast::Stmt& stmt) {
         case ast::StmtKind::Declaration:
             execDeclaration(static_cast<const ast::DeclarationStmt&>(stmt));
             return Flow::Normal;
-        case ast::StmtKind::Block: return execBlock(static_cast<const ast::BlockStmt&>(stmt));
-        case ast::StmtKind::If: return execIf(static_cast<const ast::IfStmt&>(stmt));
-        case ast::StmtKind::While: return execWhile(static_cast<const ast::WhileStmt&>(stmt));
+        case ast::StmtKind::Block:
+            return execBlock(static_cast<const ast::BlockStmt&>(stmt));
+        case ast::StmtKind::If:
+            return execIf(static_cast<const ast::IfStmt&>(stmt));
+        case ast::StmtKind::While:
+            return execWhile(static_cast<const ast::WhileStmt&>(stmt));
         case ast::StmtKind::DoWhile:
             return execDoWhile(static_cast<const ast::DoWhileStmt&>(stmt));
-        case ast::StmtKind::For: return execFor(static_cast<const ast::ForStmt&>(stmt));
-        case ast::StmtKind::ForIn: return execForIn(static_cast<const ast::ForInStmt&>(stmt));
-        case ast::StmtKind::Switch: return execSwitch(static_cast<const ast::SwitchStmt&>(stmt));
-        case ast::StmtKind::Break: return Flow::Break;
-        case ast::StmtKind::Continue: return Flow::Continue;
-        case ast::StmtKind::Return: return execReturn(static_cast<const ast::ReturnStmt&>(stmt));
+        case ast::StmtKind::For:
+            return execFor(static_cast<const ast::ForStmt&>(stmt));
+        case ast::StmtKind::ForIn:
+            return execForIn(static_cast<const ast::ForInStmt&>(stmt));
+        case ast::StmtKind::Switch:
+            return execSwitch(static_cast<const ast::SwitchStmt&>(stmt));
+        case ast::StmtKind::Break:
+            return Flow::Break;
+        case ast::StmtKind::Continue:
+            return Flow::Continue;
+        case ast::StmtKind::Return:
+            return execReturn(static_cast<const ast::ReturnStmt&>(stmt));
     }
     return Flow::Normal;
 }
@@ -68,17 +78,25 @@ Value Runtime::initialValue(const ast::Declarator& d) {
     if (d.type == ValueType::Matrix && d.size) {
         const std::size_t rows = dimension(*d.size);
         const std::size_t cols = dimension(*d.columns);
-        if (rows * cols > limits_.maxArrayLength)
-            raise(d, "Invalid size for \"$" + d.name + "\".");
+        if (rows * cols > limits_.maxArrayLength) raise(d, "Invalid size for \"$" + d.name + "\".");
         value = Value(Matrix(static_cast<int>(rows), static_cast<int>(cols)));
     } else if (d.size) {
         const std::size_t n = dimension(*d.size);
         switch (d.type) {
-            case ValueType::IntArray: value.intArray().resize(n); break;
-            case ValueType::FloatArray: value.floatArray().resize(n); break;
-            case ValueType::StringArray: value.stringArray().resize(n); break;
-            case ValueType::VectorArray: value.vectorArray().resize(n); break;
-            default: break;
+            case ValueType::IntArray:
+                value.intArray().resize(n);
+                break;
+            case ValueType::FloatArray:
+                value.floatArray().resize(n);
+                break;
+            case ValueType::StringArray:
+                value.stringArray().resize(n);
+                break;
+            case ValueType::VectorArray:
+                value.vectorArray().resize(n);
+                break;
+            default:
+                break;
         }
     }
     // A matrix declared without a size takes the size of its initial value.

@@ -22,17 +22,17 @@ struct ExecResult {
 
 /// Bounds that keep any script, however deep or large, from exhausting the stack or memory.
 struct Limits {
-    int maxNesting = 256;                       ///< syntactic nesting the parser accepts
-    int maxDepth = 3000;                        ///< runtime nesting of calls and expressions
-    std::size_t maxArrayLength = 1u << 24;      ///< elements in one array or matrix
-    std::size_t maxStringLength = 1u << 28;     ///< bytes in one string
-    std::uint64_t maxSteps = 0;                 ///< statements per execute(); 0: no limit
+    int maxNesting = 256;                    ///< syntactic nesting the parser accepts
+    int maxDepth = 3000;                     ///< runtime nesting of calls and expressions
+    std::size_t maxArrayLength = 1u << 24;   ///< elements in one array or matrix
+    std::size_t maxStringLength = 1u << 28;  ///< bytes in one string
+    std::uint64_t maxSteps = 0;              ///< statements per execute(); 0: no limit
 };
 
 class Runtime;
 
 class Interpreter {
-public:
+  public:
     /// The host must outlive the interpreter.
     explicit Interpreter(CommandHost& host, const Limits& limits = {});
     ~Interpreter();
@@ -53,7 +53,7 @@ public:
 
     const Limits& limits() const;
 
-private:
+  private:
     std::unique_ptr<Runtime> runtime_;
 };
 

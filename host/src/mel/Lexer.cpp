@@ -9,11 +9,21 @@ namespace kthost::mel {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool isNameChar(char c) { return isLetter(c) || isDigit(c); }
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isHexDigit(char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+bool isNameChar(char c) {
+    return isLetter(c) || isDigit(c);
+}
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 // Characters that end a bare word in command syntax.
 bool endsWord(char c) {
@@ -70,7 +80,8 @@ void setNumber(Token& token, std::string_view text, const NumberScan& scan) {
     if (!scan.isFloat) {
         const char* first = text.data() + (scan.isHex ? 2 : 0);
         unsigned long long value = 0;
-        auto result = std::from_chars(first, text.data() + scan.length, value, scan.isHex ? 16 : 10);
+        auto result =
+            std::from_chars(first, text.data() + scan.length, value, scan.isHex ? 16 : 10);
         if (result.ec == std::errc()) {
             token.kind = Tok::Int;
             token.intValue = value;
@@ -79,7 +90,8 @@ void setNumber(Token& token, std::string_view text, const NumberScan& scan) {
     }
     // Floats, and integers too long for 64 bits, which MEL cannot hold as int either.
     token.kind = Tok::Float;
-    token.floatValue = scan.isHex ? static_cast<double>(~0ULL) : leadingNumber(text.substr(0, scan.length));
+    token.floatValue =
+        scan.isHex ? static_cast<double>(~0ULL) : leadingNumber(text.substr(0, scan.length));
 }
 
 }  // namespace
@@ -134,7 +146,9 @@ void Lexer::skipSpace() {
     }
 }
 
-bool Lexer::atUnterminatedComment() const { return peekChar() == '/' && peekChar(1) == '*'; }
+bool Lexer::atUnterminatedComment() const {
+    return peekChar() == '/' && peekChar(1) == '*';
+}
 
 Token Lexer::make(Tok kind, std::size_t start) const {
     Token token;
@@ -191,10 +205,18 @@ Token Lexer::stringLiteral() {
         if (c == '\\' && pos_ < source_.size()) {
             char e = source_[pos_++];
             switch (e) {
-                case 'n': text += '\n'; break;
-                case 't': text += '\t'; break;
-                case 'r': text += '\r'; break;
-                default: text += e; break;  // \\, \" and any other escaped character
+                case 'n':
+                    text += '\n';
+                    break;
+                case 't':
+                    text += '\t';
+                    break;
+                case 'r':
+                    text += '\r';
+                    break;
+                default:
+                    text += e;
+                    break;  // \\, \" and any other escaped character
             }
             continue;
         }
@@ -220,20 +242,34 @@ Token Lexer::punctuation() {
         return make(kind, start);
     };
     switch (c) {
-        case '`': return make(Tok::Backquote, start);
-        case '(': return make(Tok::LParen, start);
-        case ')': return make(Tok::RParen, start);
-        case '{': return make(Tok::LBrace, start);
-        case '}': return make(Tok::RBrace, start);
-        case '[': return make(Tok::LBracket, start);
-        case ']': return make(Tok::RBracket, start);
-        case ';': return make(Tok::Semicolon, start);
-        case ',': return make(Tok::Comma, start);
-        case ':': return make(Tok::Colon, start);
-        case '?': return make(Tok::Question, start);
-        case '.': return make(Tok::Dot, start);
-        case '^': return make(Tok::Caret, start);
-        case '%': return make(Tok::Percent, start);
+        case '`':
+            return make(Tok::Backquote, start);
+        case '(':
+            return make(Tok::LParen, start);
+        case ')':
+            return make(Tok::RParen, start);
+        case '{':
+            return make(Tok::LBrace, start);
+        case '}':
+            return make(Tok::RBrace, start);
+        case '[':
+            return make(Tok::LBracket, start);
+        case ']':
+            return make(Tok::RBracket, start);
+        case ';':
+            return make(Tok::Semicolon, start);
+        case ',':
+            return make(Tok::Comma, start);
+        case ':':
+            return make(Tok::Colon, start);
+        case '?':
+            return make(Tok::Question, start);
+        case '.':
+            return make(Tok::Dot, start);
+        case '^':
+            return make(Tok::Caret, start);
+        case '%':
+            return make(Tok::Percent, start);
         case '+':
             if (n == '+') return two(Tok::PlusPlus);
             if (n == '=') return two(Tok::PlusAssign);
@@ -242,10 +278,14 @@ Token Lexer::punctuation() {
             if (n == '-') return two(Tok::MinusMinus);
             if (n == '=') return two(Tok::MinusAssign);
             return make(Tok::Minus, start);
-        case '*': return n == '=' ? two(Tok::StarAssign) : make(Tok::Star, start);
-        case '/': return n == '=' ? two(Tok::SlashAssign) : make(Tok::Slash, start);
-        case '!': return n == '=' ? two(Tok::NotEqual) : make(Tok::Not, start);
-        case '=': return n == '=' ? two(Tok::Equal) : make(Tok::Assign, start);
+        case '*':
+            return n == '=' ? two(Tok::StarAssign) : make(Tok::Star, start);
+        case '/':
+            return n == '=' ? two(Tok::SlashAssign) : make(Tok::Slash, start);
+        case '!':
+            return n == '=' ? two(Tok::NotEqual) : make(Tok::Not, start);
+        case '=':
+            return n == '=' ? two(Tok::Equal) : make(Tok::Assign, start);
         case '<':
             if (n == '<') return two(Tok::VectorOpen);
             if (n == '=') return two(Tok::LessEqual);
@@ -260,7 +300,8 @@ Token Lexer::punctuation() {
         case '|':
             if (n == '|') return two(Tok::OrOr);
             break;
-        default: break;
+        default:
+            break;
     }
     return error("Syntax error", start);
 }

@@ -72,7 +72,7 @@ struct SourceLocation {
 };
 
 class Lexer {
-public:
+  public:
     /// The lexer keeps a view of the source; the caller keeps the text alive.
     explicit Lexer(std::string_view source);
 
@@ -97,7 +97,7 @@ public:
     /// The text of a 1-based line, without its line break.
     std::string_view lineText(int line) const;
 
-private:
+  private:
     Token make(Tok kind, std::size_t start) const;
     Token error(const char* message, std::size_t start) const;
     Token number();

@@ -16,11 +16,12 @@ namespace {
 constexpr std::size_t kMaxProductCells = std::size_t(1) << 22;
 
 [[noreturn]] void illegal(const std::string& op, ValueType type) {
-    throw OperatorError("Illegal operation \"" + op + "\" on data of type " + typeName(type) +
-                        ".");
+    throw OperatorError("Illegal operation \"" + op + "\" on data of type " + typeName(type) + ".");
 }
 
-[[noreturn]] void illegal(BinaryOp op, ValueType type) { illegal(operatorText(op), type); }
+[[noreturn]] void illegal(BinaryOp op, ValueType type) {
+    illegal(operatorText(op), type);
+}
 
 bool isComparison(BinaryOp op) {
     return op == BinaryOp::Less || op == BinaryOp::Greater || op == BinaryOp::LessEqual ||
@@ -30,40 +31,58 @@ bool isComparison(BinaryOp op) {
 template <typename T>
 int compare(BinaryOp op, const T& a, const T& b) {
     switch (op) {
-        case BinaryOp::Less: return a < b;
-        case BinaryOp::Greater: return b < a;
-        case BinaryOp::LessEqual: return a <= b;
-        case BinaryOp::GreaterEqual: return a >= b;
-        case BinaryOp::Equal: return a == b;
-        default: return a != b;
+        case BinaryOp::Less:
+            return a < b;
+        case BinaryOp::Greater:
+            return b < a;
+        case BinaryOp::LessEqual:
+            return a <= b;
+        case BinaryOp::GreaterEqual:
+            return a >= b;
+        case BinaryOp::Equal:
+            return a == b;
+        default:
+            return a != b;
     }
 }
 
-int wrap(std::int64_t value) { return static_cast<int>(static_cast<std::uint32_t>(value)); }
+int wrap(std::int64_t value) {
+    return static_cast<int>(static_cast<std::uint32_t>(value));
+}
 
 Value intOp(BinaryOp op, int a, int b) {
     switch (op) {
-        case BinaryOp::Add: return Value(wrap(std::int64_t(a) + b));
-        case BinaryOp::Subtract: return Value(wrap(std::int64_t(a) - b));
-        case BinaryOp::Multiply: return Value(wrap(std::int64_t(a) * b));
+        case BinaryOp::Add:
+            return Value(wrap(std::int64_t(a) + b));
+        case BinaryOp::Subtract:
+            return Value(wrap(std::int64_t(a) - b));
+        case BinaryOp::Multiply:
+            return Value(wrap(std::int64_t(a) * b));
         case BinaryOp::Divide:
             if (b == 0) throw OperatorError("Division by zero.");
             return Value(wrap(std::int64_t(a) / b));
         case BinaryOp::Modulo:
             if (b == 0) throw OperatorError("Division by zero.");
             return Value(wrap(std::int64_t(a) % b));
-        default: illegal(op, ValueType::Int);
+        default:
+            illegal(op, ValueType::Int);
     }
 }
 
 Value floatOp(BinaryOp op, double a, double b) {
     switch (op) {
-        case BinaryOp::Add: return Value(a + b);
-        case BinaryOp::Subtract: return Value(a - b);
-        case BinaryOp::Multiply: return Value(a * b);
-        case BinaryOp::Divide: return Value(a / b);
-        case BinaryOp::Modulo: return Value(std::fmod(a, b));
-        default: illegal(op, ValueType::Float);
+        case BinaryOp::Add:
+            return Value(a + b);
+        case BinaryOp::Subtract:
+            return Value(a - b);
+        case BinaryOp::Multiply:
+            return Value(a * b);
+        case BinaryOp::Divide:
+            return Value(a / b);
+        case BinaryOp::Modulo:
+            return Value(std::fmod(a, b));
+        default:
+            illegal(op, ValueType::Float);
     }
 }
 
@@ -76,7 +95,8 @@ Value vectorOp(BinaryOp op, const Value& a, const Value& b) {
     const Vector3 v = b.asVector();
     const bool bothVectors = a.type() == ValueType::Vector && b.type() == ValueType::Vector;
     switch (op) {
-        case BinaryOp::Add: return Value(componentwise(u, v, [](double p, double q) { return p + q; }));
+        case BinaryOp::Add:
+            return Value(componentwise(u, v, [](double p, double q) { return p + q; }));
         case BinaryOp::Subtract:
             return Value(componentwise(u, v, [](double p, double q) { return p - q; }));
         case BinaryOp::Multiply:
@@ -86,9 +106,10 @@ Value vectorOp(BinaryOp op, const Value& a, const Value& b) {
             return Value(componentwise(u, v, [](double p, double q) { return p / q; }));
         case BinaryOp::Cross:
             if (!bothVectors) illegal(op, a.type() == ValueType::Vector ? b.type() : a.type());
-            return Value(Vector3{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z,
-                                 u.x * v.y - u.y * v.x});
-        default: illegal(op, ValueType::Vector);
+            return Value(
+                Vector3{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x});
+        default:
+            illegal(op, ValueType::Vector);
     }
 }
 
@@ -104,8 +125,7 @@ Matrix elementwise(const Matrix& a, const Matrix& b, bool add) {
 
 Matrix product(const Matrix& a, const Matrix& b) {
     if (a.cols() != b.rows()) throw OperatorError("Matrix sizes do not match.");
-    if (static_cast<std::size_t>(a.rows()) * static_cast<std::size_t>(b.cols()) >
-        kMaxProductCells)
+    if (static_cast<std::size_t>(a.rows()) * static_cast<std::size_t>(b.cols()) > kMaxProductCells)
         throw OperatorError("Matrix product is too large.");
     Matrix result(a.rows(), b.cols());
     for (int r = 0; r < a.rows(); ++r)
@@ -130,12 +150,18 @@ Value matrixOp(BinaryOp op, const Value& a, const Value& b) {
     const bool bm = b.type() == ValueType::Matrix;
     if (am && bm) {
         switch (op) {
-            case BinaryOp::Add: return Value(elementwise(a.matrix(), b.matrix(), true));
-            case BinaryOp::Subtract: return Value(elementwise(a.matrix(), b.matrix(), false));
-            case BinaryOp::Multiply: return Value(product(a.matrix(), b.matrix()));
-            case BinaryOp::Equal: return Value(int(a.matrix() == b.matrix()));
-            case BinaryOp::NotEqual: return Value(int(!(a.matrix() == b.matrix())));
-            default: illegal(op, ValueType::Matrix);
+            case BinaryOp::Add:
+                return Value(elementwise(a.matrix(), b.matrix(), true));
+            case BinaryOp::Subtract:
+                return Value(elementwise(a.matrix(), b.matrix(), false));
+            case BinaryOp::Multiply:
+                return Value(product(a.matrix(), b.matrix()));
+            case BinaryOp::Equal:
+                return Value(int(a.matrix() == b.matrix()));
+            case BinaryOp::NotEqual:
+                return Value(int(!(a.matrix() == b.matrix())));
+            default:
+                illegal(op, ValueType::Matrix);
         }
     }
     const Value& scalar = am ? b : a;
@@ -165,18 +191,30 @@ Value compareValues(BinaryOp op, const Value& a, const Value& b) {
 
 const char* operatorText(BinaryOp op) {
     switch (op) {
-        case BinaryOp::Add: return "+";
-        case BinaryOp::Subtract: return "-";
-        case BinaryOp::Multiply: return "*";
-        case BinaryOp::Divide: return "/";
-        case BinaryOp::Modulo: return "%";
-        case BinaryOp::Cross: return "^";
-        case BinaryOp::Less: return "<";
-        case BinaryOp::Greater: return ">";
-        case BinaryOp::LessEqual: return "<=";
-        case BinaryOp::GreaterEqual: return ">=";
-        case BinaryOp::Equal: return "==";
-        case BinaryOp::NotEqual: return "!=";
+        case BinaryOp::Add:
+            return "+";
+        case BinaryOp::Subtract:
+            return "-";
+        case BinaryOp::Multiply:
+            return "*";
+        case BinaryOp::Divide:
+            return "/";
+        case BinaryOp::Modulo:
+            return "%";
+        case BinaryOp::Cross:
+            return "^";
+        case BinaryOp::Less:
+            return "<";
+        case BinaryOp::Greater:
+            return ">";
+        case BinaryOp::LessEqual:
+            return "<=";
+        case BinaryOp::GreaterEqual:
+            return ">=";
+        case BinaryOp::Equal:
+            return "==";
+        case BinaryOp::NotEqual:
+            return "!=";
     }
     return "?";
 }
@@ -201,24 +239,31 @@ Value applyBinary(BinaryOp op, const Value& a, const Value& b) {
 
 Value applyNegate(const Value& value) {
     switch (value.type()) {
-        case ValueType::Int: return Value(wrap(-std::int64_t(value.intValue())));
-        case ValueType::Float: return Value(-value.floatValue());
+        case ValueType::Int:
+            return Value(wrap(-std::int64_t(value.intValue())));
+        case ValueType::Float:
+            return Value(-value.floatValue());
         case ValueType::Vector: {
             const Vector3& v = value.vectorValue();
             return Value(Vector3{-v.x, -v.y, -v.z});
         }
-        case ValueType::Matrix: return Value(scaled(value.matrix(), -1.0, false));
-        default: illegal("-", value.type());
+        case ValueType::Matrix:
+            return Value(scaled(value.matrix(), -1.0, false));
+        default:
+            illegal("-", value.type());
     }
 }
 
 bool isTrue(const Value& value) {
     switch (value.type()) {
-        case ValueType::None: return false;
-        case ValueType::Int: return value.intValue() != 0;
+        case ValueType::None:
+            return false;
+        case ValueType::Int:
+            return value.intValue() != 0;
         case ValueType::Float:
         case ValueType::String:
-        case ValueType::Vector: return value.asFloat() != 0.0;
+        case ValueType::Vector:
+            return value.asFloat() != 0.0;
         default:
             throw OperatorError(std::string("Cannot use data of type ") + typeName(value.type()) +
                                 " as a condition.");

@@ -20,9 +20,9 @@ struct ParseFailure {
 
 bool isKeyword(const std::string& word) {
     static const std::set<std::string> keywords = {
-        "if",     "else",  "while", "do",     "for",   "in",     "switch", "case",
-        "default", "break", "continue", "return", "proc", "global", "int", "float",
-        "string", "vector", "matrix", "true", "false", "on", "off", "yes", "no"};
+        "if",     "else",     "while",  "do",   "for",    "in",  "switch", "case",   "default",
+        "break",  "continue", "return", "proc", "global", "int", "float",  "string", "vector",
+        "matrix", "true",     "false",  "on",   "off",    "yes", "no"};
     return keywords.count(word) > 0;
 }
 
@@ -46,7 +46,8 @@ std::optional<int> booleanConstant(const std::string& word) {
 // An integer literal's value: int when it fits (including -2147483648), float otherwise.
 Value integerLiteral(unsigned long long magnitude, bool negative) {
     constexpr unsigned long long limit = std::numeric_limits<int>::max();
-    if (magnitude <= limit) return Value(negative ? -static_cast<int>(magnitude) : static_cast<int>(magnitude));
+    if (magnitude <= limit)
+        return Value(negative ? -static_cast<int>(magnitude) : static_cast<int>(magnitude));
     if (negative && magnitude == limit + 1) return Value(std::numeric_limits<int>::min());
     double value = static_cast<double>(magnitude);
     return Value(negative ? -value : value);
@@ -61,32 +62,53 @@ struct BinaryInfo {
 
 BinaryInfo binaryInfo(Tok kind) {
     switch (kind) {
-        case Tok::OrOr: return {1, BinaryOp::Add, true, false};
-        case Tok::AndAnd: return {2, BinaryOp::Add, true, true};
-        case Tok::Equal: return {3, BinaryOp::Equal};
-        case Tok::NotEqual: return {3, BinaryOp::NotEqual};
-        case Tok::Less: return {4, BinaryOp::Less};
-        case Tok::Greater: return {4, BinaryOp::Greater};
-        case Tok::LessEqual: return {4, BinaryOp::LessEqual};
-        case Tok::GreaterEqual: return {4, BinaryOp::GreaterEqual};
-        case Tok::Plus: return {5, BinaryOp::Add};
-        case Tok::Minus: return {5, BinaryOp::Subtract};
-        case Tok::Star: return {6, BinaryOp::Multiply};
-        case Tok::Slash: return {6, BinaryOp::Divide};
-        case Tok::Percent: return {6, BinaryOp::Modulo};
-        case Tok::Caret: return {6, BinaryOp::Cross};
-        default: return {};
+        case Tok::OrOr:
+            return {1, BinaryOp::Add, true, false};
+        case Tok::AndAnd:
+            return {2, BinaryOp::Add, true, true};
+        case Tok::Equal:
+            return {3, BinaryOp::Equal};
+        case Tok::NotEqual:
+            return {3, BinaryOp::NotEqual};
+        case Tok::Less:
+            return {4, BinaryOp::Less};
+        case Tok::Greater:
+            return {4, BinaryOp::Greater};
+        case Tok::LessEqual:
+            return {4, BinaryOp::LessEqual};
+        case Tok::GreaterEqual:
+            return {4, BinaryOp::GreaterEqual};
+        case Tok::Plus:
+            return {5, BinaryOp::Add};
+        case Tok::Minus:
+            return {5, BinaryOp::Subtract};
+        case Tok::Star:
+            return {6, BinaryOp::Multiply};
+        case Tok::Slash:
+            return {6, BinaryOp::Divide};
+        case Tok::Percent:
+            return {6, BinaryOp::Modulo};
+        case Tok::Caret:
+            return {6, BinaryOp::Cross};
+        default:
+            return {};
     }
 }
 
 std::optional<AssignOp> assignOp(Tok kind) {
     switch (kind) {
-        case Tok::Assign: return AssignOp::Set;
-        case Tok::PlusAssign: return AssignOp::Add;
-        case Tok::MinusAssign: return AssignOp::Subtract;
-        case Tok::StarAssign: return AssignOp::Multiply;
-        case Tok::SlashAssign: return AssignOp::Divide;
-        default: return std::nullopt;
+        case Tok::Assign:
+            return AssignOp::Set;
+        case Tok::PlusAssign:
+            return AssignOp::Add;
+        case Tok::MinusAssign:
+            return AssignOp::Subtract;
+        case Tok::StarAssign:
+            return AssignOp::Multiply;
+        case Tok::SlashAssign:
+            return AssignOp::Divide;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -95,7 +117,7 @@ bool isAssignable(const Expr& e) {
 }
 
 class Parser {
-public:
+  public:
     Parser(std::string_view source, const ParseOptions& options)
         : lexer_(source), options_(options) {}
 
@@ -117,11 +139,11 @@ public:
     SourceLocation locate(std::size_t offset) const { return lexer_.locate(offset); }
     std::string lineText(int line) const { return std::string(lexer_.lineText(line)); }
 
-private:
+  private:
     // Counts nesting on the way down so that deep input fails cleanly instead of
     // exhausting the stack here or in the interpreter.
     class Nest {
-    public:
+      public:
         Nest(Parser& parser, std::size_t offset) : parser_(parser) {
             if (++parser_.depth_ > parser_.options_.maxNesting)
                 parser_.fail(offset, "Script is nested too deeply.");
@@ -130,7 +152,7 @@ private:
         Nest(const Nest&) = delete;
         Nest& operator=(const Nest&) = delete;
 
-    private:
+      private:
         Parser& parser_;
     };
 
@@ -256,9 +278,12 @@ private:
                 auto empty = node<EmptyStmt>(take().offset);
                 return empty;
             }
-            case Tok::LBrace: return block();
-            case Tok::Ident: break;
-            default: return expressionStatement();
+            case Tok::LBrace:
+                return block();
+            case Tok::Ident:
+                break;
+            default:
+                return expressionStatement();
         }
         const std::string& word = token.text;
         if (word == "if") return ifStatement();
@@ -484,12 +509,25 @@ private:
         const char c = lexer_.peekChar();
         const char n = lexer_.peekChar(1);
         switch (c) {
-            case '+': case '*': case '/': case '%': case '^': case '>': case '?': return true;
-            case '<': return n != '<';
-            case '=': case '!': return n == '=';
-            case '&': return n == '&';
-            case '|': return n == '|';
-            default: return false;
+            case '+':
+            case '*':
+            case '/':
+            case '%':
+            case '^':
+            case '>':
+            case '?':
+                return true;
+            case '<':
+                return n != '<';
+            case '=':
+            case '!':
+                return n == '=';
+            case '&':
+                return n == '&';
+            case '|':
+                return n == '|';
+            default:
+                return false;
         }
     }
 
@@ -636,7 +674,8 @@ private:
             Token opToken = take();
             // A long left-associative chain is as deep as a nested one once built.
             ++chain;
-            if (++depth_ > options_.maxNesting) fail(opToken.offset, "Script is nested too deeply.");
+            if (++depth_ > options_.maxNesting)
+                fail(opToken.offset, "Script is nested too deeply.");
             ExprPtr right = binary(info.precedence + 1);
             if (info.logical) {
                 auto logical = node<Logical>(opToken.offset);
@@ -680,7 +719,9 @@ private:
                 result->operand = unary();
                 return result;
             }
-            case Tok::Plus: take(); return unary();
+            case Tok::Plus:
+                take();
+                return unary();
             case Tok::PlusPlus:
             case Tok::MinusMinus: {
                 Token op = take();
@@ -691,7 +732,8 @@ private:
                 if (!isAssignable(*result->target)) fail(op);
                 return result;
             }
-            default: return postfix();
+            default:
+                return postfix();
         }
     }
 
@@ -753,10 +795,17 @@ private:
     ExprPtr literalToken(const Token& token) {
         auto literal = node<Literal>(token.offset);
         switch (token.kind) {
-            case Tok::Int: literal->value = integerLiteral(token.intValue, false); break;
-            case Tok::Float: literal->value = Value(token.floatValue); break;
-            case Tok::String: literal->value = Value(token.text); break;
-            default: fail(token);
+            case Tok::Int:
+                literal->value = integerLiteral(token.intValue, false);
+                break;
+            case Tok::Float:
+                literal->value = Value(token.floatValue);
+                break;
+            case Tok::String:
+                literal->value = Value(token.text);
+                break;
+            default:
+                fail(token);
         }
         return literal;
     }
@@ -766,7 +815,8 @@ private:
         switch (token.kind) {
             case Tok::Int:
             case Tok::Float:
-            case Tok::String: return literalToken(take());
+            case Tok::String:
+                return literalToken(take());
             case Tok::LParen: {
                 Token open = take();
                 Nest nest(*this, open.offset);
@@ -774,11 +824,16 @@ private:
                 expect(Tok::RParen);
                 return inner;
             }
-            case Tok::LBrace: return arrayLiteral();
-            case Tok::VectorOpen: return vectorLiteral();
-            case Tok::Backquote: return backquote();
-            case Tok::Ident: break;
-            default: fail(token);
+            case Tok::LBrace:
+                return arrayLiteral();
+            case Tok::VectorOpen:
+                return vectorLiteral();
+            case Tok::Backquote:
+                return backquote();
+            case Tok::Ident:
+                break;
+            default:
+                fail(token);
         }
         if (std::optional<int> constant = booleanConstant(token.text)) {
             auto literal = node<Literal>(take().offset);

@@ -19,7 +19,7 @@ struct Node {
 };
 
 class Compiler {
-public:
+  public:
     Compiler(std::string_view pattern, std::vector<std::bitset<256>>& sets)
         : pattern_(pattern), sets_(sets) {}
 
@@ -32,7 +32,7 @@ public:
         return std::move(program_);
     }
 
-private:
+  private:
     std::vector<Node> sequence(int depth) {
         std::vector<Node> items;
         while (pos_ < pattern_.size()) {
@@ -44,7 +44,8 @@ private:
                     throw PatternError("Regular expression is nested too deeply.");
                 Node group{Node::Kind::Group};
                 group.children = sequence(depth + 1);
-                if (pos_ >= pattern_.size()) throw PatternError("Unmatched ( in regular expression.");
+                if (pos_ >= pattern_.size())
+                    throw PatternError("Unmatched ( in regular expression.");
                 ++pos_;
                 items.push_back(std::move(group));
             } else if ((c == '*' || c == '+') && canRepeat(items)) {
@@ -122,11 +123,21 @@ private:
 
     void emit(const Node& node) {
         switch (node.kind) {
-            case Node::Kind::Char: program_.push_back({Op::Char, node.c}); break;
-            case Node::Kind::Any: program_.push_back({Op::Any}); break;
-            case Node::Kind::Set: program_.push_back({Op::Set, 0, node.set}); break;
-            case Node::Kind::Begin: program_.push_back({Op::Begin}); break;
-            case Node::Kind::End: program_.push_back({Op::End}); break;
+            case Node::Kind::Char:
+                program_.push_back({Op::Char, node.c});
+                break;
+            case Node::Kind::Any:
+                program_.push_back({Op::Any});
+                break;
+            case Node::Kind::Set:
+                program_.push_back({Op::Set, 0, node.set});
+                break;
+            case Node::Kind::Begin:
+                program_.push_back({Op::Begin});
+                break;
+            case Node::Kind::End:
+                program_.push_back({Op::End});
+                break;
             case Node::Kind::Group:
                 for (const Node& child : node.children) emit(child);
                 break;
@@ -161,7 +172,7 @@ struct Thread {
 
 // Runs the program over the text, one position at a time, keeping threads in priority order.
 class Machine {
-public:
+  public:
     Machine(const std::vector<Instruction>& program, const std::vector<std::bitset<256>>& sets,
             std::string_view text)
         : program_(program), sets_(sets), text_(text), marks_(program.size(), 0) {}
@@ -190,13 +201,17 @@ public:
         return best;
     }
 
-private:
+  private:
     bool consumes(const Instruction& in, unsigned char c) const {
         switch (in.op) {
-            case Op::Char: return in.c == c;
-            case Op::Any: return true;
-            case Op::Set: return sets_[static_cast<std::size_t>(in.set)].test(c);
-            default: return false;
+            case Op::Char:
+                return in.c == c;
+            case Op::Any:
+                return true;
+            case Op::Set:
+                return sets_[static_cast<std::size_t>(in.set)].test(c);
+            default:
+                return false;
         }
     }
 
@@ -214,7 +229,9 @@ private:
             marks_[index] = generation;
             const Instruction& in = program_[index];
             switch (in.op) {
-                case Op::Jump: stack_.push_back(in.first); break;
+                case Op::Jump:
+                    stack_.push_back(in.first);
+                    break;
                 case Op::Split:
                     stack_.push_back(in.second);
                     stack_.push_back(in.first);
@@ -225,7 +242,9 @@ private:
                 case Op::End:
                     if (pos == text_.size()) stack_.push_back(at + 1);
                     break;
-                default: list.push_back({at, start}); break;
+                default:
+                    list.push_back({at, start});
+                    break;
             }
         }
     }
@@ -265,7 +284,9 @@ bool inGlobSet(std::string_view pattern, std::size_t& p, unsigned char c, bool& 
 
 }  // namespace
 
-Regex::Regex(std::string_view pattern) { program_ = Compiler(pattern, sets_).compile(); }
+Regex::Regex(std::string_view pattern) {
+    program_ = Compiler(pattern, sets_).compile();
+}
 
 std::optional<Regex::Match> Regex::search(std::string_view text) const {
     return Machine(program_, sets_, text).run();

@@ -17,12 +17,12 @@
 namespace kthost::mel {
 
 class PatternError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class Regex {
-public:
+  public:
     /// Compiles a MEL regular expression; throws PatternError when it is malformed.
     explicit Regex(std::string_view pattern);
 
@@ -38,12 +38,12 @@ public:
     struct Instruction {
         Op op = Op::Accept;
         unsigned char c = 0;
-        int set = 0;    // Set: index into sets_
-        int first = 0;  // Split / Jump target (Split: preferred)
-        int second = 0; // Split: other target
+        int set = 0;     // Set: index into sets_
+        int first = 0;   // Split / Jump target (Split: preferred)
+        int second = 0;  // Split: other target
     };
 
-private:
+  private:
     std::vector<Instruction> program_;
     std::vector<std::bitset<256>> sets_;
 };

@@ -18,7 +18,7 @@ struct Undeclared {
 // afresh with its parameters, and a plain assignment to an unknown name declares it in the
 // innermost scope once its right-hand side has been checked.
 class Resolver {
-public:
+  public:
     explicit Resolver(const std::function<bool(const std::string&)>& declaredAtTop)
         : declaredAtTop_(declaredAtTop) {}
 
@@ -29,7 +29,7 @@ public:
         for (const auto& stmt : program.statements) statement(*stmt);
     }
 
-private:
+  private:
     bool declared(const std::string& name) const {
         for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope)
             if (scope->count(name)) return true;
@@ -63,7 +63,8 @@ private:
         switch (stmt.kind) {
             case StmtKind::Empty:
             case StmtKind::Break:
-            case StmtKind::Continue: return;
+            case StmtKind::Continue:
+                return;
             case StmtKind::Expression:
                 expression(*static_cast<const ExpressionStmt&>(stmt).expr);
                 return;
@@ -75,7 +76,9 @@ private:
                     declare(d.name);
                 }
                 return;
-            case StmtKind::Block: scoped(static_cast<const BlockStmt&>(stmt).statements); return;
+            case StmtKind::Block:
+                scoped(static_cast<const BlockStmt&>(stmt).statements);
+                return;
             case StmtKind::If: {
                 const auto& s = static_cast<const IfStmt&>(stmt);
                 expression(*s.condition);
@@ -117,14 +120,19 @@ private:
                 scoped(s.statements);
                 return;
             }
-            case StmtKind::Return: optional(static_cast<const ReturnStmt&>(stmt).value); return;
+            case StmtKind::Return:
+                optional(static_cast<const ReturnStmt&>(stmt).value);
+                return;
         }
     }
 
     void expression(const Expr& expr) {
         switch (expr.kind) {
-            case ExprKind::Literal: return;
-            case ExprKind::Variable: use(expr, static_cast<const Variable&>(expr).name); return;
+            case ExprKind::Literal:
+                return;
+            case ExprKind::Variable:
+                use(expr, static_cast<const Variable&>(expr).name);
+                return;
             case ExprKind::Index: {
                 const auto& e = static_cast<const Index&>(expr);
                 use(expr, e.name);
@@ -138,7 +146,9 @@ private:
                 optional(e.index);
                 return;
             }
-            case ExprKind::Unary: expression(*static_cast<const Unary&>(expr).operand); return;
+            case ExprKind::Unary:
+                expression(*static_cast<const Unary&>(expr).operand);
+                return;
             case ExprKind::Binary: {
                 const auto& e = static_cast<const Binary&>(expr);
                 expression(*e.left);
@@ -158,8 +168,12 @@ private:
                 expression(*e.whenFalse);
                 return;
             }
-            case ExprKind::Assign: assignment(static_cast<const Assign&>(expr)); return;
-            case ExprKind::IncDec: expression(*static_cast<const IncDec&>(expr).target); return;
+            case ExprKind::Assign:
+                assignment(static_cast<const Assign&>(expr));
+                return;
+            case ExprKind::IncDec:
+                expression(*static_cast<const IncDec&>(expr).target);
+                return;
             case ExprKind::VectorLiteral:
                 for (const auto& row : static_cast<const VectorLiteral&>(expr).rows)
                     for (const auto& e : row) expression(*e);

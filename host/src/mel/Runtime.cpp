@@ -60,8 +60,8 @@ std::shared_ptr<ast::Program> Runtime::compile(const std::string& source,
     ParseResult parsed = parse(source, options);
     if (parsed.error) reportCompileError(*parsed.error, fileName);
     std::shared_ptr<ast::Program> program(std::move(parsed.program));
-    auto undeclared = checkDeclarations(
-        *program, [this](const std::string& name) { return visibleAtTop(name); });
+    auto undeclared =
+        checkDeclarations(*program, [this](const std::string& name) { return visibleAtTop(name); });
     if (undeclared) reportCompileError(*undeclared, fileName);
     return program;
 }
@@ -116,11 +116,10 @@ void Runtime::raiseSilently(const ast::Node& at, const std::string& message) {
 }
 
 void Runtime::reportCompileError(const SyntaxError& error, const std::string& fileName) {
-    std::string text = fileName.empty()
-                           ? "Line " + std::to_string(error.line) + "." +
-                                 std::to_string(error.column) + ": " + error.message
-                           : "file: " + fileName + " line " + std::to_string(error.line) + ": " +
-                                 error.message;
+    std::string text = fileName.empty() ? "Line " + std::to_string(error.line) + "." +
+                                              std::to_string(error.column) + ": " + error.message
+                                        : "file: " + fileName + " line " +
+                                              std::to_string(error.line) + ": " + error.message;
     if (quiet_ == 0) {
         // As the Script Editor does, show the offending line of typed-in text first.
         if (fileName.empty() && !error.lineText.empty()) host_.error(error.lineText);
@@ -148,7 +147,9 @@ void Runtime::checkSize(const ast::Node& at, const Value& value) {
 
 // ---- services for built-ins -----------------------------------------------------------------
 
-Value Runtime::evalText(const std::string& source) { return runSource(source, ""); }
+Value Runtime::evalText(const std::string& source) {
+    return runSource(source, "");
+}
 
 void Runtime::sourceFile(const std::string& name) {
     std::string text;
@@ -172,8 +173,7 @@ std::string Runtime::whatIs(const std::string& name) const {
     if (const Procedure* proc = findProcedure(name))
         return proc->file.empty() ? "Mel procedure entered interactively."
                                   : "Mel procedure found in: " + proc->file;
-    if (name == "catch" || name == "catchQuiet" || builtins_.count(name) ||
-        host_.hasCommand(name))
+    if (name == "catch" || name == "catchQuiet" || builtins_.count(name) || host_.hasCommand(name))
         return "Command";
     return "Unknown";
 }
@@ -193,8 +193,12 @@ bool Interpreter::procedureExists(const std::string& name) const {
     return runtime_->procedureExists(name);
 }
 
-void Interpreter::reset() { runtime_->reset(); }
+void Interpreter::reset() {
+    runtime_->reset();
+}
 
-const Limits& Interpreter::limits() const { return runtime_->limits(); }
+const Limits& Interpreter::limits() const {
+    return runtime_->limits();
+}
 
 }  // namespace kthost::mel

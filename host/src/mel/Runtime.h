@@ -22,18 +22,18 @@ namespace kthost::mel {
 
 /// A MEL error that has already been reported; `catch` stops it.
 class MelError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 /// A reported error that `catch` does not stop (the step limit).
 class MelAbort : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class Runtime {
-public:
+  public:
     Runtime(CommandHost& host, const Limits& limits);
 
     ExecResult execute(const std::string& source, const std::string& fileName);
@@ -54,7 +54,7 @@ public:
     std::mt19937& random() { return random_; }
     void seed(unsigned value) { random_.seed(value); }
 
-private:
+  private:
     using VariablePtr = std::shared_ptr<Value>;
     using Scope = std::unordered_map<std::string, VariablePtr>;
 
@@ -177,7 +177,7 @@ private:
 
 // Keeps runtime nesting bounded: every expression, statement and call passes one.
 class Runtime::DepthGuard {
-public:
+  public:
     DepthGuard(Runtime& runtime, const ast::Node& at) : runtime_(runtime) {
         if (runtime_.depth_ >= runtime_.limits_.maxDepth)
             runtime_.raise(at, "Stack overflow: calls and expressions are nested more than " +
@@ -188,13 +188,13 @@ public:
     DepthGuard(const DepthGuard&) = delete;
     DepthGuard& operator=(const DepthGuard&) = delete;
 
-private:
+  private:
     Runtime& runtime_;
 };
 
 // Opens a block scope in a frame and closes it however the block is left.
 class Runtime::ScopeGuard {
-public:
+  public:
     explicit ScopeGuard(Frame& frame) : frame_(frame), outer_(frame.scopes.size()) {
         frame_.scopes.emplace_back();
     }
@@ -204,7 +204,7 @@ public:
     ScopeGuard(const ScopeGuard&) = delete;
     ScopeGuard& operator=(const ScopeGuard&) = delete;
 
-private:
+  private:
     Frame& frame_;
     std::size_t outer_;
 };
@@ -212,13 +212,13 @@ private:
 // Sets a member for the lifetime of the guard and puts the old value back afterwards.
 template <typename T>
 class Runtime::Restore {
-public:
+  public:
     Restore(T& target, T value) : target_(target), saved_(target) { target_ = value; }
     ~Restore() { target_ = saved_; }
     Restore(const Restore&) = delete;
     Restore& operator=(const Restore&) = delete;
 
-private:
+  private:
     T& target_;
     T saved_;
 };

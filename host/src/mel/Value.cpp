@@ -10,16 +10,26 @@ namespace kthost::mel {
 
 const char* typeName(ValueType type) {
     switch (type) {
-        case ValueType::None: return "void";
-        case ValueType::Int: return "int";
-        case ValueType::Float: return "float";
-        case ValueType::String: return "string";
-        case ValueType::Vector: return "vector";
-        case ValueType::IntArray: return "int[]";
-        case ValueType::FloatArray: return "float[]";
-        case ValueType::StringArray: return "string[]";
-        case ValueType::VectorArray: return "vector[]";
-        case ValueType::Matrix: return "matrix";
+        case ValueType::None:
+            return "void";
+        case ValueType::Int:
+            return "int";
+        case ValueType::Float:
+            return "float";
+        case ValueType::String:
+            return "string";
+        case ValueType::Vector:
+            return "vector";
+        case ValueType::IntArray:
+            return "int[]";
+        case ValueType::FloatArray:
+            return "float[]";
+        case ValueType::StringArray:
+            return "string[]";
+        case ValueType::VectorArray:
+            return "vector[]";
+        case ValueType::Matrix:
+            return "matrix";
     }
     return "void";
 }
@@ -31,21 +41,31 @@ bool isArrayType(ValueType type) {
 
 ValueType elementType(ValueType arrayType) {
     switch (arrayType) {
-        case ValueType::IntArray: return ValueType::Int;
-        case ValueType::FloatArray: return ValueType::Float;
-        case ValueType::StringArray: return ValueType::String;
-        case ValueType::VectorArray: return ValueType::Vector;
-        default: return ValueType::None;
+        case ValueType::IntArray:
+            return ValueType::Int;
+        case ValueType::FloatArray:
+            return ValueType::Float;
+        case ValueType::StringArray:
+            return ValueType::String;
+        case ValueType::VectorArray:
+            return ValueType::Vector;
+        default:
+            return ValueType::None;
     }
 }
 
 ValueType arrayTypeOf(ValueType scalarType) {
     switch (scalarType) {
-        case ValueType::Int: return ValueType::IntArray;
-        case ValueType::Float: return ValueType::FloatArray;
-        case ValueType::String: return ValueType::StringArray;
-        case ValueType::Vector: return ValueType::VectorArray;
-        default: return ValueType::None;
+        case ValueType::Int:
+            return ValueType::IntArray;
+        case ValueType::Float:
+            return ValueType::FloatArray;
+        case ValueType::String:
+            return ValueType::StringArray;
+        case ValueType::Vector:
+            return ValueType::VectorArray;
+        default:
+            return ValueType::None;
     }
 }
 
@@ -70,8 +90,12 @@ std::string formatFloat(double value) {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
 
 // Scans a decimal number (sign, digits, fraction, exponent) at the start of text; returns its
 // length, 0 when there is none.
@@ -135,7 +159,9 @@ Vector3 vectorFromString(const std::string& text) {
     return {parts[0], parts[1], parts[2]};
 }
 
-double magnitude(const Vector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+double magnitude(const Vector3& v) {
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
 
 std::string vectorText(const Vector3& v) {
     return formatFloat(v.x) + " " + formatFloat(v.y) + " " + formatFloat(v.z);
@@ -154,14 +180,16 @@ template <typename From>
 std::optional<Value> convertPlainArray(const std::vector<From>& from, ValueType target) {
     switch (target) {
         case ValueType::IntArray:
-            return Value(mapElements<From, int>(from, [](const From& e) { return Value(e).asInt(); }));
+            return Value(
+                mapElements<From, int>(from, [](const From& e) { return Value(e).asInt(); }));
         case ValueType::FloatArray:
             return Value(
                 mapElements<From, double>(from, [](const From& e) { return Value(e).asFloat(); }));
         case ValueType::StringArray:
             return Value(mapElements<From, std::string>(
                 from, [](const From& e) { return Value(e).asString(); }));
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -181,51 +209,78 @@ int truncateToInt(double value) {
     return static_cast<int>(value);
 }
 
-void Value::throwWrongType() { throw std::logic_error("MEL value accessed as the wrong type"); }
+void Value::throwWrongType() {
+    throw std::logic_error("MEL value accessed as the wrong type");
+}
 
 Value Value::defaultOf(ValueType type) {
     switch (type) {
-        case ValueType::None: return Value();
-        case ValueType::Int: return Value(0);
-        case ValueType::Float: return Value(0.0);
-        case ValueType::String: return Value(std::string());
-        case ValueType::Vector: return Value(Vector3{});
-        case ValueType::IntArray: return Value(std::vector<int>());
-        case ValueType::FloatArray: return Value(std::vector<double>());
-        case ValueType::StringArray: return Value(std::vector<std::string>());
-        case ValueType::VectorArray: return Value(std::vector<Vector3>());
-        case ValueType::Matrix: return Value(Matrix());
+        case ValueType::None:
+            return Value();
+        case ValueType::Int:
+            return Value(0);
+        case ValueType::Float:
+            return Value(0.0);
+        case ValueType::String:
+            return Value(std::string());
+        case ValueType::Vector:
+            return Value(Vector3{});
+        case ValueType::IntArray:
+            return Value(std::vector<int>());
+        case ValueType::FloatArray:
+            return Value(std::vector<double>());
+        case ValueType::StringArray:
+            return Value(std::vector<std::string>());
+        case ValueType::VectorArray:
+            return Value(std::vector<Vector3>());
+        case ValueType::Matrix:
+            return Value(Matrix());
     }
     return Value();
 }
 
 int Value::asInt() const {
     switch (type()) {
-        case ValueType::Int: return intValue();
-        case ValueType::Float: return truncateToInt(floatValue());
-        case ValueType::String: return truncateToInt(leadingNumber(stringValue()));
-        case ValueType::Vector: return truncateToInt(magnitude(vectorValue()));
-        default: return 0;
+        case ValueType::Int:
+            return intValue();
+        case ValueType::Float:
+            return truncateToInt(floatValue());
+        case ValueType::String:
+            return truncateToInt(leadingNumber(stringValue()));
+        case ValueType::Vector:
+            return truncateToInt(magnitude(vectorValue()));
+        default:
+            return 0;
     }
 }
 
 double Value::asFloat() const {
     switch (type()) {
-        case ValueType::Int: return intValue();
-        case ValueType::Float: return floatValue();
-        case ValueType::String: return leadingNumber(stringValue());
-        case ValueType::Vector: return magnitude(vectorValue());
-        default: return 0.0;
+        case ValueType::Int:
+            return intValue();
+        case ValueType::Float:
+            return floatValue();
+        case ValueType::String:
+            return leadingNumber(stringValue());
+        case ValueType::Vector:
+            return magnitude(vectorValue());
+        default:
+            return 0.0;
     }
 }
 
 std::string Value::asString() const {
     switch (type()) {
-        case ValueType::Int: return std::to_string(intValue());
-        case ValueType::Float: return formatFloat(floatValue());
-        case ValueType::String: return stringValue();
-        case ValueType::Vector: return vectorText(vectorValue());
-        default: return std::string();
+        case ValueType::Int:
+            return std::to_string(intValue());
+        case ValueType::Float:
+            return formatFloat(floatValue());
+        case ValueType::String:
+            return stringValue();
+        case ValueType::Vector:
+            return vectorText(vectorValue());
+        default:
+            return std::string();
     }
 }
 
@@ -236,9 +291,12 @@ Vector3 Value::asVector() const {
             double v = asFloat();
             return {v, v, v};
         }
-        case ValueType::String: return vectorFromString(stringValue());
-        case ValueType::Vector: return vectorValue();
-        default: return {};
+        case ValueType::String:
+            return vectorFromString(stringValue());
+        case ValueType::Vector:
+            return vectorValue();
+        default:
+            return {};
     }
 }
 
@@ -251,11 +309,16 @@ std::optional<Value> Value::convertedTo(ValueType target) const {
     const bool targetScalar = !isArrayType(target) && target != ValueType::Matrix;
     if (sourceScalar && targetScalar) {
         switch (target) {
-            case ValueType::Int: return Value(asInt());
-            case ValueType::Float: return Value(asFloat());
-            case ValueType::String: return Value(asString());
-            case ValueType::Vector: return Value(asVector());
-            default: return std::nullopt;
+            case ValueType::Int:
+                return Value(asInt());
+            case ValueType::Float:
+                return Value(asFloat());
+            case ValueType::String:
+                return Value(asString());
+            case ValueType::Vector:
+                return Value(asVector());
+            default:
+                return std::nullopt;
         }
     }
     if (source == ValueType::Vector && target == ValueType::Matrix) {
@@ -271,30 +334,44 @@ std::optional<Value> Value::convertedTo(ValueType target) const {
     // An empty array, such as the literal {}, fits any array type.
     if (isArrayType(source) && isArrayType(target) && arraySize() == 0) return defaultOf(target);
     switch (source) {
-        case ValueType::IntArray: return convertPlainArray(intArray(), target);
-        case ValueType::FloatArray: return convertPlainArray(floatArray(), target);
-        case ValueType::StringArray: return convertPlainArray(stringArray(), target);
-        default: return std::nullopt;
+        case ValueType::IntArray:
+            return convertPlainArray(intArray(), target);
+        case ValueType::FloatArray:
+            return convertPlainArray(floatArray(), target);
+        case ValueType::StringArray:
+            return convertPlainArray(stringArray(), target);
+        default:
+            return std::nullopt;
     }
 }
 
 std::size_t Value::arraySize() const {
     switch (type()) {
-        case ValueType::IntArray: return intArray().size();
-        case ValueType::FloatArray: return floatArray().size();
-        case ValueType::StringArray: return stringArray().size();
-        case ValueType::VectorArray: return vectorArray().size();
-        default: return 0;
+        case ValueType::IntArray:
+            return intArray().size();
+        case ValueType::FloatArray:
+            return floatArray().size();
+        case ValueType::StringArray:
+            return stringArray().size();
+        case ValueType::VectorArray:
+            return vectorArray().size();
+        default:
+            return 0;
     }
 }
 
 Value Value::element(std::size_t i) const {
     switch (type()) {
-        case ValueType::IntArray: return Value(intArray()[i]);
-        case ValueType::FloatArray: return Value(floatArray()[i]);
-        case ValueType::StringArray: return Value(stringArray()[i]);
-        case ValueType::VectorArray: return Value(vectorArray()[i]);
-        default: return Value();
+        case ValueType::IntArray:
+            return Value(intArray()[i]);
+        case ValueType::FloatArray:
+            return Value(floatArray()[i]);
+        case ValueType::StringArray:
+            return Value(stringArray()[i]);
+        case ValueType::VectorArray:
+            return Value(vectorArray()[i]);
+        default:
+            return Value();
     }
 }
 

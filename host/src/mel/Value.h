@@ -45,7 +45,7 @@ struct Vector3 {
 
 /// A rows x cols matrix of doubles, row-major. Its size is fixed when it is made.
 class Matrix {
-public:
+  public:
     Matrix() = default;
     /// A matrix of zeros; a size below 1 gives an empty matrix.
     Matrix(int rows, int cols);
@@ -56,7 +56,7 @@ public:
     double& at(int row, int col) { return cells_[index(row, col)]; }
     bool operator==(const Matrix& o) const;
 
-private:
+  private:
     std::size_t index(int row, int col) const {
         return static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) +
                static_cast<std::size_t>(col);
@@ -79,7 +79,7 @@ int truncateToInt(double value);
 /// the matching type and throw std::logic_error otherwise; the as...() accessors convert
 /// scalars the way MEL does.
 class Value {
-public:
+  public:
     Value() = default;
     Value(int v) : data_(v) {}
     Value(double v) : data_(v) {}
@@ -107,9 +107,7 @@ public:
     const Vector3& vectorValue() const { return get<Vector3>(); }
     const std::vector<int>& intArray() const { return get<std::vector<int>>(); }
     const std::vector<double>& floatArray() const { return get<std::vector<double>>(); }
-    const std::vector<std::string>& stringArray() const {
-        return get<std::vector<std::string>>();
-    }
+    const std::vector<std::string>& stringArray() const { return get<std::vector<std::string>>(); }
     const std::vector<Vector3>& vectorArray() const { return get<std::vector<Vector3>>(); }
     const Matrix& matrix() const { return get<Matrix>(); }
 
@@ -138,7 +136,7 @@ public:
     bool operator==(const Value& o) const { return data_ == o.data_; }
     bool operator!=(const Value& o) const { return !(*this == o); }
 
-private:
+  private:
     template <typename T>
     const T& get() const {
         if (const T* p = std::get_if<T>(&data_)) return *p;

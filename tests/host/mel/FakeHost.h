@@ -21,7 +21,7 @@ inline void PrintTo(const Value& value, std::ostream* out) {
 }
 
 class FakeHost : public CommandHost {
-public:
+  public:
     using Command = std::function<CommandOutcome(const std::vector<Value>&)>;
 
     struct Call {
@@ -31,9 +31,13 @@ public:
 
     /// A command that records its call and returns `result`.
     void addCommand(const std::string& name, Value result = Value()) {
-        commands[name] = [result](const std::vector<Value>&) { return CommandOutcome{true, result, ""}; };
+        commands[name] = [result](const std::vector<Value>&) {
+            return CommandOutcome{true, result, ""};
+        };
     }
-    void addCommand(const std::string& name, Command command) { commands[name] = std::move(command); }
+    void addCommand(const std::string& name, Command command) {
+        commands[name] = std::move(command);
+    }
 
     bool hasCommand(const std::string& name) const override { return commands.count(name) > 0; }
 
@@ -46,7 +50,8 @@ public:
     void error(const std::string& text) override { errors.push_back(text); }
     void warning(const std::string& text) override { warnings.push_back(text); }
 
-    bool readScript(const std::string& name, std::string& text, std::string& resolvedPath) override {
+    bool readScript(const std::string& name, std::string& text,
+                    std::string& resolvedPath) override {
         auto found = scripts.find(name);
         if (found == scripts.end()) return false;
         text = found->second;
@@ -64,7 +69,7 @@ public:
 
 // A fresh session on a fake host for each test.
 class MelTest : public testing::Test {
-protected:
+  protected:
     explicit MelTest(const Limits& limits = {}) : mel(host, limits) {}
 
     ExecResult run(const std::string& source) { return mel.execute(source); }

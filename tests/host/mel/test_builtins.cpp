@@ -80,7 +80,8 @@ TEST_F(MelBuiltins, ArrayFunctions) {
         const char* expr;
         Value value;
     } cases[] = {
-        {"stringArrayRemoveDuplicates({\"b\", \"a\", \"b\", \"c\", \"a\"})", Value(Strings{"b", "a", "c"})},
+        {"stringArrayRemoveDuplicates({\"b\", \"a\", \"b\", \"c\", \"a\"})",
+         Value(Strings{"b", "a", "c"})},
         {"stringArrayContains(\"b\", {\"a\", \"b\"})", Value(1)},
         {"stringArrayContains(\"z\", {\"a\", \"b\"})", Value(0)},
         {"stringArrayCount(\"a\", {\"a\", \"b\", \"a\"})", Value(2)},
@@ -92,7 +93,8 @@ TEST_F(MelBuiltins, ArrayFunctions) {
         {"sort({2.5, -1, 0})", Value(std::vector<double>{-1, 0, 2.5})},
     };
     for (const auto& c : cases) EXPECT_EQ(result(std::string(c.expr) + ";"), c.value) << c.expr;
-    EXPECT_EQ(failure("sort(\"abc\");"), "line 1: Argument 1 must be an array, not data of type string.");
+    EXPECT_EQ(failure("sort(\"abc\");"),
+              "line 1: Argument 1 must be an array, not data of type string.");
 }
 
 TEST_F(MelBuiltins, MathFunctions) {
@@ -117,7 +119,10 @@ TEST_F(MelBuiltins, MathFunctions) {
         {"atan(1)", Value(pi / 4)},
         {"atan2(1, 0)", Value(pi / 2)},
         {"deg_to_rad(180)", Value(pi)},
-        {"rad_to_deg(" "3.14159265358979323846" ")", Value(180.0)},
+        {"rad_to_deg("
+         "3.14159265358979323846"
+         ")",
+         Value(180.0)},
         {"floor(-2.5)", Value(-3.0)},
         {"ceil(2.1)", Value(3.0)},
         {"trunc(-2.7)", Value(-2.0)},
@@ -166,7 +171,8 @@ TEST_F(MelBuiltins, PrintWritesTextAsItStands) {
 }
 
 TEST_F(MelBuiltins, ErrorAndWarning) {
-    EXPECT_EQ(failure("warning \"careful\"; error \"stop here\"; print \"no\";"), "line 1: stop here");
+    EXPECT_EQ(failure("warning \"careful\"; error \"stop here\"; print \"no\";"),
+              "line 1: stop here");
     EXPECT_EQ(host.warnings, Strings{"careful"});
     EXPECT_EQ(host.errors, Strings{"line 1: stop here"});
     EXPECT_EQ(host.printed, "");
@@ -177,12 +183,14 @@ TEST_F(MelBuiltins, Environment) {
     EXPECT_STREQ(std::getenv("KT_MEL_TEST_VAR"), "value 1");
     EXPECT_EQ(result("getenv(\"KT_MEL_TEST_VAR\");"), Value("value 1"));
     EXPECT_EQ(result("getenv(\"KT_MEL_TEST_UNSET\");"), Value(""));
-    EXPECT_EQ(failure("putenv \"A=B\" \"x\";"), "line 1: Invalid environment variable name \"A=B\".");
+    EXPECT_EQ(failure("putenv \"A=B\" \"x\";"),
+              "line 1: Invalid environment variable name \"A=B\".");
 }
 
 TEST_F(MelBuiltins, WrongArgumentsAreErrors) {
     EXPECT_EQ(failure("size();"), "line 1: Wrong number of arguments on call to size.");
-    EXPECT_EQ(failure("substring(\"a\", 1);"), "line 1: Wrong number of arguments on call to substring.");
+    EXPECT_EQ(failure("substring(\"a\", 1);"),
+              "line 1: Wrong number of arguments on call to substring.");
     EXPECT_EQ(failure("toupper({\"a\"});"),
               "line 1: Argument 1 must be a string, not data of type string[].");
     EXPECT_EQ(failure("match(\"(a\", \"a\");"), "line 1: Unmatched ( in regular expression.");

@@ -31,7 +31,8 @@ TEST_F(MelControl, Loops) {
     } cases[] = {
         {"for ($i = 0; $i < 3; $i++) print $i;", "012"},
         {"int $i; for ($i = 10; $i > 0; $i -= 4) print ($i + \" \");", "10 6 2 "},
-        {"for ($i = 0, $j = 10; $i < $j; $i += 3, $j -= 3) print ($i + \":\" + $j + \" \");", "0:10 3:7 "},
+        {"for ($i = 0, $j = 10; $i < $j; $i += 3, $j -= 3) print ($i + \":\" + $j + \" \");",
+         "0:10 3:7 "},
         {"int $n = 0; for (;;) { if (++$n == 3) break; } print $n;", "3"},
         {"int $i = 0; while ($i < 5) { $i++; if ($i % 2) continue; print $i; }", "24"},
         {"int $i = 9; do { print $i; } while ($i < 3);", "9"},
@@ -40,7 +41,9 @@ TEST_F(MelControl, Loops) {
         {"for ($n in {1, 2, 3}) { if ($n == 2) continue; print $n; }", "13"},
         {"int $a[] = {5, 6, 7}; for ($e in $a) { if ($e == 6) break; print $e; }", "5"},
         {"string $e; for ($e in {}) print \"never\"; print \"done\";", "done"},
-        {"for ($i = 0; $i < 2; $i++) for ($j = 0; $j < 2; $j++) { if ($j) break; print ($i + \"\" + $j); }", "0010"},
+        {"for ($i = 0; $i < 2; $i++) for ($j = 0; $j < 2; $j++) { if ($j) break; print ($i + \"\" "
+         "+ $j); }",
+         "0010"},
         {"int $a[] = {1, 2}; for ($e in $a) $a[size($a)] = $e; print (size($a));", "4"},
     };
     for (const auto& c : cases) {
@@ -64,9 +67,12 @@ TEST_F(MelControl, SwitchWithFallThroughDefaultAndBreak) {
     } cases[] = {{"sw a;", "AB."}, {"sw b;", "B."}, {"sw c;", "C."}, {"sw zzz;", "DC."}};
     for (const auto& c : cases) EXPECT_EQ(output(c.call), c.printed) << c.call;
 
-    EXPECT_EQ(output("switch (2) { case 1: print \"one\"; break; case 1 + 1: print \"two\"; }"), "two");
+    EXPECT_EQ(output("switch (2) { case 1: print \"one\"; break; case 1 + 1: print \"two\"; }"),
+              "two");
     EXPECT_EQ(output("switch (3) { case 1: print \"one\"; }"), "");
-    EXPECT_EQ(output("for ($i = 0; $i < 3; $i++) switch ($i) { case 1: continue; default: print $i; }"), "02");
+    EXPECT_EQ(
+        output("for ($i = 0; $i < 3; $i++) switch ($i) { case 1: continue; default: print $i; }"),
+        "02");
 }
 
 TEST_F(MelControl, BlocksScopeTheirDeclarations) {
@@ -98,8 +104,10 @@ TEST_F(MelControl, ResultIsTheLastTopLevelValue) {
 }
 
 TEST_F(MelControl, ArraysGrowAndReadDefaultsPastTheEnd) {
-    EXPECT_EQ(output("string $a[]; $a[size($a)] = \"x\"; $a[size($a)] = \"y\"; print (size($a) + $a[1]);"),
-              "2y");
+    EXPECT_EQ(
+        output(
+            "string $a[]; $a[size($a)] = \"x\"; $a[size($a)] = \"y\"; print (size($a) + $a[1]);"),
+        "2y");
     EXPECT_EQ(output("int $g[]; $g[3] = 7; print $g;"), "0\n0\n0\n7\n");
     EXPECT_EQ(output("float $f[2]; print (size($f));"), "2");
     EXPECT_EQ(output("string $s[]; print (\"[\" + $s[10] + \"]\" + size($s));"), "[]0");

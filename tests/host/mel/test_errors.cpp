@@ -10,7 +10,7 @@ namespace {
 using Strings = std::vector<std::string>;
 
 class MelErrors : public MelTest {
-protected:
+  protected:
     MelErrors() {
         host.addCommand("fails", [](const std::vector<Value>&) {
             return CommandOutcome{false, Value(), "No object matches name: foo"};
@@ -29,11 +29,14 @@ TEST_F(MelErrors, RuntimeErrorsNameTheLineAndStopTheScript) {
         const char* source;
         const char* error;
     } cases[] = {
-        {"print \"a\";\n\nnoSuchThing 1;\nprint \"b\";", "line 3: Cannot find procedure \"noSuchThing\"."},
-        {"proc two(int $a, int $b) {}\ntwo 1;", "line 2: Wrong number of arguments on call to two."},
+        {"print \"a\";\n\nnoSuchThing 1;\nprint \"b\";",
+         "line 3: Cannot find procedure \"noSuchThing\"."},
+        {"proc two(int $a, int $b) {}\ntwo 1;",
+         "line 2: Wrong number of arguments on call to two."},
         {"print \"a\";\nfails foo;\nprint \"b\";", "line 2: No object matches name: foo"},
         {"print \"a\";\nthrows;", "line 2: host broke"},
-        {"print \"a\";\nproc inner() {\n  error \"deep\";\n}\ninner();\nprint \"b\";", "line 3: deep"},
+        {"print \"a\";\nproc inner() {\n  error \"deep\";\n}\ninner();\nprint \"b\";",
+         "line 3: deep"},
         {"print \"a\";\nfor ($i = 0; $i < 3; $i++) { print $i; if ($i == 1) error \"at one\"; }",
          "line 2: at one"},
     };
@@ -56,24 +59,28 @@ TEST_F(MelErrors, AFailingCommandWithoutMessageStopsSilently) {
 
 TEST_F(MelErrors, ErrorsInSourcedFilesNameTheFile) {
     host.scripts["broken.mel"] = "global proc broken() {\n  fails foo;\n}\n";
-    EXPECT_EQ(failure("source broken; broken();"), "file: /scripts/broken.mel line 2: No object matches name: foo");
+    EXPECT_EQ(failure("source broken; broken();"),
+              "file: /scripts/broken.mel line 2: No object matches name: foo");
     host.scripts["bad.mel"] = "print 1;\nint $x = ;\n";
     EXPECT_EQ(failure("source bad;"), "file: /scripts/bad.mel line 2: Syntax error");
 }
 
 TEST_F(MelErrors, UndeclaredVariablesAreFoundBeforeAnythingRuns) {
-    EXPECT_EQ(failure("print \"a\";\nprint $nope;"), "Line 2.7: \"$nope\" is an undeclared variable.");
+    EXPECT_EQ(failure("print \"a\";\nprint $nope;"),
+              "Line 2.7: \"$nope\" is an undeclared variable.");
     EXPECT_EQ(host.printed, "");
     EXPECT_EQ(failure("$a += 1;"), "Line 1.1: \"$a\" is an undeclared variable.");
     EXPECT_EQ(failure("$b = $b + 1;"), "Line 1.6: \"$b\" is an undeclared variable.");
-    EXPECT_EQ(failure("if (0) { $c = 1; } print $c;"), "Line 1.26: \"$c\" is an undeclared variable.");
+    EXPECT_EQ(failure("if (0) { $c = 1; } print $c;"),
+              "Line 1.26: \"$c\" is an undeclared variable.");
 }
 
 TEST_F(MelErrors, CatchStopsErrorsAndReportsThem) {
     EXPECT_EQ(output("int $r = catch(`fails foo`); print (\"r=\" + $r);"), "r=1");
     EXPECT_EQ(host.errors, Strings{"line 1: No object matches name: foo"});
     EXPECT_EQ(output("print (catch(1 + 1));"), "0");
-    EXPECT_EQ(output("proc p() { error \"inside\"; print \"not here\"; } print (catch(p())); print \" after\";"),
+    EXPECT_EQ(output("proc p() { error \"inside\"; print \"not here\"; } print (catch(p())); print "
+                     "\" after\";"),
               "1 after");
     EXPECT_EQ(output("catch(eval(\"print 1 +\")); print \" survived\";"), " survived");
 }
@@ -105,7 +112,8 @@ TEST_F(MelErrors, TheHostMayRunMelFromInsideACommand) {
 }
 
 TEST_F(MelErrors, DeepNestingIsRefusedCleanly) {
-    const std::string deepParens = "$x = " + std::string(5000, '(') + "1" + std::string(5000, ')') + ";";
+    const std::string deepParens =
+        "$x = " + std::string(5000, '(') + "1" + std::string(5000, ')') + ";";
     EXPECT_NE(failure(deepParens).find("Script is nested too deeply."), std::string::npos);
     const std::string deepBlocks = std::string(5000, '{') + std::string(5000, '}');
     EXPECT_NE(failure(deepBlocks).find("Script is nested too deeply."), std::string::npos);
@@ -129,7 +137,8 @@ TEST_F(MelErrors, RunawayRecursionIsAnErrorNotACrash) {
 
 TEST_F(MelErrors, LongButShallowInputRuns) {
     std::string script;
-    for (int i = 0; i < 20000; ++i) script += "$v" + std::to_string(i % 100) + " = " + std::to_string(i) + ";\n";
+    for (int i = 0; i < 20000; ++i)
+        script += "$v" + std::to_string(i % 100) + " = " + std::to_string(i) + ";\n";
     EXPECT_EQ(result(script + "$v99;"), Value(19999));
 }
 
@@ -141,7 +150,7 @@ TEST_F(MelErrors, HugeArrayIndexIsRefused) {
 }
 
 class MelLimits : public MelTest {
-protected:
+  protected:
     static Limits small() {
         Limits limits;
         limits.maxSteps = 1000;
@@ -162,7 +171,8 @@ TEST_F(MelLimits, TheStepLimitStopsEndlessLoopsAndCatchCannotHoldIt) {
 TEST_F(MelLimits, StringsAndArraysCannotGrowWithoutBound) {
     EXPECT_EQ(failure("string $s = \"ab\"; while (1) $s += $s;"),
               "line 1: String is too long: more than 65536 characters.");
-    EXPECT_EQ(failure("string $s = \"a\"; for ($i = 0; $i < 15; $i++) $s = $s + $s; substituteAllString($s, \"a\", $s);"),
+    EXPECT_EQ(failure("string $s = \"a\"; for ($i = 0; $i < 15; $i++) $s = $s + $s; "
+                      "substituteAllString($s, \"a\", $s);"),
               "line 1: The result of substituteAllString would be too long.");
     EXPECT_EQ(failure("int $a[]; $a[5000] = 1;"),
               "line 1: Array index 5000 is beyond the limit of 1024 elements.");

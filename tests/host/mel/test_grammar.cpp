@@ -9,7 +9,7 @@ namespace {
 using Strings = std::vector<std::string>;
 
 class MelGrammar : public MelTest {
-protected:
+  protected:
     MelGrammar() {
         for (const char* name : {"setAttr", "select", "move", "connectAttr", "getPanel"})
             host.addCommand(name);
@@ -39,8 +39,10 @@ TEST_F(MelGrammar, CommandSyntaxWordsFlagsAndNumbers) {
         {"select -r pCube1.vtx[0:5] |group1|pCube1 ns:obj node.arr[3].child;",
          {Value("-r"), Value("pCube1.vtx[0:5]"), Value("|group1|pCube1"), Value("ns:obj"),
           Value("node.arr[3].child")}},
-        {"select -add 10:20 1abc -- -;", {Value("-add"), Value("10:20"), Value("1abc"), Value("--"), Value("-")}},
-        {"select a /* inline */ b // to the end of the line\n c;", {Value("a"), Value("b"), Value("c")}},
+        {"select -add 10:20 1abc -- -;",
+         {Value("-add"), Value("10:20"), Value("1abc"), Value("--"), Value("-")}},
+        {"select a /* inline */ b // to the end of the line\n c;",
+         {Value("a"), Value("b"), Value("c")}},
         {"select\n  -r\n  a;", {Value("-r"), Value("a")}},
         {"move 2147483648 0x10;", {Value(2147483648.0), Value(16)}},
     };
@@ -49,7 +51,8 @@ TEST_F(MelGrammar, CommandSyntaxWordsFlagsAndNumbers) {
 
 TEST_F(MelGrammar, VariablesAndExpressionsInCommandSyntax) {
     run("string $n = \"pCube1\"; string $sel[] = {\"a\", \"b\"}; vector $v = <<1, 2, 3>>;");
-    EXPECT_EQ(argsOf("setAttr ($n + \".tx\") 5;"), (std::vector<Value>{Value("pCube1.tx"), Value(5)}));
+    EXPECT_EQ(argsOf("setAttr ($n + \".tx\") 5;"),
+              (std::vector<Value>{Value("pCube1.tx"), Value(5)}));
     EXPECT_EQ(argsOf("select $sel;"), std::vector<Value>{Value(Strings{"a", "b"})});
     EXPECT_EQ(argsOf("select $sel[1] $sel[5];"), (std::vector<Value>{Value("b"), Value("")}));
     EXPECT_EQ(argsOf("move $v.y $v;"), (std::vector<Value>{Value(2.0), Value(Vector3{1, 2, 3})}));

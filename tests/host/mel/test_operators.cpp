@@ -122,7 +122,7 @@ TEST_F(MelOperators, AssignmentConvertsToTheDeclaredType) {
         {"int $a[] = {1.7, 2.2}; $a;", Value(std::vector<int>{1, 2})},
         {"string $s[] = {1, 2}; $s;", Value(std::vector<std::string>{"1", "2"})},
         {"float $f[] = {}; size($f);", Value(0)},
-        {"$x = 2.5; $x = 7; $x;", Value(7.0)},       // implicit declaration keeps its type
+        {"$x = 2.5; $x = 7; $x;", Value(7.0)},  // implicit declaration keeps its type
         {"$s = \"a\"; $s = 7; $s;", Value("7")},
         {"int $a = 1, $b = $a + 1, $c[]; $c[2] = $b; $c;", Value(std::vector<int>{0, 0, 2})},
         {"$a = $b = 4; $a + $b;", Value(8)},
@@ -134,11 +134,13 @@ TEST_F(MelOperators, AssignmentConvertsToTheDeclaredType) {
 }
 
 TEST_F(MelOperators, IncrementAndDecrement) {
-    EXPECT_EQ(output("int $i = 1; print ($i++); print $i; print (++$i); print (--$i); print ($i--); print $i;"),
+    EXPECT_EQ(output("int $i = 1; print ($i++); print $i; print (++$i); print (--$i); print "
+                     "($i--); print $i;"),
               "123221");
     EXPECT_EQ(output("float $f = 0.5; $f++; print $f;"), "1.5");
     EXPECT_EQ(output("int $a[] = {1, 2}; $a[1]++; ++$a[0]; print $a;"), "2\n3\n");
-    EXPECT_EQ(failure("string $s = \"a\"; $s++;"), "line 1: Illegal operation \"++\" on data of type string.");
+    EXPECT_EQ(failure("string $s = \"a\"; $s++;"),
+              "line 1: Illegal operation \"++\" on data of type string.");
 }
 
 TEST_F(MelOperators, ConversionsThatMelRefuses) {
@@ -153,10 +155,13 @@ TEST_F(MelOperators, ConversionsThatMelRefuses) {
 TEST_F(MelOperators, VectorComponentsAndMatrixElements) {
     EXPECT_EQ(output("vector $v = <<1, 2, 3>>; print ($v.x + $v.y * $v.z);"), "7");
     EXPECT_EQ(output("vector $a[] = {<<1, 2, 3>>}; print $a[0].z;"), "3");
-    EXPECT_EQ(output("matrix $m[2][3]; $m[1][2] = 5; $m[0][0] += 1.5; print ($m[1][2] + $m[0][0]);"), "6.5");
+    EXPECT_EQ(
+        output("matrix $m[2][3]; $m[1][2] = 5; $m[0][0] += 1.5; print ($m[1][2] + $m[0][0]);"),
+        "6.5");
     EXPECT_EQ(failure("matrix $m[2][2]; $m[2][0] = 1;"),
               "line 1: Matrix index [2][0] is out of range for \"$m\".");
-    EXPECT_EQ(failure("matrix $m[2][2] = <<1, 2, 3; 4, 5, 6>>;"), "line 1: Matrix sizes do not match.");
+    EXPECT_EQ(failure("matrix $m[2][2] = <<1, 2, 3; 4, 5, 6>>;"),
+              "line 1: Matrix sizes do not match.");
     EXPECT_EQ(failure("int $i; print $i.x;"), "line 1: \"$i\" is not a vector.");
 }
 

@@ -20,7 +20,7 @@ TEST(MelRegex, MatchesLeftmostWithGreedyRepetition) {
         const char* match;
     } cases[] = {
         {"b+", "abbbc", "bbb"},
-        {"a*", "bbb", ""},                        // the empty match at 0 is leftmost
+        {"a*", "bbb", ""},  // the empty match at 0 is leftmost
         {"[0-9]+$", "pCube12", "12"},
         {"^[^|]*", "group1|pCube1", "group1"},
         {"[^|]*$", "group1|pCube1", "pCube1"},
@@ -32,9 +32,9 @@ TEST(MelRegex, MatchesLeftmostWithGreedyRepetition) {
         {"x", "abc", "<none>"},
         {"[]a]+", "]a]b", "]a]"},
         {"[a-c]*d", "xabcabd", "abcabd"},
-        {"a?", "a?", "a?"},                       // ? | { } stand for themselves
+        {"a?", "a?", "a?"},  // ? | { } stand for themselves
         {"a|b", "a|b", "a|b"},
-        {"*a", "*a", "*a"},                       // so does a leading quantifier
+        {"*a", "*a", "*a"},  // so does a leading quantifier
         {"\\[0\\]", "vtx[0]", "[0]"},
         {"(a*)*b", "aaab", "aaab"},
         {"", "abc", ""},
@@ -63,10 +63,18 @@ TEST(MelGlob, MatchesWholeText) {
         const char* pattern;
         bool matches;
     } cases[] = {
-        {"pCube1", "pCube*", true},   {"pCube1", "*1", true},    {"pCube1", "p?ube1", true},
-        {"pCube1", "pCube", false},   {"pCube1", "*[0-9]", true}, {"pCubeX", "*[!0-9]", true},
-        {"", "*", true},              {"", "?", false},          {"a*b", "a\\*b", true},
-        {"axb", "a\\*b", false},      {"[x", "[x", true},        {"abcabd", "*ab?", true},
+        {"pCube1", "pCube*", true},
+        {"pCube1", "*1", true},
+        {"pCube1", "p?ube1", true},
+        {"pCube1", "pCube", false},
+        {"pCube1", "*[0-9]", true},
+        {"pCubeX", "*[!0-9]", true},
+        {"", "*", true},
+        {"", "?", false},
+        {"a*b", "a\\*b", true},
+        {"axb", "a\\*b", false},
+        {"[x", "[x", true},
+        {"abcabd", "*ab?", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(globMatch(c.text, c.pattern), c.matches) << c.text << " ~ " << c.pattern;

@@ -22,7 +22,8 @@ TEST_F(MelProcedures, TypedParametersAndReturnValues) {
 }
 
 TEST_F(MelProcedures, CommandSyntaxCallsProcedures) {
-    run("global proc greet(string $who, int $times) { for ($i = 0; $i < $times; $i++) print (\"hi \" + $who + \";\"); }");
+    run("global proc greet(string $who, int $times) { for ($i = 0; $i < $times; $i++) print (\"hi "
+        "\" + $who + \";\"); }");
     EXPECT_EQ(output("greet bob 2;"), "hi bob;hi bob;");
     EXPECT_EQ(output("greet(\"amy\", 1);"), "hi amy;");
     EXPECT_EQ(output("string $n = \"cy\"; greet $n 1;"), "hi cy;");
@@ -42,8 +43,9 @@ TEST_F(MelProcedures, Recursion) {
         "proc int fib(int $n) { return $n < 2 ? $n : fib($n - 1) + fib($n - 2); }");
     EXPECT_EQ(result("fact(10);"), Value(3628800));
     EXPECT_EQ(result("fib(15);"), Value(610));
-    EXPECT_EQ(result("proc int depth(int $n) { return $n == 0 ? 0 : 1 + depth($n - 1); } depth(200);"),
-              Value(200));
+    EXPECT_EQ(
+        result("proc int depth(int $n) { return $n == 0 ? 0 : 1 + depth($n - 1); } depth(200);"),
+        Value(200));
 }
 
 TEST_F(MelProcedures, ProceduresMayBeCalledBeforeTheirDefinition) {
@@ -52,7 +54,8 @@ TEST_F(MelProcedures, ProceduresMayBeCalledBeforeTheirDefinition) {
 
 TEST_F(MelProcedures, ProcedureBodiesSeeOnlyParametersLocalsAndDeclaredGlobals) {
     run("int $top = 1;");
-    EXPECT_EQ(failure("proc peek() { print $top; }"), "Line 1.21: \"$top\" is an undeclared variable.");
+    EXPECT_EQ(failure("proc peek() { print $top; }"),
+              "Line 1.21: \"$top\" is an undeclared variable.");
     EXPECT_FALSE(mel.procedureExists("peek"));
 }
 
@@ -67,12 +70,14 @@ TEST_F(MelProcedures, GlobalsAreSharedByDeclarationAcrossProceduresAndExecutes) 
     EXPECT_EQ(output("proc show() { global int $gCount; print $gCount; } show();"), "12");
     EXPECT_EQ(failure("global string $gCount;"),
               "line 1: Invalid redeclaration of variable \"$gCount\" as a different type.");
-    EXPECT_EQ(output("global string $gNames[]; $gNames[0] = \"a\"; proc add() { global string $gNames[]; $gNames[1] = \"b\"; } add(); print $gNames;"),
+    EXPECT_EQ(output("global string $gNames[]; $gNames[0] = \"a\"; proc add() { global string "
+                     "$gNames[]; $gNames[1] = \"b\"; } add(); print $gNames;"),
               "a\nb\n");
 }
 
 TEST_F(MelProcedures, ProceduresPersistAndResetClearsTheSession) {
-    run("global proc int answer() { return 42; } proc local() {} int $kept = 1; global int $g = 2;");
+    run("global proc int answer() { return 42; } proc local() {} int $kept = 1; global int $g = "
+        "2;");
     EXPECT_TRUE(mel.procedureExists("answer"));
     EXPECT_TRUE(mel.procedureExists("local"));
     EXPECT_EQ(result("answer();"), Value(42));
@@ -97,12 +102,15 @@ TEST_F(MelProcedures, EvalRunsAtGlobalScopeAndReturnsItsResult) {
 }
 
 TEST_F(MelProcedures, SourceRunsScriptsThroughTheHost) {
-    host.scripts["tools.mel"] = "global proc string tool() { return \"tool\"; }\nproc string helper() { return \"h\"; }\nprint \"sourced \";";
+    host.scripts["tools.mel"] =
+        "global proc string tool() { return \"tool\"; }\nproc string helper() { return \"h\"; "
+        "}\nprint \"sourced \";";
     EXPECT_EQ(output("source \"tools.mel\"; print (tool());"), "sourced tool");
     EXPECT_EQ(output("source tools; print (tool());"), "sourced tool");  // ".mel" is added
     // A local procedure belongs to its file.
     EXPECT_EQ(failure("helper();"), "line 1: Cannot find procedure \"helper\".");
-    EXPECT_EQ(failure("source missing.mel;"), "line 1: Cannot find file \"missing.mel\" for source statement.");
+    EXPECT_EQ(failure("source missing.mel;"),
+              "line 1: Cannot find file \"missing.mel\" for source statement.");
 }
 
 TEST_F(MelProcedures, UnknownNamesAreLookedUpAsScripts) {

@@ -14,9 +14,14 @@ TEST(MelValue, FormatsFloatsAsMelPrintsThem) {
         double value;
         const char* text;
     } cases[] = {
-        {1.0, "1"},          {0.5, "0.5"},           {-2.25, "-2.25"},
-        {1.0 / 3.0, "0.3333333333"},                 {3.14159265358979, "3.141592654"},
-        {1e20, "1e+20"},     {1e-7, "1e-07"},        {123456.0, "123456"},
+        {1.0, "1"},
+        {0.5, "0.5"},
+        {-2.25, "-2.25"},
+        {1.0 / 3.0, "0.3333333333"},
+        {3.14159265358979, "3.141592654"},
+        {1e20, "1e+20"},
+        {1e-7, "1e-07"},
+        {123456.0, "123456"},
         {std::numeric_limits<double>::infinity(), "inf"},
         {std::nan(""), "nan"},
     };
@@ -28,8 +33,9 @@ TEST(MelValue, ReadsTheLeadingNumberOfAString) {
         const char* text;
         double value;
     } cases[] = {
-        {"12abc", 12},   {"  -3.5e2x", -350}, {"abc", 0},   {"", 0},      {".5", 0.5},
-        {"1e", 1},       {"+7", 7},           {"0x10", 0},  {"1e999", std::numeric_limits<double>::infinity()},
+        {"12abc", 12}, {"  -3.5e2x", -350}, {"abc", 0},
+        {"", 0},       {".5", 0.5},         {"1e", 1},
+        {"+7", 7},     {"0x10", 0},         {"1e999", std::numeric_limits<double>::infinity()},
         {"1e-999", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(leadingNumber(c.text), c.value) << c.text;

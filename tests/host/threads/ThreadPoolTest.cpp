@@ -1,0 +1,76 @@
+#include <maya/MThreadPool.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Slice {
+    std::vector<double>* out;
+    size_t begin, end;
+    std::thread::id ranOn;
+};
+
+MThreadRetVal fill(void* data) {
+    auto* s = static_cast<Slice*>(data);
+    for (size_t i = s->begin; i < s->end; ++i) (*s->out)[i] = static_cast<double>(i) * 0.5;
+    s->ranOn = std::this_thread::get_id();
+    return 0;
+}
+
+struct Region {
+    std::vector<Slice> slices;
+};
+
+void root(void* data, MThreadRootTask* task) {
+    for (Slice& s : static_cast<Region*>(data)->slices) MThreadPool::createTask(fill, &s, task);
+    MThreadPool::executeAndJoin(task);
+}
+
+Region split(std::vector<double>& out, size_t tasks) {
+    Region r;
+    for (size_t t = 0; t < tasks; ++t)
+        r.slices.push_back({&out, out.size() * t / tasks, out.size() * (t + 1) / tasks, {}});
+    return r;
+}
+
+TEST(ThreadPool, EveryTaskRunsOnceAndTheRegionJoins) {
+    ASSERT_TRUE(MThreadPool::init());
+    for (size_t tasks : {1u, 7u, 64u}) {
+        std::vector<double> out(100000, -1.0);
+        Region r = split(out, tasks);
+        ASSERT_TRUE(MThreadPool::newParallelRegion(root, &r));
+        for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], i * 0.5) << tasks << " tasks";
+    }
+    MThreadPool::release();
+}
+
+TEST(ThreadPool, UsesWorkerThreadsWhileInitialised) {
+    ASSERT_TRUE(MThreadPool::init());
+    ASSERT_TRUE(MThreadPool::init());  // reference counted
+    MThreadPool::release();
+    std::vector<double> out(1 << 20);
+    Region r = split(out, 64);
+    MThreadPool::newParallelRegion(root, &r);
+    std::set<std::thread::id> threads;
+    for (const Slice& s : r.slices) threads.insert(s.ranOn);
+    if (std::thread::hardware_concurrency() > 1) {
+        EXPECT_GT(threads.size(), 1u);
+    }
+    MThreadPool::release();
+}
+
+TEST(ThreadPool, RunsOnTheCallerWithoutInit) {
+    std::vector<double> out(1000);
+    Region r = split(out, 4);
+    ASSERT_TRUE(MThreadPool::newParallelRegion(root, &r));
+    for (const Slice& s : r.slices) EXPECT_EQ(s.ranOn, std::this_thread::get_id());
+    EXPECT_EQ(out.back(), 999 * 0.5);
+    EXPECT_EQ(MThreadPool::newParallelRegion(nullptr, nullptr), MS::kInvalidParameter);
+}
+
+}  // namespace
