@@ -142,14 +142,11 @@ struct ArrayLiteral : Expr {
     std::vector<ExprPtr> elements;
 };
 
-enum class CallSyntax { Function, Command };
-
 /// A call of a procedure, built-in function or host command, in function syntax
 /// `name(a, b)`, command syntax `name a -flag b`, or inside backquotes.
 struct Call : Expr {
     Call() : Expr(ExprKind::Call) {}
     std::string name;
-    CallSyntax syntax = CallSyntax::Function;
     std::vector<ExprPtr> args;
 };
 

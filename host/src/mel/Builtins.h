@@ -63,9 +63,14 @@ struct Builtin {
 
 using BuiltinTable = std::unordered_map<std::string, Builtin>;
 
+/// Adds size, tokenize, match, gmatch, substitute, substituteAllString, startsWith, endsWith,
+/// strip, substring, tolower, toupper, strcmp and isValidObjectName.
 void addStringBuiltins(BuiltinTable& table);
+/// Adds clear, sort and the stringArray... / stringToStringArray functions.
 void addArrayBuiltins(BuiltinTable& table);
+/// Adds the math and vector functions, rand and seed.
 void addMathBuiltins(BuiltinTable& table);
+/// Adds print, error, warning, eval, source, exists, whatIs, getenv and putenv.
 void addSystemBuiltins(BuiltinTable& table);
 
 /// Splits text at any of the separator characters, dropping empty pieces (tokenize's rule).

@@ -543,7 +543,6 @@ class Parser {
             expect(Tok::RParen);
             toRaw();
             if (atCallEnd(inBackquote) || atOperator()) {
-                call->syntax = CallSyntax::Function;
                 call->args = std::move(list);
                 if (lexer_.atEnd() || !atOperator()) return call;
                 return ternaryFrom(binaryFrom(std::move(call), 0));
@@ -551,7 +550,6 @@ class Parser {
             if (list.size() != 1) fail(lexer_.offset());
             call->args.push_back(std::move(list.front()));
         }
-        call->syntax = CallSyntax::Command;
         commandArguments(call->args, inBackquote);
         return call;
     }
@@ -844,7 +842,6 @@ class Parser {
         Token name = take();
         auto call = node<Call>(name.offset);
         call->name = name.text;
-        call->syntax = CallSyntax::Function;
         expect(Tok::LParen);
         call->args = expressionList(Tok::RParen);
         expect(Tok::RParen);
