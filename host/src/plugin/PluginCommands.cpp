@@ -19,10 +19,7 @@ public:
         s.setObjectType(MSyntax::kStringObjects, 1);
         return s;
     }
-    MStatus doIt(const MArgList& argList) override {
-        MStatus status;
-        MArgDatabase args(syntax(), argList, &status);
-        if (!status) return status;
+    MStatus run(const MArgDatabase& args) override {
         MStringArray names, loaded;
         args.getObjects(names);
         for (const MString& n : names) {
@@ -43,10 +40,7 @@ public:
         s.setObjectType(MSyntax::kStringObjects, 1);
         return s;
     }
-    MStatus doIt(const MArgList& argList) override {
-        MStatus status;
-        MArgDatabase args(syntax(), argList, &status);
-        if (!status) return status;
+    MStatus run(const MArgDatabase& args) override {
         MStringArray names;
         args.getObjects(names);
         for (const MString& n : names) {
@@ -75,10 +69,7 @@ public:
         s.setObjectType(MSyntax::kStringObjects, 0, 1);
         return s;
     }
-    MStatus doIt(const MArgList& argList) override {
-        MStatus status;
-        MArgDatabase args(syntax(), argList, &status);
-        if (!status) return status;
+    MStatus run(const MArgDatabase& args) override {
         if (args.isFlagSet("-ls")) {
             MStringArray out;
             for (const auto& p : PluginRegistry::instance().plugins())
@@ -129,10 +120,7 @@ public:
         s.addFlag("-cl", "-clear");
         return s;
     }
-    MStatus doIt(const MArgList& argList) override {
-        MStatus status;
-        MArgDatabase args(syntax(), argList, &status);
-        if (!status) return status;
+    MStatus run(const MArgDatabase& args) override {
         FaultInjection& faults = FaultInjection::instance();
         if (args.isFlagSet("-cl")) {
             faults.clear();

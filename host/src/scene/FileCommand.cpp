@@ -36,10 +36,7 @@ public:
         s.setObjectType(MSyntax::kStringObjects, 0, 1);
         return s;
     }
-    MStatus doIt(const MArgList& argList) override {
-        MStatus status;
-        MArgDatabase args(syntax(), argList, &status);
-        if (!status) return status;
+    MStatus run(const MArgDatabase& args) override {
         if (args.isQuery()) {
             std::string path = g_scenePath;
             if (args.isFlagSet("-exn")) path = expanded(path.empty() ? "untitled" : path);

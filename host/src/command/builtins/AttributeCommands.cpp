@@ -109,10 +109,7 @@ public:
         s.addArg(MSyntax::kString);
         return s;
     }
-    MStatus doIt(const MArgList& argList) override {
-        MStatus status;
-        MArgDatabase args(syntax(), argList, &status);
-        if (!status) return status;
+    MStatus run(const MArgDatabase& args) override {
         MString text;
         args.getCommandArgument(0, text);
         std::string why;
@@ -153,10 +150,7 @@ public:
         return s;
     }
     bool isUndoable() const override { return true; }
-    MStatus doIt(const MArgList& argList) override {
-        MStatus status;
-        MArgDatabase args(syntax(), argList, &status);
-        if (!status) return status;
+    MStatus run(const MArgDatabase& args) override {
         MString text;
         args.getCommandArgument(0, text);
         bool breakConnections = false;
@@ -210,10 +204,7 @@ public:
         return s;
     }
     bool isUndoable() const override { return true; }
-    MStatus doIt(const MArgList& argList) override {
-        MStatus status;
-        MArgDatabase args(syntax(), argList, &status);
-        if (!status) return status;
+    MStatus run(const MArgDatabase& args) override {
         std::vector<Node*> nodes;
         std::string why;
         if (!namedNodes(args, nodes, why)) return MS::kFailure;

@@ -25,8 +25,18 @@ void registerUndoCommands();
 void registerSystemCommands();
 
 /// A command that reports its own failures: error() shows the text and returns kFailure.
+/// doIt parses the arguments against the command's syntax (the parser reports what is wrong)
+/// and hands them to run().
 class BuiltinCommand : public MPxCommand {
+public:
+    MStatus doIt(const MArgList& argList) override {
+        MStatus status;
+        MArgDatabase args(syntax(), argList, &status);
+        return status ? run(args) : status;
+    }
+
 protected:
+    virtual MStatus run(const MArgDatabase&) { return MS::kSuccess; }
     static MStatus error(const std::string& text) {
         displayError(MString(text));
         return MS::kFailure;

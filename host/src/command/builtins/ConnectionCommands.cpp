@@ -41,10 +41,7 @@ public:
         return s;
     }
     bool isUndoable() const override { return true; }
-    MStatus doIt(const MArgList& argList) override {
-        MStatus status;
-        MArgDatabase args(syntax(), argList, &status);
-        if (!status) return status;
+    MStatus run(const MArgDatabase& args) override {
         std::string why;
         if (!twoPlugs(args, m_pair, why)) return error("connectAttr: " + why);
         Graph& graph = Graph::instance();
@@ -100,10 +97,7 @@ class DisconnectAttrCommand : public BuiltinCommand {
 public:
     static MSyntax newSyntax() { return twoPlugSyntax(); }
     bool isUndoable() const override { return true; }
-    MStatus doIt(const MArgList& argList) override {
-        MStatus status;
-        MArgDatabase args(syntax(), argList, &status);
-        if (!status) return status;
+    MStatus run(const MArgDatabase& args) override {
         std::string why;
         if (!twoPlugs(args, m_pair, why)) return error("disconnectAttr: " + why);
         if (!redoIt())
@@ -129,10 +123,7 @@ private:
 class IsConnectedCommand : public BuiltinCommand {
 public:
     static MSyntax newSyntax() { return twoPlugSyntax(); }
-    MStatus doIt(const MArgList& argList) override {
-        MStatus status;
-        MArgDatabase args(syntax(), argList, &status);
-        if (!status) return status;
+    MStatus run(const MArgDatabase& args) override {
         PlugPair pair;
         std::string why;
         if (!twoPlugs(args, pair, why)) return error("isConnected: " + why);
@@ -158,10 +149,7 @@ public:
         s.setObjectType(MSyntax::kStringObjects, 0);
         return s;
     }
-    MStatus doIt(const MArgList& argList) override {
-        MStatus status;
-        MArgDatabase args(syntax(), argList, &status);
-        if (!status) return status;
+    MStatus run(const MArgDatabase& args) override {
         bool source = true, destination = true, plugs = false, pairs = false;
         args.getFlagArgument("-s", 0, source);
         args.getFlagArgument("-d", 0, destination);

@@ -35,10 +35,7 @@ public:
         return s;
     }
     bool isUndoable() const override { return true; }
-    MStatus doIt(const MArgList& argList) override {
-        MStatus status;
-        MArgDatabase args(syntax(), argList, &status);
-        if (!status) return status;
+    MStatus run(const MArgDatabase& args) override {
         MString typeName, name;
         args.getCommandArgument(0, typeName);
         if (args.isFlagSet("-n")) args.getFlagArgument("-n", 0, name);
@@ -46,7 +43,7 @@ public:
         if (!type || type->abstract) return error("Unknown object type: " + typeName.str());
         if (!name.isEmpty() && !Graph::isValidName(name.str()))
             return error("createNode: '" + name.str() + "' is not a valid node name");
-        m_node = Graph::instance().createNode(*type, name.str(), &status);
+        m_node = Graph::instance().createNode(*type, name.str(), nullptr);
         if (!m_node) return error("createNode: a node of type " + typeName.str() + " could not be created");
         if (!args.isFlagSet("-ss")) MGlobal::selectByName(MString(m_node->name()), MGlobal::kReplaceList);
         setResult(MString(m_node->name()));
@@ -75,10 +72,7 @@ public:
         return s;
     }
     bool isUndoable() const override { return true; }
-    MStatus doIt(const MArgList& argList) override {
-        MStatus status;
-        MArgDatabase args(syntax(), argList, &status);
-        if (!status) return status;
+    MStatus run(const MArgDatabase& args) override {
         std::vector<Node*> nodes;
         std::string why;
         if (!namedNodes(args, nodes, why)) return MS::kFailure;
@@ -109,10 +103,7 @@ public:
         return s;
     }
     bool isUndoable() const override { return true; }
-    MStatus doIt(const MArgList& argList) override {
-        MStatus status;
-        MArgDatabase args(syntax(), argList, &status);
-        if (!status) return status;
+    MStatus run(const MArgDatabase& args) override {
         MString from, to;
         args.getCommandArgument(0, from);
         args.getCommandArgument(1, to);
@@ -147,10 +138,7 @@ public:
         s.setObjectType(MSyntax::kStringObjects);
         return s;
     }
-    MStatus doIt(const MArgList& argList) override {
-        MStatus status;
-        MArgDatabase args(syntax(), argList, &status);
-        if (!status) return status;
+    MStatus run(const MArgDatabase& args) override {
         std::vector<std::string> types;
         for (unsigned int i = 0; i < args.numberOfFlagUses("-typ"); ++i) {
             MArgList use;
@@ -200,10 +188,7 @@ public:
         s.addArg(MSyntax::kString);
         return s;
     }
-    MStatus doIt(const MArgList& argList) override {
-        MStatus status;
-        MArgDatabase args(syntax(), argList, &status);
-        if (!status) return status;
+    MStatus run(const MArgDatabase& args) override {
         MString name;
         args.getCommandArgument(0, name);
         const std::string text = name.str();
@@ -232,10 +217,7 @@ public:
         s.addArg(MSyntax::kString);
         return s;
     }
-    MStatus doIt(const MArgList& argList) override {
-        MStatus status;
-        MArgDatabase args(syntax(), argList, &status);
-        if (!status) return status;
+    MStatus run(const MArgDatabase& args) override {
         MString name;
         args.getCommandArgument(0, name);
         MSelectionList list;
@@ -259,10 +241,7 @@ public:
         return s;
     }
     bool isUndoable() const override { return true; }
-    MStatus doIt(const MArgList& argList) override {
-        MStatus status;
-        MArgDatabase args(syntax(), argList, &status);
-        if (!status) return status;
+    MStatus run(const MArgDatabase& args) override {
         MGlobal::getActiveSelectionList(m_before);
         MSelectionList named;
         if (!args.getObjects(named)) return MS::kFailure;

@@ -16,10 +16,7 @@ public:
         s.addFlag("-a", "-application");
         return s;
     }
-    MStatus doIt(const MArgList& argList) override {
-        MStatus status;
-        MArgDatabase args(syntax(), argList, &status);
-        if (!status) return status;
+    MStatus run(const MArgDatabase& args) override {
         if (args.isFlagSet("-b")) setResult(MGlobal::mayaState() == MGlobal::kBatch);
         else if (args.isFlagSet("-v")) setResult(MGlobal::mayaVersion());
         else if (args.isFlagSet("-api")) setResult(MGlobal::apiVersion());

@@ -49,10 +49,7 @@ public:
         s.addFlag("-uq", "-undoQueueEmpty");
         return s;
     }
-    MStatus doIt(const MArgList& argList) override {
-        MStatus status;
-        MArgDatabase args(syntax(), argList, &status);
-        if (!status) return status;
+    MStatus run(const MArgDatabase& args) override {
         UndoQueue& q = UndoQueue::instance();
         if (args.isQuery()) {
             if (args.isFlagSet("-st")) setResult(q.enabled());
