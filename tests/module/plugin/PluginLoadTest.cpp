@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kttest {
 namespace {
 
@@ -109,6 +111,29 @@ TEST(PluginLoad, DeregistrationStopsAtTheFirstStoppingFailure) {
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_NE(run.out.find("1\n1\n"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("deregisterCommand: (kFailure)"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace kttest
+
+namespace kttest {
+namespace {
+
+// The module shows the host exactly its three entry points.
+TEST(PluginLoad, ExportsOnlyTheEntryPoints) {
+    const std::string cmd = "nm -D --defined-only " + shellQuote(binaryDir() + "/plug-ins/ktTools.so");
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::vector<std::string> symbols;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe)) {
+        std::istringstream fields(line);
+        std::string address, kind, name;
+        if (fields >> address >> kind >> name) symbols.push_back(name);
+    }
+    ASSERT_EQ(::pclose(pipe), 0);
+    std::sort(symbols.begin(), symbols.end());
+    EXPECT_EQ(symbols, (std::vector<std::string>{"MApiVersion", "initializePlugin", "uninitializePlugin"}));
 }
 
 }  // namespace
