@@ -22,5 +22,7 @@ std::string formatOutput(OutputChannel channel, const std::string& text);
 /// How many errors have been reported so far (lets a caller tell whether something it ran
 /// already explained its failure).
 unsigned long errorsReported();
+/// While muted (calls nest), errors are counted but not shown.
+void muteErrors(bool mute);
 
 }  // namespace kthost

@@ -153,6 +153,7 @@ mel::CommandOutcome MelBinding::runCommand(const std::string& name, const std::v
 void MelBinding::print(const std::string& text) { scriptOutput(OutputChannel::Print, text); }
 void MelBinding::error(const std::string& text) { scriptOutput(OutputChannel::Error, text); }
 void MelBinding::warning(const std::string& text) { scriptOutput(OutputChannel::Warning, text); }
+void MelBinding::muteErrors(bool mute) { kthost::muteErrors(mute); }
 
 bool MelBinding::readScript(const std::string& name, std::string& text, std::string& resolvedPath) {
     if (name.empty()) return false;

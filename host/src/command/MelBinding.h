@@ -24,6 +24,7 @@ public:
     void print(const std::string& text) override;
     void error(const std::string& text) override;
     void warning(const std::string& text) override;
+    void muteErrors(bool mute) override;
     bool readScript(const std::string& name, std::string& text, std::string& resolvedPath) override;
 
 private:

@@ -31,12 +31,18 @@ std::string formatOutput(OutputChannel channel, const std::string& text) {
 
 namespace {
 unsigned long g_errors = 0;
-}
+int g_muted = 0;
+}  // namespace
 
 void scriptOutput(OutputChannel channel, const std::string& text) {
-    if (channel == OutputChannel::Error) ++g_errors;
+    if (channel == OutputChannel::Error) {
+        ++g_errors;
+        if (g_muted > 0) return;
+    }
     currentSink()(channel, text);
 }
+
+void muteErrors(bool mute) { g_muted += mute ? 1 : (g_muted > 0 ? -1 : 0); }
 
 unsigned long errorsReported() { return g_errors; }
 

@@ -136,6 +136,16 @@ Value Runtime::callHost(const ast::Call& call) {
     values.reserve(args.values.size());
     for (const Value* value : args.values) values.push_back(*value);
     CommandOutcome outcome;
+    struct Mute {
+        CommandHost& host;
+        bool on;
+        Mute(CommandHost& h, bool m) : host(h), on(m) {
+            if (on) host.muteErrors(true);
+        }
+        ~Mute() {
+            if (on) host.muteErrors(false);
+        }
+    } mute(host_, quiet_ > 0);
     try {
         outcome = host_.runCommand(call.name, values);
     } catch (const MelError&) {

@@ -39,6 +39,10 @@ class CommandHost {
     /// Warning text, without the "// Warning: " prefix the host adds.
     virtual void warning(const std::string& text) = 0;
 
+    /// Called with true before and false after a command runs inside catchQuiet, so that the
+    /// errors the command reports itself are not shown either.
+    virtual void muteErrors(bool mute) { (void)mute; }
+
     /// Reads a script for `source` (and for procedures found by file name); returns false
     /// when it cannot be found. The host resolves relative names; this plain implementation
     /// reads the path as given and reports it unchanged as resolvedPath.

@@ -81,6 +81,10 @@ TEST_F(CommandTest, ErrorsStopTheScriptUnlessCaught) {
     EXPECT_EQ(num("objExists b"), 0);
     mel("int $failed = catch(`setAttr a.nothing 1`); createNode -n c testDoubler;");
     EXPECT_EQ(num("objExists c"), 1);
+    // catchQuiet silences the command's own error too.
+    clearOutput();
+    mel("int $quiet = catchQuiet(`setAttr a.nothing 1`); print $quiet;");
+    EXPECT_EQ(output(), "1");
 }
 
 }  // namespace kttest

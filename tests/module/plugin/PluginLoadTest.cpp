@@ -24,14 +24,12 @@ TEST(PluginLoad, RegistersAndDeregistersTheTable) {
             "print(`exists ktSetAttr` + \"\\n\");"
             "unloadPlugin ktTools;"
             "print(`exists ktSetAttr` + \"\\n\");"
-            "print(catch(`createNode ktMultiTrigger`) + \"\\n\");");
+            "print(catchQuiet(`createNode ktMultiTrigger`) + \"\\n\");");
         HostRun run = runHost(args);
         EXPECT_EQ(run.exitCode, 0) << mode << run.out << run.err;
         // Interactive-only rows (ktSetAttr) register only in interactive state.
         const std::string interactiveRows = *mode ? "0\n0\n" : "1\n0\n";
-        EXPECT_EQ(run.out, "ktMultiTrigger\nQuillmoor 8.1\n" + interactiveRows +
-                               "// Error: Unknown object type: ktMultiTrigger\n1\n")
-            << mode;
+        EXPECT_EQ(run.out, "ktMultiTrigger\nQuillmoor 8.1\n" + interactiveRows + "1\n") << mode;
     }
 }
 
