@@ -33,6 +33,9 @@ public:
 
     /// Host side: the block of `node` in `context` (null: the normal context).
     MDataBlock(kthost::Node* node, kthost::EvalContext* context);
+    /// Host side: the context this block evaluates in, for reads of other nodes that must
+    /// see the same time (null: the normal context).
+    kthost::EvalContext* hostContext() const { return m_context; }
 
 private:
     kthost::Node* m_node = nullptr;

@@ -12,6 +12,7 @@ public:
         // nodes
         kDependencyNode,
         kDagNode,
+        kWorld,
         kTransform,
         kJoint,
         kShape,
@@ -33,6 +34,7 @@ public:
         kAnimCurveUnitlessToDistance,
         kAnimCurveUnitlessToAngular,
         kAnimBlend,
+        kBlendWeighted,
         kGeometryFilt,
         kWeightGeometryFilt,
         kSkinClusterFilter,

@@ -9,6 +9,7 @@
 class MTime;
 class MPlug;
 class MString;
+class MObjectArray;
 
 class OPENMAYA_EXPORT MMessage {
 public:
@@ -16,6 +17,7 @@ public:
     typedef void (*MNodeFunction)(MObject& node, void* clientData);
     typedef void (*MTimeFunction)(MTime& time, void* clientData);
     typedef void (*MStringFunction)(const MString& text, void* clientData);
+    typedef void (*MObjArray)(MObjectArray& objects, void* clientData);
 
     /// Removes a callback of any message class; kFailure when the id is unknown.
     static MStatus removeCallback(MCallbackId id);

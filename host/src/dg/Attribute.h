@@ -60,7 +60,9 @@ public:
     int childIndex = -1;          // position among the parent's children
     const NodeType* owner = nullptr;  // set when added to a node type
     int index = -1;  // slot of a top-level attribute in the data blocks of its nodes
-    bool computed = false;  // some attribute affects it: new values start dirty
+    // Some attribute affects it, or its type computes it from outside state: new values
+    // start dirty and a dirty value is computed when read.
+    bool computed = false;
 
     /// True when the name is this attribute's long or short name.
     bool hasName(const std::string& name) const { return name == longName || name == shortName; }

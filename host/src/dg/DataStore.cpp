@@ -113,8 +113,18 @@ bool PlugPath::isWithin(const PlugPath& other) const {
 Slot& DataStore::top(const Attribute& attribute) {
     const size_t i = static_cast<size_t>(attribute.index);
     if (m_top.size() <= i) m_top.resize(i + 1);
-    if (!m_top[i]) m_top[i] = makeSlot(attribute, attribute.array);
+    if (!m_top[i]) {
+        const Slot* base = m_base ? m_base->findTop(attribute) : nullptr;
+        m_top[i] = base ? base->clone() : makeSlot(attribute, attribute.array);
+        if (m_base && (m_dirtyAll || attribute.computed)) m_top[i]->setDirtyTree(true);
+    }
     return *m_top[i];
+}
+
+void DataStore::layerOver(const DataStore& base, bool dirtyAll) {
+    m_top.clear();
+    m_base = &base;
+    m_dirtyAll = dirtyAll;
 }
 
 Slot* DataStore::findTop(const Attribute& attribute) const {

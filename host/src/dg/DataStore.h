@@ -83,11 +83,17 @@ public:
     /// The top-level slot of an attribute, created on demand.
     Slot& top(const Attribute& attribute);
     Slot* findTop(const Attribute& attribute) const;
-    /// Deep copy of everything (for evaluation in another context).
+    /// Deep copy of everything.
     void copyFrom(const DataStore& other);
+    /// Makes this store a layer over `base` for evaluation in another context: a top-level
+    /// slot is copied from the base when first used, and starts dirty when it is computed (or
+    /// always, with `dirtyAll`), so results are fresh and the base is never written.
+    void layerOver(const DataStore& base, bool dirtyAll);
 
 private:
     std::vector<std::unique_ptr<Slot>> m_top;  // by Attribute::index
+    const DataStore* m_base = nullptr;
+    bool m_dirtyAll = false;
 };
 
 }  // namespace kthost

@@ -15,12 +15,10 @@ namespace kthost {
 DataStore& EvalContext::storeFor(Node& node) {
     auto& store = m_stores[&node];
     if (!store) {
+        // Every computed attribute (and everything of a time node) is recomputed at this
+        // context's time; the rest is copied from the normal context when first read.
         store = std::make_unique<DataStore>();
-        store->copyFrom(node.data());
-        // Every computed attribute is recomputed at this context's time.
-        for (const auto& a : node.attributes())
-            if (node.type().isAffected(*a) || node.type().isA("time"))
-                store->top(*a).setDirtyTree(true);
+        store->layerOver(node.data(), node.type().isA("time"));
     }
     return *store;
 }
@@ -169,7 +167,7 @@ NodePtr Graph::createNode(const NodeType& type, const std::string& requestedName
 Graph::Removal Graph::removeNode(Node& node) {
     Removal removal;
     removal.node = sharedNode(node);
-    if (!removal.node || !node.m_alive) return removal;
+    if (!removal.node || !node.m_alive || findNode(node.name()) != &node) return removal;
     if (observers.nodeRemoving) observers.nodeRemoving(node);
     std::vector<Connection*> all = node.incoming;
     all.insert(all.end(), node.outgoing.begin(), node.outgoing.end());
@@ -196,6 +194,7 @@ void Graph::restoreNode(const Removal& removal) {
 }
 
 MStatus Graph::renameNode(Node& node, const std::string& requested, std::string* finalName) {
+    if (findNode(node.name()) != &node) return MS::kInvalidParameter;  // not in the graph
     std::string check = requested;
     if (!check.empty() && check.back() == '#') check.pop_back();
     if (!validName(check)) return MS::kInvalidParameter;
@@ -298,6 +297,9 @@ void Graph::compute(Node& node, const PlugPath& path, Slot& slot, EvalContext* c
     MPlug plug(MObject(sharedNode(node)), MObject(path.attribute), path.indices);
     MDataBlock block(&node, context);
     MStatus status = node.impl()->compute(plug, block);
+    // What the node leaves unhandled may be an output the host provides for its kind.
+    for (const NodeType* t = &node.type(); t && status == MS::kUnknownParameter; t = t->base)
+        if (t->hostCompute) status = t->hostCompute(plug, block);
     m_computing.erase(key);
     if (status == MS::kUnknownParameter) slot.setDirtyTree(false);
 }
@@ -307,7 +309,9 @@ Slot* Graph::evaluate(Node& node, const PlugPath& path, EvalContext* context) {
     pullConnections(node, path, context);
     Slot* slot = storedSlot(node, path, context);
     if (!slot) return nullptr;
-    if (slot->dirty && node.type().isAffected(*path.attribute) && !incomingTo(node, path))
+    // `computed` is set for every affected attribute and also for outputs a type derives
+    // from state outside the graph (the time node's output follows the current time).
+    if (slot->dirty && path.attribute->computed && !incomingTo(node, path))
         compute(node, path, *slot, context);
     return slot;
 }
@@ -378,8 +382,15 @@ void Graph::propagate(Node& node, const PlugPath& path, std::set<Visit>& visited
     const std::vector<Connection*> outgoing = node.outgoing;
     for (Connection* c : outgoing)
         if (c->sourcePath.overlaps(path)) propagate(*c->destination, c->destinationPath, visited);
+    // Implicit dependents are computed from what changed, so they are dirty themselves.
     for (const ImplicitDependents& dependents : implicitDependents)
-        for (const auto& [other, otherPath] : dependents(node, path)) propagate(*other, otherPath, visited);
+        for (const auto& [other, otherPath] : dependents(node, path)) {
+            if (otherPath.attribute->parent == nullptr && otherPath.leafIndex() < 0)
+                other->data().top(*otherPath.attribute).setDirtyTree(true);
+            else if (Slot* s = other->data().find(otherPath))
+                s->setDirtyTree(true);
+            propagate(*other, otherPath, visited);
+        }
 }
 
 MStatus Graph::removeElement(Node& node, const PlugPath& path, bool breakConnections) {

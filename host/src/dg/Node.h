@@ -41,6 +41,9 @@ public:
     std::vector<Connection*> incoming;  // this node is the destination
     std::vector<Connection*> outgoing;  // this node is the source
     bool computing = false;             // re-entry guard of compute
+    /// Per-node data of a higher layer (the DAG layer's parents and children); it lives and
+    /// dies with the node, also while the node waits outside the graph for an undo.
+    std::shared_ptr<void> extension;
 
 private:
     friend class Graph;

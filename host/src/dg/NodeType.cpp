@@ -98,6 +98,8 @@ MStatus NodeTypeRegistry::registerType(std::unique_ptr<NodeType> type, const std
         const NodeType* base = find(baseName);
         if (!base) return MS::kFailure;
         type->base = base;
+        type->dag = type->dag || base->dag;
+        type->shape = type->shape || base->shape;
         for (const auto& a : base->m_attributes) {
             type->m_attributes.push_back(a);
             type->index(a);

@@ -36,6 +36,9 @@ public:
     bool shape = false;
     /// Extra data the layer that owns the type may attach (for example the UI creator).
     std::shared_ptr<void> extension;
+    /// Computes the outputs the host itself provides on this type and every type derived
+    /// from it (the DAG matrices), for plugs the node's own compute leaves unhandled.
+    std::function<MStatus(const MPlug&, MDataBlock&)> hostCompute;
 
     const std::vector<AttributePtr>& attributes() const { return m_attributes; }
     /// Top-level attribute or unique descendant by long or short name.

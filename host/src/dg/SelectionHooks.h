@@ -15,6 +15,8 @@ struct SelectionHooks {
     std::function<MStatus(MSelectionList&, const MDagPath&, const MObject&, bool)> addDagPath;
     std::function<MStatus(const MSelectionList::Item&, MDagPath&, MObject&)> getDagPath;
     std::function<std::string(const MSelectionList::Item&)> itemName;
+    /// The item's name with full DAG paths (ls -l); unset: itemName.
+    std::function<std::string(const MSelectionList::Item&)> itemFullName;
 };
 
 SelectionHooks& selectionHooks();

@@ -16,6 +16,7 @@ MFn::Type baseOf(MFn::Type type) {
         case MFn::kNamedObject: return MFn::kBase;
         case MFn::kDependencyNode: return MFn::kBase;
         case MFn::kDagNode: return MFn::kDependencyNode;
+        case MFn::kWorld: return MFn::kDagNode;
         case MFn::kTransform: return MFn::kDagNode;
         case MFn::kJoint: return MFn::kTransform;
         case MFn::kShape: return MFn::kDagNode;
@@ -37,6 +38,7 @@ MFn::Type baseOf(MFn::Type type) {
         case MFn::kAnimCurveUnitlessToDistance:
         case MFn::kAnimCurveUnitlessToAngular: return MFn::kAnimCurve;
         case MFn::kAnimBlend: return MFn::kDependencyNode;
+        case MFn::kBlendWeighted: return MFn::kDependencyNode;
         case MFn::kGeometryFilt: return MFn::kDependencyNode;
         case MFn::kWeightGeometryFilt: return MFn::kGeometryFilt;
         case MFn::kSkinClusterFilter: return MFn::kGeometryFilt;
@@ -98,8 +100,12 @@ const char* fnTypeName(MFn::Type type) {
 #define KT_NAME(t) \
     case MFn::t: return #t;
         KT_NAME(kInvalid) KT_NAME(kBase) KT_NAME(kDependencyNode) KT_NAME(kDagNode)
-        KT_NAME(kTransform) KT_NAME(kJoint) KT_NAME(kShape) KT_NAME(kMesh) KT_NAME(kCamera)
+        KT_NAME(kWorld) KT_NAME(kTransform) KT_NAME(kJoint) KT_NAME(kShape) KT_NAME(kMesh) KT_NAME(kCamera)
         KT_NAME(kLocator) KT_NAME(kTime) KT_NAME(kSet) KT_NAME(kAnimCurve)
+        KT_NAME(kAnimCurveTimeToDistance) KT_NAME(kAnimCurveTimeToAngular)
+        KT_NAME(kAnimCurveTimeToUnitless) KT_NAME(kAnimCurveUnitlessToUnitless)
+        KT_NAME(kAnimCurveUnitlessToDistance) KT_NAME(kAnimCurveUnitlessToAngular)
+        KT_NAME(kUnitConversion) KT_NAME(kBlendWeighted)
         KT_NAME(kPluginDependNode) KT_NAME(kPluginLocatorNode) KT_NAME(kPluginDeformerNode)
         KT_NAME(kPluginShape) KT_NAME(kPluginManipContainer) KT_NAME(kAttribute)
         KT_NAME(kNumericAttribute) KT_NAME(kCompoundAttribute) KT_NAME(kTypedAttribute)

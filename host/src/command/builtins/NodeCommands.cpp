@@ -8,6 +8,8 @@
 
 #include <maya/MStringArray.h>
 
+#include <algorithm>
+
 namespace kthost {
 
 bool namedNodes(const MArgDatabase& args, std::vector<Node*>& nodes, std::string& error) {
@@ -135,6 +137,9 @@ public:
         s.makeFlagMultiUse("-typ");
         s.addFlag("-st", "-showType");
         s.addFlag("-l", "-long");
+        s.addFlag("-dag", "-dag");
+        s.addFlag("-tr", "-transforms");
+        s.addFlag("-s", "-shapes");
         s.setObjectType(MSyntax::kStringObjects);
         return s;
     }
@@ -145,37 +150,72 @@ public:
             args.getFlagArgumentList("-typ", i, use);
             types.push_back(use.asString(0).str());
         }
+        if (args.isFlagSet("-tr")) types.push_back("transform");
         MStringArray patterns;
         args.getObjects(patterns);
-        std::vector<std::string> candidates;
-        if (args.isFlagSet("-sl")) {
-            MSelectionList sel;
-            MGlobal::getActiveSelectionList(sel);
-            MStringArray names;
-            sel.getSelectionStrings(names);
-            for (const MString& n : names) candidates.push_back(n.str());
-        } else {
-            for (const NodePtr& n : Graph::instance().nodes()) candidates.push_back(n->name());
-        }
+        const bool dagOnly = args.isFlagSet("-dag") || args.isFlagSet("-s");
         MStringArray out;
-        for (const std::string& name : candidates) {
-            const std::string nodeName = name.substr(0, name.find('.'));
-            Node* n = Graph::instance().findNode(nodeName);
-            if (!types.empty()) {
-                bool ok = false;
-                for (const auto& t : types) ok = ok || (n && n->type().isA(t));
-                if (!ok) continue;
-            }
-            if (patterns.length()) {
-                bool ok = false;
-                for (const MString& p : patterns) ok = ok || wildcardMatch(p.str(), name);
-                if (!ok) continue;
-            }
-            out.append(MString(name));
-            if (args.isFlagSet("-st")) out.append(MString(n ? n->type().name : ""));
+        for (const Candidate& c : candidates(args.isFlagSet("-sl"), args.isFlagSet("-l"))) {
+            if (!c.node || (dagOnly && !c.node->type().dag)) continue;
+            if (args.isFlagSet("-s") && !c.node->type().shape) continue;
+            if (!types.empty() && std::none_of(types.begin(), types.end(), [&](const std::string& t) {
+                    return c.node->type().isA(t);
+                }))
+                continue;
+            if (patterns.length() && std::none_of(patterns.begin(), patterns.end(), [&](const MString& p) {
+                    return matches(p.str(), c);
+                }))
+                continue;
+            out.append(MString(c.text));
+            if (args.isFlagSet("-st")) out.append(MString(c.node->type().name));
         }
         setResult(out);
         return MS::kSuccess;
+    }
+
+private:
+    struct Candidate {
+        Node* node;
+        std::string text;
+    };
+
+    // The selection's items, or every node; a DAG node once per path to it.
+    static std::vector<Candidate> candidates(bool selection, bool longNames) {
+        std::vector<Candidate> out;
+        if (selection) {
+            MSelectionList list;
+            MGlobal::getActiveSelectionList(list);
+            addItems(list, longNames, out);
+            return out;
+        }
+        for (const NodePtr& n : Graph::instance().nodes()) {
+            MSelectionList one;  // by name, so that a DAG node comes with its paths
+            one.add(MString(n->name()));
+            addItems(one, longNames, out);
+        }
+        return out;
+    }
+
+    static void addItems(const MSelectionList& list, bool longNames, std::vector<Candidate>& out) {
+        const SelectionHooks& hooks = selectionHooks();
+        for (unsigned int i = 0; i < list.length(); ++i) {
+            const MSelectionList::Item& item = list.items()[i];
+            std::string text;
+            if (longNames && hooks.itemFullName) {
+                text = hooks.itemFullName(item);
+            } else {
+                MStringArray names;
+                list.getSelectionStrings(i, names);
+                text = names.length() ? names[0].str() : "";
+            }
+            out.push_back({nodeOf(item.node), text});
+        }
+    }
+
+    // A pattern with a '|' matches the DAG path as printed; any other the node's own name.
+    static bool matches(const std::string& pattern, const Candidate& c) {
+        if (pattern.find('|') != std::string::npos) return wildcardMatch(pattern, c.text);
+        return wildcardMatch(pattern, c.node->name()) || wildcardMatch(pattern, c.text);
     }
 };
 
@@ -192,7 +232,8 @@ public:
         MString name;
         args.getCommandArgument(0, name);
         const std::string text = name.str();
-        Node* n = Graph::instance().findNode(text.substr(0, text.find('.')));
+        MSelectionList list;  // resolves DAG paths and plugs as well as plain names
+        Node* n = list.add(name) ? nodeOf(list.items()[0].node) : nullptr;
         if (!n) return error("No object matches name: " + text);
         if (args.isFlagSet("-i")) {
             std::vector<std::string> chain;

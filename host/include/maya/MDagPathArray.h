@@ -1,0 +1,6 @@
+#pragma once
+
+#include <kthost/detail/Array.h>
+#include <maya/MDagPath.h>
+
+KTHOST_DECLARE_ARRAY(MDagPathArray, MDagPath);
