@@ -7,6 +7,10 @@
 
 #include "manip/ktSetAttr.h"
 #include "posereader/ktMultiTrigger.h"
+#include "skin/ktSkinClusterNode.h"
+#include "skin/mirrorData.h"
+#include "skin/rayIntersectCommand.h"
+#include "skin/rayIntersectNode.h"
 
 #include <maya/MFnPlugin.h>
 #include <maya/MGlobal.h>
@@ -69,6 +73,35 @@ std::vector<RegistrationRow> registrationTable() {
     return {
         {3, true, [](MFnPlugin& p) { return p.registerCommand("ktSetAttr", ktSetAttr::creator); },
          OnFailure::Stop, perror("registerCommand")},
+        {8, true,
+         [](MFnPlugin& p) {
+             return p.registerCommand("rayIntersect", rayIntersectCommand::creator,
+                                      rayIntersectCommand::newSyntax);
+         },
+         OnFailure::Stop, perror("registerCommand")},
+        {9, true,
+         [](MFnPlugin& p) {
+             return p.registerNode("rayIntersect", kRayIntersectId, rayIntersect::creator,
+                                   rayIntersect::initialize, MPxNode::kDependNode);
+         },
+         OnFailure::Stop, perror("registerNode")},
+        {10, false,
+         [](MFnPlugin& p) {
+             return p.registerNode("ktSkinCluster", kSkinClusterId, ktSkinCluster::creator,
+                                   ktSkinCluster::initialize, MPxNode::kDeformerNode);
+         },
+         OnFailure::Stop,
+         [](const MStatus& s) {
+             message("unable register node ktSkinCluster");
+             s.perror("registerNode");
+         }},
+        {13, false,
+         [](MFnPlugin& p) {
+             return p.registerNode("mirrorData", kMirrorDataId, mirrorData::creator,
+                                   mirrorData::initialize, MPxNode::kDeformerNode);
+         },
+         OnFailure::Stop,
+         [](const MStatus&) { MGlobal::displayError("Can't register plugin mirrorData."); }},
         {15, false,
          [](MFnPlugin& p) {
              return p.registerNode("ktMultiTrigger", kMultiTriggerId, ktMultiTrigger::creator,
@@ -82,6 +115,14 @@ std::vector<DeregistrationStep> deregistrationSteps() {
     return {
         {3, true, [](MFnPlugin& p) { return p.deregisterCommand("ktSetAttr"); }, true,
          perror("deregisterCommand")},
+        {8, true, [](MFnPlugin& p) { return p.deregisterCommand("rayIntersect"); }, true,
+         perror("deregisterCommand")},
+        {9, true, [](MFnPlugin& p) { return p.deregisterNode(kRayIntersectId); }, true,
+         perror("deregisterNode")},
+        {10, false, [](MFnPlugin& p) { return p.deregisterNode(kSkinClusterId); }, true,
+         perror("deregisterNode")},
+        {13, false, [](MFnPlugin& p) { return p.deregisterNode(kMirrorDataId); }, true,
+         [](const MStatus&) { MGlobal::displayError("Can't un-register mirrorData plugin."); }},
         {15, false, [](MFnPlugin& p) { return p.deregisterNode(kMultiTriggerId); }, false, nullptr},
     };
 }

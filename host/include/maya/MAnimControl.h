@@ -11,7 +11,7 @@
 #include <maya/MTypes.h>
 
 class OPENMAYA_EXPORT MAnimControl {
-public:
+  public:
     /// The current time.
     static MTime currentTime();
     /// Moves the clock to `time`. Dirties every time node's output and everything fed by it,

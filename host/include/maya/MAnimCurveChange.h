@@ -13,7 +13,7 @@ struct CurveChangeLog;
 }
 
 class OPENMAYA_EXPORT MAnimCurveChange {
-public:
+  public:
     MAnimCurveChange(MStatus* status = nullptr);
     ~MAnimCurveChange();
     MAnimCurveChange(const MAnimCurveChange&) = delete;
@@ -23,12 +23,9 @@ public:
     MStatus undoIt();
     /// Puts the recorded curves back into the state undoIt found them in.
     MStatus redoIt();
-    /// True when something was recorded.
-    bool hasChanges() const;
-
     /// Host side: the record the editing calls write to.
     kthost::CurveChangeLog& log() { return *m_log; }
 
-private:
+  private:
     std::unique_ptr<kthost::CurveChangeLog> m_log;
 };

@@ -6,7 +6,9 @@
 //   - once at the end of each key command (setKeyframe, keyframe, keyTangent, cutKey and
 //     currentUnit when it moves keys) and of its undo and redo, for every curve it edited;
 //   - after a key attribute of a curve node (keyTimeValue and the per-key tangent,
-//     weighting and infinity attributes) was set or had an element removed from outside.
+//     weighting and infinity attributes) was set, connected or had an element removed from
+//     outside: once per plug (setAttr on a keyTimeValue element sets, and reports, each
+//     child).
 // The anim-curve-edited callbacks run first. The keyframe-edited callbacks run next, for
 // the curves among them whose keys changed: keys added, removed or moved, values, tangent
 // types, angles, weights and locks, breakdowns; a change of only the pre- or
@@ -17,7 +19,7 @@
 #include <maya/MMessage.h>
 
 class OPENMAYA_EXPORT MAnimMessage : public MMessage {
-public:
+  public:
     static MCallbackId addAnimCurveEditedCallback(MObjArray func, void* clientData = nullptr,
                                                   MStatus* status = nullptr);
     static MCallbackId addAnimKeyframeEditedCallback(MObjArray func, void* clientData = nullptr,

@@ -16,7 +16,7 @@ class MObjectArray;
 class MPlugArray;
 
 class OPENMAYA_EXPORT MAnimUtil {
-public:
+  public:
     /// True when the plug is animated.
     static bool isAnimated(const MPlug& plug, MStatus* status = nullptr);
     /// True when some plug of the node is animated.

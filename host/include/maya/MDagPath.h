@@ -16,7 +16,7 @@
 class MDagPathArray;
 
 class OPENMAYA_EXPORT MDagPath {
-public:
+  public:
     MDagPath() = default;
     MDagPath(const MDagPath&) = default;
     MDagPath& operator=(const MDagPath&) = default;
@@ -49,7 +49,7 @@ public:
     MStatus pop(unsigned int count = 1);
     unsigned int childCount(MStatus* status = nullptr) const;
     MObject child(unsigned int index, MStatus* status = nullptr) const;
-    /// The prefix of this path ending at its index-th node from the top (0 = the world).
+    /// Paths through an underworld: this host has none, so there is one, the path itself.
     MStatus getPath(MDagPath& path, unsigned int index = 0) const;
     unsigned int pathCount(MStatus* status = nullptr) const;
     MStatus set(const MDagPath& source);
@@ -78,7 +78,7 @@ public:
     MDagPath(std::vector<MObject> nodes);
     const std::vector<MObject>& hostNodes() const { return m_nodes; }
 
-private:
+  private:
     std::vector<MObject> m_nodes;
     bool m_valid = false;
 };

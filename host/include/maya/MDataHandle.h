@@ -124,6 +124,8 @@ public:
     const kthost::Attribute* hostAttribute() const { return m_attribute; }
     kthost::Node* hostNode() const { return m_node; }
     kthost::EvalContext* hostContext() const { return m_context; }
+    /// True for output handles, whose data a compute may edit in place.
+    bool hostWritable() const { return m_writable; }
 
 private:
     template <typename T>

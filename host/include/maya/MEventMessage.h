@@ -15,7 +15,7 @@
 class MStringArray;
 
 class OPENMAYA_EXPORT MEventMessage : public MMessage {
-public:
+  public:
     /// Calls `func` each time `event` fires; returns 0 with kInvalidParameter for an event
     /// name the application does not have or a null function.
     static MCallbackId addEventCallback(const MString& event, MBasicFunction func,

@@ -11,7 +11,7 @@
 class MDagPathArray;
 
 class OPENMAYA_EXPORT MFnDagNode : public MFnDependencyNode {
-public:
+  public:
     /// Index that addChild reads as "after the last child".
     static const unsigned int kNextPos = 0xff;
 
@@ -69,7 +69,7 @@ public:
     /// Object-space box: a shape's own box, or a transform's children's boxes in its space.
     MBoundingBox boundingBox(MStatus* status = nullptr) const;
 
-protected:
+  protected:
     /// The path the set works on: the attached one, else the object's first.
     MDagPath workingPath(MStatus* status) const;
     MDagPath m_path;

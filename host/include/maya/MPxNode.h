@@ -70,6 +70,9 @@ public:
     MObject thisMObject() const;
     MStatus setExistWithoutInConnections(bool flag);
     MStatus setExistWithoutOutConnections(bool flag);
+    /// Whether the node may be evaluated on several threads at once; the host evaluates on
+    /// one thread and only records it.
+    MStatus setMPSafe(bool flag);
 
     /// Schema building, valid only inside the initialiser of a type being registered.
     static MStatus addAttribute(const MObject& attr);
@@ -85,7 +88,10 @@ public:
     /// Host side: the graph node this instance belongs to.
     kthost::Node* hostNode() const { return m_node; }
     void setHostNode(kthost::Node* node) { m_node = node; }
+    /// Host side: what setMPSafe last recorded.
+    bool hostMPSafe() const { return m_mpSafe; }
 
 private:
     kthost::Node* m_node = nullptr;
+    bool m_mpSafe = true;
 };

@@ -95,13 +95,27 @@ bool PlugPath::operator==(const PlugPath& other) const {
     return attribute == other.attribute && indices == other.indices;
 }
 
+namespace {
+
+size_t depthOf(const Attribute* a) {
+    size_t depth = 0;
+    for (; a; a = a->parent) ++depth;
+    return depth;
+}
+
+}  // namespace
+
+// Called for every connection of a node on every read: walks parents instead of building
+// both attribute chains.
 bool PlugPath::isWithin(const PlugPath& other) const {
     if (!attribute || !other.attribute) return false;
-    auto mine = attribute->chain();
-    auto theirs = other.attribute->chain();
-    if (theirs.size() > mine.size()) return false;
-    for (size_t k = 0; k < theirs.size(); ++k) {
-        if (mine[k] != theirs[k]) return false;
+    const size_t mine = depthOf(attribute.get());
+    const size_t theirs = depthOf(other.attribute.get());
+    if (theirs > mine) return false;
+    const Attribute* ancestor = attribute.get();
+    for (size_t k = mine; k > theirs; --k) ancestor = ancestor->parent;
+    if (ancestor != other.attribute.get()) return false;  // then the chains above agree too
+    for (size_t k = 0; k < theirs; ++k) {
         const int a = indices[k], b = other.indices[k];
         if (b >= 0 && a != b) return false;
         // A whole-array plug is not within one of its elements.

@@ -42,6 +42,10 @@ MString MPxNode::name() const { return m_node ? MString(m_node->name()) : MStrin
 MObject MPxNode::thisMObject() const { return m_node ? m_node->asMObject() : MObject(); }
 MStatus MPxNode::setExistWithoutInConnections(bool) { return MS::kSuccess; }
 MStatus MPxNode::setExistWithoutOutConnections(bool) { return MS::kSuccess; }
+MStatus MPxNode::setMPSafe(bool flag) {
+    m_mpSafe = flag;
+    return MS::kSuccess;
+}
 
 MStatus MPxNode::addAttribute(const MObject& attr) {
     NodeType* type = NodeTypeRegistry::instance().constructing();

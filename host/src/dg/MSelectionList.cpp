@@ -65,7 +65,11 @@ MStatus MSelectionList::add(const MString& matchString, bool) {
     const std::string text = matchString.str();
     if (text.empty()) return MS::kInvalidParameter;
     // Layers above the graph (DAG paths, components) resolve names first.
-    if (selectionHooks().addByName && selectionHooks().addByName(*this, text)) return MS::kSuccess;
+    if (selectionHooks().addByName) {
+        if (selectionHooks().addByName(*this, text)) return MS::kSuccess;
+        // A DAG path the layer above did not resolve names nothing the graph knows.
+        if (text.find('|') != std::string::npos) return MS::kInvalidParameter;
+    }
     if (text.find('.') != std::string::npos) {
         std::string error;
         ParsedPlug parsed = parsePlug(text, error);

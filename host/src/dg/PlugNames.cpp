@@ -1,6 +1,9 @@
 #include "dg/PlugNames.h"
 
 #include "dg/PlugAccess.h"
+#include "dg/SelectionHooks.h"
+
+#include <maya/MSelectionList.h>
 
 #include <cctype>
 #include <climits>
@@ -127,10 +130,17 @@ ParsedPlug parsePlug(const std::string& text, std::string& error) {
         return out;
     }
     std::string nodeName = text.substr(0, dot);
-    // A DAG path names its last node.
+    // A DAG path names its last node: the DAG layer checks the path; without one, the
+    // last name stands for it.
+    Node* node = nullptr;
     const size_t bar = nodeName.rfind('|');
-    if (bar != std::string::npos) nodeName = nodeName.substr(bar + 1);
-    Node* node = Graph::instance().findNode(nodeName);
+    if (bar != std::string::npos && selectionHooks().addByName) {
+        MSelectionList list;
+        if (list.add(MString(nodeName))) node = nodeOf(list.items().front().node);
+    } else {
+        if (bar != std::string::npos) nodeName = nodeName.substr(bar + 1);
+        node = Graph::instance().findNode(nodeName);
+    }
     if (!node) {
         error = "No object matches name: " + text;
         return out;

@@ -5,6 +5,7 @@
 #include "anim/AnimLayer.h"
 #include "command/MelBinding.h"
 #include "dag/DagLayer.h"
+#include "geometry/GeometryLayer.h"
 #include "command/builtins/Builtins.h"
 #include "dg/BuiltinTypes.h"
 #include "dg/Messages.h"
@@ -29,6 +30,7 @@ void startSession(const SessionOptions& options) {
     registerCoreBuiltins();
     registerDagLayer();
     registerAnimLayer();
+    registerGeometryLayer();
     registerSceneCommands();
     registerPluginCommands();
     MelBinding::instance();

@@ -27,9 +27,12 @@ TEST(PluginLoad, RegistersAndDeregistersTheTable) {
             "print(catchQuiet(`createNode ktMultiTrigger`) + \"\\n\");");
         HostRun run = runHost(args);
         EXPECT_EQ(run.exitCode, 0) << mode << run.out << run.err;
-        // Interactive-only rows (ktSetAttr) register only in interactive state.
+        // Interactive-only rows (ktSetAttr, the rayIntersect node) register only in
+        // interactive state.
+        const std::string nodes = *mode ? "ktSkinCluster mirrorData ktMultiTrigger\n"
+                                        : "rayIntersect ktSkinCluster mirrorData ktMultiTrigger\n";
         const std::string interactiveRows = *mode ? "0\n0\n" : "1\n0\n";
-        EXPECT_EQ(run.out, "ktMultiTrigger\nQuillmoor 8.1\n" + interactiveRows + "1\n") << mode;
+        EXPECT_EQ(run.out, nodes + "Quillmoor 8.1\n" + interactiveRows + "1\n") << mode;
     }
 }
 
@@ -40,7 +43,8 @@ TEST(PluginLoad, AFailingOptionalRowStillLoads) {
                            "print(size(`pluginInfo -q -dn ktTools`) + \"\\n\");"
                            "print(`pluginInfo -q -l ktTools` + \"\\n\");"});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_EQ(run.out, "0\n1\n");
+    // Every node type but ktMultiTrigger is registered.
+    EXPECT_EQ(run.out, "3\n1\n");
     EXPECT_EQ(contains(run.err, "registerNode ktMultiTrigger: (kFailure): Unexpected Internal Failure\n"), "");
 }
 
@@ -107,7 +111,7 @@ TEST(PluginLoad, DeregistrationStopsAtTheFirstStoppingFailure) {
                            // the steps after the failing one did not run
                            "print(size(`pluginInfo -q -dn ktTools`) + \"\\n\");"});
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find("1\n1\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("1\n4\n"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("deregisterCommand: (kFailure)"), std::string::npos) << run.err;
 }
 

@@ -1,0 +1,118 @@
+#include "anim/PassThroughNodes.h"
+
+#include "dg/BuiltinTypes.h"
+#include "dg/NodeType.h"
+
+#include <maya/MArrayDataHandle.h>
+#include <maya/MDataBlock.h>
+#include <maya/MFnNumericAttribute.h>
+#include <maya/MPlug.h>
+#include <maya/MPxNode.h>
+
+namespace kthost {
+
+namespace {
+
+struct BlendWeighted : MPxNode {
+    static MObject input, weight, output;
+
+    static MStatus initialize() {
+        MFnNumericAttribute n;
+        input = n.create("input", "i", MFnNumericData::kDouble, 0.0);
+        n.setArray(true);
+        n.setKeyable(true);
+        weight = n.create("weight", "w", MFnNumericData::kFloat, 1.0);
+        n.setArray(true);
+        n.setKeyable(true);
+        output = n.create("output", "o", MFnNumericData::kDouble, 0.0);
+        n.setWritable(false);
+        n.setStorable(false);
+        for (const MObject* a : {&input, &weight, &output}) {
+            MStatus status = addAttribute(*a);
+            if (!status) return status;
+        }
+        attributeAffects(input, output);
+        return attributeAffects(weight, output);
+    }
+
+    MStatus compute(const MPlug& plug, MDataBlock& data) override {
+        if (plug != output) return MS::kUnknownParameter;
+        MArrayDataHandle inputs = data.inputArrayValue(input);
+        MArrayDataHandle weights = data.inputArrayValue(weight);
+        double sum = 0.0;
+        for (unsigned int i = 0; i < inputs.elementCount(); ++i, inputs.next()) {
+            const unsigned int index = inputs.elementIndex();
+            // A missing weight counts fully, as a new weight element would.
+            const double w = weights.jumpToElement(index) ? weights.inputValue().asFloat() : 1.0;
+            sum += inputs.inputValue().asDouble() * w;
+        }
+        data.outputValue(output).set(sum);
+        data.setClean(plug);
+        return MS::kSuccess;
+    }
+};
+
+struct UnitConversion : MPxNode {
+    static MObject input, factor, output;
+
+    static MStatus initialize() {
+        MFnNumericAttribute n;
+        input = n.create("input", "i", MFnNumericData::kDouble, 0.0);
+        factor = n.create("conversionFactor", "cf", MFnNumericData::kDouble, 1.0);
+        output = n.create("output", "o", MFnNumericData::kDouble, 0.0);
+        n.setWritable(false);
+        n.setStorable(false);
+        for (const MObject* a : {&input, &factor, &output}) {
+            MStatus status = addAttribute(*a);
+            if (!status) return status;
+        }
+        attributeAffects(input, output);
+        return attributeAffects(factor, output);
+    }
+
+    MStatus compute(const MPlug& plug, MDataBlock& data) override {
+        if (plug != output) return MS::kUnknownParameter;
+        data.outputValue(output).set(data.inputValue(input).asDouble() *
+                                     data.inputValue(factor).asDouble());
+        data.setClean(plug);
+        return MS::kSuccess;
+    }
+};
+
+MObject BlendWeighted::input, BlendWeighted::weight, BlendWeighted::output;
+MObject UnitConversion::input, UnitConversion::factor, UnitConversion::output;
+
+void add(const char* name, unsigned int id, MFn::Type apiType, NodeCreator creator,
+         NodeInitializer initializer) {
+    if (NodeTypeRegistry::instance().find(name)) return;
+    auto type = std::make_unique<NodeType>();
+    type->name = name;
+    type->id = MTypeId(id);
+    type->apiType = apiType;
+    type->creator = std::move(creator);
+    NodeTypeRegistry::instance().registerType(std::move(type), kDependNodeTypeName, initializer);
+}
+
+}  // namespace
+
+void registerPassThroughTypes() {
+    add(
+        "blendWeighted", 0x414E4201, MFn::kBlendWeighted, [] { return new BlendWeighted; },
+        BlendWeighted::initialize);
+    add(
+        "unitConversion", 0x414E4202, MFn::kUnitConversion, [] { return new UnitConversion; },
+        UnitConversion::initialize);
+}
+
+bool passesAnimationOn(const Node& node) {
+    switch (node.type().apiType) {
+        case MFn::kBlendWeighted:
+        case MFn::kUnitConversion:
+        case MFn::kAnimBlend:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace kthost

@@ -1,0 +1,18 @@
+// The MEL commands of the animation layer.
+#pragma once
+
+namespace kthost {
+
+/// Registers currentTime, playbackOptions, currentUnit, setKeyframe, keyframe, keyTangent,
+/// cutKey and selectKey.
+void registerAnimCommands();
+
+void registerTimeCommands();
+void registerCurrentUnitCommand();
+void registerSetKeyframeCommand();
+void registerKeyframeCommand();
+void registerKeyTangentCommand();
+void registerCutKeyCommand();
+void registerSelectKeyCommand();
+
+}  // namespace kthost

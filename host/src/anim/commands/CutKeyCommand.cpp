@@ -1,0 +1,70 @@
+// cutKey: removes the chosen keys (all keys without -time, -float or -index) and deletes
+// curves left without keys; the driven plugs keep the value they had. The host keeps no
+// key clipboard, so -clear and a plain cut do the same.
+#include "anim/commands/AnimCommands.h"
+#include "anim/commands/KeyCommandSupport.h"
+
+#include <maya/MFnAnimCurve.h>
+
+namespace kthost {
+
+namespace {
+
+constexpr const char* kName = "cutKey";
+
+class CutKeyCommand : public BuiltinCommand {
+  public:
+    static MSyntax newSyntax() {
+        MSyntax s;
+        s.addFlag("-cl", "-clear");
+        addKeySelectionSyntax(s);
+        addTargetSyntax(s);
+        return s;
+    }
+    bool isUndoable() const override { return true; }
+
+    MStatus run(const MArgDatabase& args) override {
+        std::string why;
+        std::vector<CurveNode*> curves;
+        KeySelection keys;
+        if (!keyCurves(args, kName, curves, why) || !keys.parse(args, kName, why))
+            return why.empty() ? MStatus(MS::kFailure) : error(why);
+        CurveEditBatch batch;
+        int cut = 0;
+        for (CurveNode* c : curves) {
+            const std::vector<std::size_t> chosen = keys.keysOf(*c);
+            if (chosen.empty()) continue;
+            MFnAnimCurve fn(c->thisMObject());
+            // A curve losing every key goes first, while it still gives the plugs it drives
+            // the value they keep.
+            if (chosen.size() == fn.numKeys()) {
+                m_record.modifier.deleteNode(c->thisMObject());
+                m_record.modifier.doIt();
+            }
+            for (auto k = chosen.rbegin(); k != chosen.rend(); ++k)
+                fn.remove(static_cast<unsigned int>(*k), &m_record.change);
+            ++cut;
+        }
+        setResult(cut);
+        return MS::kSuccess;
+    }
+    MStatus undoIt() override {
+        m_record.undo();
+        return MS::kSuccess;
+    }
+    MStatus redoIt() override {
+        m_record.redo();
+        return MS::kSuccess;
+    }
+
+  private:
+    KeyEditRecord m_record;
+};
+
+}  // namespace
+
+void registerCutKeyCommand() {
+    addBuiltin<CutKeyCommand>(kName);
+}
+
+}  // namespace kthost

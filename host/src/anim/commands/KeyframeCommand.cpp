@@ -1,0 +1,192 @@
+// keyframe: queries keys (-q with -tc, -fc, -vc, -iv, -kc or -n) and edits their inputs
+// and values (-tc on time-input curves, -fc on unitless-input ones, -vc; -absolute by default
+// or -relative), in user-interface units. -tc and -vc queried together give time / value
+// pairs. Moved keys may not pass others under -option move (the default); under over they
+// may, but never land on a key. Every curve's edit is worked out before any is made.
+#include "anim/commands/AnimCommands.h"
+#include "anim/commands/KeyCommandSupport.h"
+
+#include "anim/CurveUnits.h"
+#include "anim/logic/CurveBuild.h"
+
+#include <maya/MDoubleArray.h>
+#include <maya/MIntArray.h>
+#include <maya/MStringArray.h>
+
+#include <optional>
+
+namespace kthost {
+
+namespace {
+
+constexpr const char* kName = "keyframe";
+
+struct CurveEditPlan {
+    CurveNode* curve;
+    anim::Curve result;
+    std::vector<std::pair<double, double>> movedSelection;  // old and new input
+};
+
+class KeyframeCommand : public BuiltinCommand {
+  public:
+    static MSyntax newSyntax() {
+        MSyntax s;
+        s.enableQuery();
+        s.enableEdit();
+        s.addFlag("-tc", "-timeChange", MSyntax::kDouble);
+        s.addFlag("-fc", "-floatChange", MSyntax::kDouble);
+        s.addFlag("-vc", "-valueChange", MSyntax::kDouble);
+        s.addFlag("-kc", "-keyframeCount");
+        s.addFlag("-iv", "-indexValue");
+        s.addFlag("-n", "-name");
+        s.addFlag("-a", "-absolute");
+        s.addFlag("-r", "-relative");
+        s.addFlag("-o", "-option", MSyntax::kString);
+        addKeySelectionSyntax(s);
+        addTargetSyntax(s);
+        return s;
+    }
+    bool isUndoable() const override { return !m_query; }
+
+    MStatus run(const MArgDatabase& args) override {
+        m_query = args.isQuery();
+        std::string why;
+        std::vector<CurveNode*> curves;
+        KeySelection keys;
+        if (!keyCurves(args, kName, curves, why) || !keys.parse(args, kName, why))
+            return why.empty() ? MStatus(MS::kFailure) : error(why);
+        return m_query ? query(args, curves, keys) : edit(args, curves, keys);
+    }
+    MStatus undoIt() override {
+        m_record.undo();
+        return MS::kSuccess;
+    }
+    MStatus redoIt() override {
+        m_record.redo();
+        return MS::kSuccess;
+    }
+
+  private:
+    static MStatus query(const MArgDatabase& args, const std::vector<CurveNode*>& curves,
+                         const KeySelection& keys) {
+        if (args.isFlagSet("-kc")) {
+            int count = 0;
+            for (CurveNode* c : curves) count += static_cast<int>(keys.keysOf(*c).size());
+            setResult(count);
+        } else if (args.isFlagSet("-n")) {
+            MStringArray names;
+            for (CurveNode* c : curves)
+                if (!keys.keysOf(*c).empty()) names.append(c->name());
+            setResult(names);
+        } else if (args.isFlagSet("-iv")) {
+            MIntArray indices;
+            for (CurveNode* c : curves)
+                for (std::size_t k : keys.keysOf(*c)) indices.append(static_cast<int>(k));
+            setResult(indices);
+        } else if (args.isFlagSet("-tc") || args.isFlagSet("-fc") || args.isFlagSet("-vc")) {
+            setResult(inputsAndValues(args, curves, keys));
+        } else {
+            return error(commandError(kName, "give -q one of -tc, -fc, -vc, -iv, -kc or -n"));
+        }
+        return MS::kSuccess;
+    }
+
+    // Per key: its input (-tc on time-input curves, -fc on unitless-input ones) and/or its
+    // value (-vc), in user-interface units.
+    static MDoubleArray inputsAndValues(const MArgDatabase& args,
+                                        const std::vector<CurveNode*>& curves,
+                                        const KeySelection& keys) {
+        MDoubleArray out;
+        for (CurveNode* c : curves) {
+            const CurveUnits units = CurveUnits::of(c->kind());
+            const bool inputs = args.isFlagSet(c->kind().timeInput ? "-tc" : "-fc");
+            for (std::size_t k : keys.keysOf(*c)) {
+                const anim::Key& key = c->curve().keys()[k];
+                if (inputs) out.append(units.inputToUi(key.input));
+                if (args.isFlagSet("-vc")) out.append(key.value * units.value);
+            }
+        }
+        return out;
+    }
+
+    MStatus edit(const MArgDatabase& args, const std::vector<CurveNode*>& curves,
+                 const KeySelection& keys) {
+        std::string why;
+        if (!args.isFlagSet("-tc") && !args.isFlagSet("-fc") && !args.isFlagSet("-vc"))
+            return error(commandError(kName, "give -tc, -fc or -vc to edit keys, or -q to query"));
+        anim::MoveRule rule = anim::MoveRule::KeepOrder;
+        MString option;
+        if (args.getFlagArgument("-o", 0, option)) {
+            if (option == "over") {
+                rule = anim::MoveRule::PassOver;
+            } else if (option != "move") {
+                return error(commandError(
+                    kName, "-option '" + option.str() + "' is not supported; use move or over"));
+            }
+        }
+        std::vector<CurveEditPlan> plans;
+        for (CurveNode* c : curves) {
+            std::optional<CurveEditPlan> plan = planFor(args, *c, keys.keysOf(*c), rule, why);
+            if (!plan && !why.empty()) return error(why);
+            if (plan) plans.push_back(std::move(*plan));
+        }
+        CurveEditBatch batch;
+        for (CurveEditPlan& plan : plans) {
+            plan.curve->edit(CurveEdit::Keys, &m_record.change, [&](anim::Curve& curve) {
+                curve = std::move(plan.result);
+                return anim::CurveStatus();
+            });
+            for (const auto& [from, to] : plan.movedSelection) {
+                plan.curve->setKeySelected(from, false);
+                plan.curve->setKeySelected(to, true);
+            }
+        }
+        setResult(static_cast<int>(plans.size()));
+        return MS::kSuccess;
+    }
+
+    // The curve after the edit, or nothing (with `why` set when the edit is refused).
+    static std::optional<CurveEditPlan> planFor(const MArgDatabase& args, CurveNode& curve,
+                                                const std::vector<std::size_t>& chosen,
+                                                anim::MoveRule rule, std::string& why) {
+        if (chosen.empty()) return std::nullopt;
+        const CurveUnits units = CurveUnits::of(curve.kind());
+        const bool relative = args.isFlagSet("-r");
+        CurveEditPlan plan{&curve, curve.curve(), {}};
+        double change = 0;
+        if (args.getFlagArgument("-vc", 0, change))
+            for (std::size_t k : chosen) {
+                const double old = plan.result.keys()[k].value;
+                plan.result.setValue(k,
+                                     relative ? old + change / units.value : change / units.value);
+            }
+        if (args.getFlagArgument(curve.kind().timeInput ? "-tc" : "-fc", 0, change)) {
+            std::vector<double> inputs;
+            for (std::size_t k : chosen) {
+                const double old = plan.result.keys()[k].input;
+                inputs.push_back(
+                    units.inputFromUi(relative ? units.inputToUi(old) + change : change));
+                if (curve.isKeySelected(old)) plan.movedSelection.emplace_back(old, inputs.back());
+            }
+            auto moved = anim::withKeysMoved(plan.result, chosen, inputs, rule);
+            if (!moved.ok()) {
+                why = commandError(kName, "cannot move the keys of '" + curve.name().str() +
+                                              "': " + moved.status().message());
+                return std::nullopt;
+            }
+            plan.result = moved.value();
+        }
+        return plan;
+    }
+
+    bool m_query = false;
+    KeyEditRecord m_record;
+};
+
+}  // namespace
+
+void registerKeyframeCommand() {
+    addBuiltin<KeyframeCommand>(kName);
+}
+
+}  // namespace kthost

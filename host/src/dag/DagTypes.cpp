@@ -1,0 +1,483 @@
+#include "dag/DagTypes.h"
+
+#include "dag/Hierarchy.h"
+#include "dag/TransformAccess.h"
+#include "dg/AttributeAccess.h"
+#include "dg/BuiltinTypes.h"
+#include "dg/PlugAccess.h"
+
+#include <maya/MDataBlock.h>
+#include <maya/MFnMatrixAttribute.h>
+#include <maya/MFnNumericAttribute.h>
+#include <maya/MFnUnitAttribute.h>
+#include <maya/MFnEnumAttribute.h>
+#include <maya/MPlug.h>
+#include <maya/MPxLocatorNode.h>
+
+#include <initializer_list>
+
+namespace kthost {
+
+MObject DagAttributes::visibility, DagAttributes::templated, DagAttributes::intermediateObject;
+MObject DagAttributes::matrix, DagAttributes::inverseMatrix, DagAttributes::worldMatrix,
+    DagAttributes::worldInverseMatrix, DagAttributes::parentMatrix,
+    DagAttributes::parentInverseMatrix;
+
+MObject TransformAttributes::translate, TransformAttributes::translateX,
+    TransformAttributes::translateY, TransformAttributes::translateZ;
+MObject TransformAttributes::rotate, TransformAttributes::rotateX, TransformAttributes::rotateY,
+    TransformAttributes::rotateZ;
+MObject TransformAttributes::rotateOrder;
+MObject TransformAttributes::scale, TransformAttributes::scaleX, TransformAttributes::scaleY,
+    TransformAttributes::scaleZ;
+MObject TransformAttributes::shear, TransformAttributes::shearXY, TransformAttributes::shearXZ,
+    TransformAttributes::shearYZ;
+MObject TransformAttributes::rotatePivot, TransformAttributes::rotatePivotX,
+    TransformAttributes::rotatePivotY, TransformAttributes::rotatePivotZ;
+MObject TransformAttributes::rotatePivotTranslate, TransformAttributes::rotatePivotTranslateX,
+    TransformAttributes::rotatePivotTranslateY, TransformAttributes::rotatePivotTranslateZ;
+MObject TransformAttributes::scalePivot, TransformAttributes::scalePivotX,
+    TransformAttributes::scalePivotY, TransformAttributes::scalePivotZ;
+MObject TransformAttributes::scalePivotTranslate, TransformAttributes::scalePivotTranslateX,
+    TransformAttributes::scalePivotTranslateY, TransformAttributes::scalePivotTranslateZ;
+MObject TransformAttributes::rotateAxis, TransformAttributes::rotateAxisX,
+    TransformAttributes::rotateAxisY, TransformAttributes::rotateAxisZ;
+MObject TransformAttributes::inheritsTransform;
+
+MObject JointAttributes::jointOrient, JointAttributes::jointOrientX, JointAttributes::jointOrientY,
+    JointAttributes::jointOrientZ;
+MObject JointAttributes::segmentScaleCompensate;
+MObject JointAttributes::inverseScale, JointAttributes::inverseScaleX,
+    JointAttributes::inverseScaleY, JointAttributes::inverseScaleZ;
+
+MObject LocatorAttributes::localPosition, LocatorAttributes::localPositionX,
+    LocatorAttributes::localPositionY, LocatorAttributes::localPositionZ;
+MObject LocatorAttributes::localScale, LocatorAttributes::localScaleX,
+    LocatorAttributes::localScaleY, LocatorAttributes::localScaleZ;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// Schema helpers
+
+enum class Kind { Distance, Angle, Plain };
+
+struct Compound3 {
+    MObject* parent;
+    const char *longName, *shortName;
+    MObject* children[3];
+    const char* childLong[3];
+    const char* childShort[3];
+    Kind kind;
+    double defaultValue;
+    bool keyable;
+};
+
+MObject child(const char* longName, const char* shortName, Kind kind, double defaultValue) {
+    if (kind == Kind::Plain)
+        return MFnNumericAttribute().create(longName, shortName, MFnNumericData::kDouble,
+                                            defaultValue);
+    const auto unit =
+        kind == Kind::Distance ? MFnUnitAttribute::kDistance : MFnUnitAttribute::kAngle;
+    return MFnUnitAttribute().create(longName, shortName, unit, defaultValue);
+}
+
+MStatus add(const Compound3& c) {
+    for (int i = 0; i < 3; ++i) {
+        *c.children[i] = child(c.childLong[i], c.childShort[i], c.kind, c.defaultValue);
+        MFnAttribute(*c.children[i]).setKeyable(c.keyable);
+    }
+    MFnNumericAttribute fn;
+    *c.parent = fn.create(c.longName, c.shortName, *c.children[0], *c.children[1], *c.children[2]);
+    fn.setKeyable(c.keyable);
+    return MPxNode::addAttribute(*c.parent);
+}
+
+MStatus addBool(MObject& attribute, const char* longName, const char* shortName, bool value,
+                bool keyable) {
+    MFnNumericAttribute fn;
+    attribute = fn.create(longName, shortName, MFnNumericData::kBoolean, value ? 1.0 : 0.0);
+    fn.setKeyable(keyable);
+    return MPxNode::addAttribute(attribute);
+}
+
+MStatus addDouble(MObject& attribute, const char* longName, const char* shortName, double value,
+                  Kind kind = Kind::Plain) {
+    attribute = child(longName, shortName, kind, value);
+    return MPxNode::addAttribute(attribute);
+}
+
+// Outputs: readable, not writable, not stored; the world-space ones one element per instance.
+MStatus addMatrixOutput(MObject& attribute, const char* longName, const char* shortName,
+                        bool perInstance) {
+    MFnMatrixAttribute fn;
+    attribute = fn.create(longName, shortName, MFnMatrixAttribute::kDouble);
+    fn.setWritable(false);
+    fn.setStorable(false);
+    if (perInstance) {
+        fn.setArray(true);
+        fn.setUsesArrayDataBuilder(true);
+    }
+    return MPxNode::addAttribute(attribute);
+}
+
+MStatus affectsAll(const MObject& input, std::initializer_list<const MObject*> outputs) {
+    for (const MObject* out : outputs) {
+        MStatus s = MPxNode::attributeAffects(input, *out);
+        if (!s) return s;
+    }
+    return MS::kSuccess;
+}
+
+MStatus checked(std::initializer_list<MStatus> steps) {
+    for (const MStatus& s : steps)
+        if (!s) return s;
+    return MS::kSuccess;
+}
+
+// ---------------------------------------------------------------------------------------
+// The matrix outputs
+
+using D = DagAttributes;
+
+bool inheritsFromParent(Node& node, MDataBlock& block) {
+    return !isTransformNode(node) ||
+           block.inputValue(TransformAttributes::inheritsTransform).asBool();
+}
+
+MMatrix localOf(Node& node, MDataBlock& block) {
+    if (!isTransformNode(node)) return MMatrix();
+    return localMatrix(readTransform(block, node.type().isA("joint")));
+}
+
+// The world matrix instance i hangs under, read through the graph in this block's context so
+// that a read at another time is right all the way up.
+MMatrix parentOf(Node& node, unsigned int instance, MDataBlock& block) {
+    Node* parent = nullptr;
+    unsigned int parentInstance = 0;
+    if (!inheritsFromParent(node, block) ||
+        !instanceParent(node, instance, parent, parentInstance) || isWorld(*parent))
+        return MMatrix();
+    PlugPath path(sharedAs<Attribute>(D::worldMatrix));
+    path.indices.back() = static_cast<int>(parentInstance);
+    Slot* slot = Graph::instance().evaluate(*parent, path, block.hostContext());
+    return slot ? slot->value.asMatrix() : MMatrix();
+}
+
+MMatrix instanceOutput(const Attribute* a, Node& node, unsigned int instance, MDataBlock& block) {
+    const MMatrix parent = parentOf(node, instance, block);
+    if (a == attributeOf(D::parentMatrix)) return parent;
+    if (a == attributeOf(D::parentInverseMatrix)) return parent.inverse();
+    const MMatrix world = localOf(node, block) * parent;
+    return a == attributeOf(D::worldMatrix) ? world : world.inverse();
+}
+
+MStatus computeDagOutputs(const MPlug& plug, MDataBlock& block) {
+    Node* node = nodeOf(plug.node());
+    const Attribute* a = attributeOf(plug.attribute());
+    if (!node || !a) return MS::kUnknownParameter;
+    if (a == attributeOf(D::matrix) || a == attributeOf(D::inverseMatrix)) {
+        const MMatrix local = localOf(*node, block);
+        block.outputValue(plug).set(a == attributeOf(D::matrix) ? local : local.inverse());
+        block.setClean(plug);
+        return MS::kSuccess;
+    }
+    const bool perInstance =
+        a == attributeOf(D::worldMatrix) || a == attributeOf(D::worldInverseMatrix) ||
+        a == attributeOf(D::parentMatrix) || a == attributeOf(D::parentInverseMatrix);
+    if (!perInstance) return MS::kUnknownParameter;
+    const int index = plug.indices().empty() ? -1 : plug.indices().back();
+    if (index >= 0) {
+        block.outputValue(plug).set(
+            instanceOutput(a, *node, static_cast<unsigned int>(index), block));
+        block.setClean(plug);
+        return MS::kSuccess;
+    }
+    // The whole array: one element per instance.
+    const unsigned int count = static_cast<unsigned int>(dagPathCount(*node));
+    for (unsigned int i = 0; i < count; ++i) {
+        MPlug element(plug.node(), plug.attribute(), {static_cast<int>(i)});
+        block.outputValue(element).set(instanceOutput(a, *node, i, block));
+        block.setClean(element);
+    }
+    block.outputArrayValue(plug).setAllClean();
+    return MS::kSuccess;
+}
+
+// ---------------------------------------------------------------------------------------
+// The types
+
+MPxNode* plainNode() {
+    return new MPxNode;
+}
+
+MStatus initDagNode() {
+    using F = std::initializer_list<const MObject*>;
+    const F worldOutputs{&D::inverseMatrix, &D::worldMatrix, &D::worldInverseMatrix,
+                         &D::parentMatrix, &D::parentInverseMatrix};
+    return checked({
+        addBool(D::visibility, "visibility", "v", true, true),
+        addBool(D::templated, "template", "tmp", false, false),
+        addBool(D::intermediateObject, "intermediateObject", "io", false, false),
+        addMatrixOutput(D::matrix, "matrix", "m", false),
+        addMatrixOutput(D::inverseMatrix, "inverseMatrix", "im", false),
+        addMatrixOutput(D::worldMatrix, "worldMatrix", "wm", true),
+        addMatrixOutput(D::worldInverseMatrix, "worldInverseMatrix", "wim", true),
+        addMatrixOutput(D::parentMatrix, "parentMatrix", "pm", true),
+        addMatrixOutput(D::parentInverseMatrix, "parentInverseMatrix", "pim", true),
+        // The parent's world matrix is no attribute (the hierarchy reaches it); declaring
+        // the local matrix as an input marks every matrix output as computed.
+        affectsAll(D::matrix, worldOutputs),
+    });
+}
+
+using T = TransformAttributes;
+
+MStatus initTransform() {
+    const std::initializer_list<const MObject*> outputs{&D::matrix, &D::inverseMatrix,
+                                                        &D::worldMatrix, &D::worldInverseMatrix};
+    MFnEnumAttribute order;
+    T::rotateOrder = order.create("rotateOrder", "ro", 0);
+    short field = 0;
+    for (const char* name : {"xyz", "yzx", "zxy", "xzy", "yxz", "zyx"})
+        order.addField(name, field++);
+    const MStatus schema = checked({
+        add({&T::translate,
+             "translate",
+             "t",
+             {&T::translateX, &T::translateY, &T::translateZ},
+             {"translateX", "translateY", "translateZ"},
+             {"tx", "ty", "tz"},
+             Kind::Distance,
+             0,
+             true}),
+        add({&T::rotate,
+             "rotate",
+             "r",
+             {&T::rotateX, &T::rotateY, &T::rotateZ},
+             {"rotateX", "rotateY", "rotateZ"},
+             {"rx", "ry", "rz"},
+             Kind::Angle,
+             0,
+             true}),
+        MPxNode::addAttribute(T::rotateOrder),
+        add({&T::scale,
+             "scale",
+             "s",
+             {&T::scaleX, &T::scaleY, &T::scaleZ},
+             {"scaleX", "scaleY", "scaleZ"},
+             {"sx", "sy", "sz"},
+             Kind::Plain,
+             1,
+             true}),
+        add({&T::shear,
+             "shear",
+             "sh",
+             {&T::shearXY, &T::shearXZ, &T::shearYZ},
+             {"shearXY", "shearXZ", "shearYZ"},
+             {"shxy", "shxz", "shyz"},
+             Kind::Plain,
+             0,
+             false}),
+        add({&T::rotatePivot,
+             "rotatePivot",
+             "rp",
+             {&T::rotatePivotX, &T::rotatePivotY, &T::rotatePivotZ},
+             {"rotatePivotX", "rotatePivotY", "rotatePivotZ"},
+             {"rpx", "rpy", "rpz"},
+             Kind::Distance,
+             0,
+             false}),
+        add({&T::rotatePivotTranslate,
+             "rotatePivotTranslate",
+             "rpt",
+             {&T::rotatePivotTranslateX, &T::rotatePivotTranslateY, &T::rotatePivotTranslateZ},
+             {"rotatePivotTranslateX", "rotatePivotTranslateY", "rotatePivotTranslateZ"},
+             {"rptx", "rpty", "rptz"},
+             Kind::Distance,
+             0,
+             false}),
+        add({&T::scalePivot,
+             "scalePivot",
+             "sp",
+             {&T::scalePivotX, &T::scalePivotY, &T::scalePivotZ},
+             {"scalePivotX", "scalePivotY", "scalePivotZ"},
+             {"spx", "spy", "spz"},
+             Kind::Distance,
+             0,
+             false}),
+        add({&T::scalePivotTranslate,
+             "scalePivotTranslate",
+             "spt",
+             {&T::scalePivotTranslateX, &T::scalePivotTranslateY, &T::scalePivotTranslateZ},
+             {"scalePivotTranslateX", "scalePivotTranslateY", "scalePivotTranslateZ"},
+             {"sptx", "spty", "sptz"},
+             Kind::Distance,
+             0,
+             false}),
+        add({&T::rotateAxis,
+             "rotateAxis",
+             "ra",
+             {&T::rotateAxisX, &T::rotateAxisY, &T::rotateAxisZ},
+             {"rotateAxisX", "rotateAxisY", "rotateAxisZ"},
+             {"rax", "ray", "raz"},
+             Kind::Angle,
+             0,
+             false}),
+        addBool(T::inheritsTransform, "inheritsTransform", "it", true, false),
+    });
+    if (!schema) return schema;
+    return checked({
+        affectsAll(T::translate, outputs),
+        affectsAll(T::rotate, outputs),
+        affectsAll(T::rotateOrder, outputs),
+        affectsAll(T::scale, outputs),
+        affectsAll(T::shear, outputs),
+        affectsAll(T::rotatePivot, outputs),
+        affectsAll(T::rotatePivotTranslate, outputs),
+        affectsAll(T::scalePivot, outputs),
+        affectsAll(T::scalePivotTranslate, outputs),
+        affectsAll(T::rotateAxis, outputs),
+        affectsAll(T::inheritsTransform, {&D::worldMatrix, &D::worldInverseMatrix, &D::parentMatrix,
+                                          &D::parentInverseMatrix}),
+    });
+}
+
+using J = JointAttributes;
+
+MStatus initJoint() {
+    const std::initializer_list<const MObject*> outputs{&D::matrix, &D::inverseMatrix,
+                                                        &D::worldMatrix, &D::worldInverseMatrix};
+    return checked({
+        add({&J::jointOrient,
+             "jointOrient",
+             "jo",
+             {&J::jointOrientX, &J::jointOrientY, &J::jointOrientZ},
+             {"jointOrientX", "jointOrientY", "jointOrientZ"},
+             {"jox", "joy", "joz"},
+             Kind::Angle,
+             0,
+             false}),
+        addBool(J::segmentScaleCompensate, "segmentScaleCompensate", "ssc", true, false),
+        add({&J::inverseScale,
+             "inverseScale",
+             "is",
+             {&J::inverseScaleX, &J::inverseScaleY, &J::inverseScaleZ},
+             {"inverseScaleX", "inverseScaleY", "inverseScaleZ"},
+             {"isx", "isy", "isz"},
+             Kind::Plain,
+             1,
+             false}),
+        affectsAll(J::jointOrient, outputs),
+        affectsAll(J::segmentScaleCompensate, outputs),
+        affectsAll(J::inverseScale, outputs),
+    });
+}
+
+using L = LocatorAttributes;
+
+MStatus initLocator() {
+    const MStatus s = checked({
+        add({&L::localPosition,
+             "localPosition",
+             "lp",
+             {&L::localPositionX, &L::localPositionY, &L::localPositionZ},
+             {"localPositionX", "localPositionY", "localPositionZ"},
+             {"lpx", "lpy", "lpz"},
+             Kind::Distance,
+             0,
+             false}),
+        add({&L::localScale,
+             "localScale",
+             "los",
+             {&L::localScaleX, &L::localScaleY, &L::localScaleZ},
+             {"localScaleX", "localScaleY", "localScaleZ"},
+             {"lsx", "lsy", "lsz"},
+             Kind::Distance,
+             1,
+             false}),
+    });
+    // Plug-in locators reach the same attributes through their base class.
+    MPxLocatorNode::localPosition = L::localPosition;
+    MPxLocatorNode::localPositionX = L::localPositionX;
+    MPxLocatorNode::localPositionY = L::localPositionY;
+    MPxLocatorNode::localPositionZ = L::localPositionZ;
+    MPxLocatorNode::localScale = L::localScale;
+    MPxLocatorNode::localScaleX = L::localScaleX;
+    MPxLocatorNode::localScaleY = L::localScaleY;
+    MPxLocatorNode::localScaleZ = L::localScaleZ;
+    MPxLocatorNode::matrix = D::matrix;
+    MPxLocatorNode::inverseMatrix = D::inverseMatrix;
+    MPxLocatorNode::worldMatrix = D::worldMatrix;
+    MPxLocatorNode::worldInverseMatrix = D::worldInverseMatrix;
+    MPxLocatorNode::parentMatrix = D::parentMatrix;
+    MPxLocatorNode::parentInverseMatrix = D::parentInverseMatrix;
+    MPxLocatorNode::visibility = D::visibility;
+    MPxLocatorNode::intermediateObject = D::intermediateObject;
+    MPxLocatorNode::isTemplated = D::templated;
+    return s;
+}
+
+MStatus initCamera() {
+    MObject a;
+    return checked({
+        addDouble(a, "focalLength", "fl", 35.0),
+        addDouble(a, "horizontalFilmAperture", "hfa", 1.41732),
+        addDouble(a, "verticalFilmAperture", "vfa", 0.94488),
+        addDouble(a, "nearClipPlane", "ncp", 0.1, Kind::Distance),
+        addDouble(a, "farClipPlane", "fcp", 10000.0, Kind::Distance),
+        addBool(a, "orthographic", "o", false, false),
+        addDouble(a, "orthographicWidth", "ow", 30.0, Kind::Distance),
+        addDouble(a, "centerOfInterest", "coi", 5.0, Kind::Distance),
+    });
+}
+
+struct TypeSpec {
+    const char* name;
+    const char* base;
+    MFn::Type apiType;
+    const char* fourCC;  // the type id, as the package's built-in ids are written
+    bool abstract;
+    bool shape;
+    MStatus (*init)();
+};
+
+unsigned int fourCC(const char* code) {
+    unsigned int id = 0;
+    for (int i = 0; i < 4; ++i) id = (id << 8) | static_cast<unsigned char>(code[i]);
+    return id;
+}
+
+void registerType(const TypeSpec& spec) {
+    auto type = std::make_unique<NodeType>();
+    type->name = spec.name;
+    type->id = MTypeId(fourCC(spec.fourCC));
+    type->apiType = spec.apiType;
+    type->abstract = spec.abstract;
+    type->dag = true;
+    type->shape = spec.shape;
+    if (!spec.abstract) type->creator = plainNode;
+    if (type->name == "dagNode") type->hostCompute = computeDagOutputs;
+    NodeTypeRegistry::instance().registerType(std::move(type), spec.base, spec.init);
+}
+
+}  // namespace
+
+void registerDagTypes() {
+    NodeTypeRegistry& registry = NodeTypeRegistry::instance();
+    if (registry.find("dagNode")) return;
+    registerDependNodeType();
+    const TypeSpec specs[] = {
+        {"world", kDependNodeTypeName, MFn::kWorld, "WRLD", true, false, nullptr},
+        {"dagNode", kDependNodeTypeName, MFn::kDagNode, "DAGN", true, false, initDagNode},
+        {"transform", "dagNode", MFn::kTransform, "XFRM", false, false, initTransform},
+        {"joint", "transform", MFn::kJoint, "JOIN", false, false, initJoint},
+        {"shape", "dagNode", MFn::kShape, "SHAP", true, true, nullptr},
+        {"locator", "shape", MFn::kLocator, "LOCA", false, true, initLocator},
+        {"camera", "shape", MFn::kCamera, "DCAM", false, true, initCamera},
+    };
+    for (const TypeSpec& spec : specs) registerType(spec);
+    setPluginBaseType(MPxNode::kLocatorNode, "locator", MFn::kPluginLocatorNode);
+}
+
+}  // namespace kthost

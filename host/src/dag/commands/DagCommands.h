@@ -1,0 +1,75 @@
+// The DAG layer's MEL commands and what they share: resolving the objects a command names
+// to DAG nodes and their paths, moving a node under another parent, and the undo of a
+// command (its DagEdit), or the hand-over to the graph layer's command it replaces.
+#pragma once
+
+#include "command/builtins/Builtins.h"
+#include "dag/DagEdit.h"
+#include "dag/Hierarchy.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kthost {
+
+/// Registers parent, group, listRelatives, spaceLocator, joint, xform, move, rotate, scale
+/// and makeIdentity, and replaces createNode and delete with their DAG-aware versions.
+void registerDagCommands();
+
+void registerHierarchyCommands();
+void registerCreationCommands();
+void registerXformCommand();
+void registerManipulationCommands();
+void registerMakeIdentityCommand();
+
+/// A DAG node named by a command, with the path it was named by.
+struct DagTarget {
+    NodePtr node;
+    DagChain path;
+};
+
+/// The DAG nodes of a selection list's items, each once (its first named path). False
+/// with `error` for an item that is not a DAG node or is the world.
+bool dagTargets(const MSelectionList& list, std::vector<DagTarget>& out, std::string& error);
+
+/// The first path to a node (the world's empty path for the world).
+DagChain firstPath(Node& node);
+
+/// A user-interface distance or angle as internal units (cm, radians), and back.
+double distanceIn(double uiValue);
+double angleIn(double uiValue);
+double distanceOut(double internal);
+double angleOut(double internal);
+
+class DagCommand : public BuiltinCommand {
+  public:
+    bool isUndoable() const override { return true; }
+    MStatus undoIt() override;
+    MStatus redoIt() override;
+
+  protected:
+    /// Takes back what the command did so far and reports `text`.
+    MStatus fail(const std::string& text);
+    /// Lets the graph layer's command of this name do the work, undo included.
+    MStatus handOver(const std::string& name, const MArgList& args);
+
+    DagEdit m_edit;
+
+  private:
+    std::unique_ptr<MPxCommand> m_replaced;
+};
+
+/// How a node moves under a new parent.
+struct ReparentOptions {
+    bool relative = false;     // keep the local transformation instead of the world one
+    bool addInstance = false;  // keep the existing parents too
+    bool scaleLinks = true;    // joints under joints take their parent's scale as inverseScale
+};
+
+/// Moves `child` under `parent` as one recorded step of `edit`, keeping its world matrix
+/// (the one of the path it was named by) unless relative. The caller has checked the link.
+bool reparent(DagEdit& edit, const DagTarget& child, Node& parent, const ReparentOptions& options,
+              std::string& error);
+
+}  // namespace kthost

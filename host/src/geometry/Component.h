@@ -1,0 +1,46 @@
+// Components: which elements of a geometry an operation names (vertices, polygons, edges).
+// A single-indexed component holds element indices, kept sorted and without repeats, or is
+// "complete", standing for every element of a geometry of known size.
+#pragma once
+
+#include "foundation/Object.h"
+
+#include <maya/MObject.h>
+
+#include <memory>
+#include <vector>
+
+namespace kthost {
+
+class IndexedComponent : public Object {
+public:
+    explicit IndexedComponent(MFn::Type type) : m_type(type) {}
+    MFn::Type apiType() const override { return m_type; }
+
+    /// Adds an index; negative indices are refused.
+    bool add(int index);
+    /// The indices in ascending order (every index below the count when complete).
+    std::vector<int> elements() const;
+    int count() const;
+    /// The element at `position` in ascending order; the caller keeps it below count().
+    int at(int position) const;
+    bool contains(int index) const;
+    bool isComplete() const { return m_completeCount >= 0; }
+    int completeCount() const { return m_completeCount; }
+    /// Stands for elements 0 … count − 1 from now on.
+    void setComplete(int count);
+    bool operator==(const IndexedComponent& other) const;
+
+private:
+    MFn::Type m_type;
+    std::vector<int> m_elements;  // sorted, unique
+    int m_completeCount = -1;
+};
+
+/// The component object of an MObject, or null.
+inline IndexedComponent* componentOf(const MObject& object) { return objectAs<IndexedComponent>(object); }
+
+/// A new component of `type` holding `indices`.
+MObject makeComponent(MFn::Type type, const std::vector<int>& indices);
+
+}  // namespace kthost

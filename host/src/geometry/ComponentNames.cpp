@@ -1,0 +1,195 @@
+#include "geometry/ComponentNames.h"
+
+#include "dag/DagTypes.h"
+#include "dag/Hierarchy.h"
+#include "dg/PlugAccess.h"
+#include "dg/SelectionHooks.h"
+#include "geometry/Component.h"
+#include "geometry/MeshShape.h"
+
+#include <cctype>
+
+namespace kthost {
+
+namespace {
+
+struct Kind {
+    const char* tag;
+    MFn::Type type;
+};
+constexpr Kind kKinds[] = {{"vtx", MFn::kMeshVertComponent}, {"f", MFn::kMeshPolygonComponent}};
+
+const char* tagOf(MFn::Type type) {
+    for (const Kind& k : kKinds)
+        if (k.type == type) return k.tag;
+    return nullptr;
+}
+
+// "node.tag[spec]" split into its parts; false for any other text.
+bool split(const std::string& text, std::string& node, MFn::Type& type, std::string& spec) {
+    const size_t dot = text.find('.');
+    if (dot == std::string::npos || text.empty() || text.back() != ']') return false;
+    const size_t open = text.find('[', dot);
+    if (open == std::string::npos) return false;
+    const std::string tag = text.substr(dot + 1, open - dot - 1);
+    for (const Kind& k : kKinds)
+        if (tag == k.tag) {
+            node = text.substr(0, dot);
+            type = k.type;
+            spec = text.substr(open + 1, text.size() - open - 2);
+            return true;
+        }
+    return false;
+}
+
+bool parseIndex(const std::string& text, int count, int& out) {
+    if (text.empty() || text.size() > 10) return false;
+    long long value = 0;
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value >= count) return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+// "*", "3" or "0:5" within a geometry of `count` elements.
+bool parseSpec(const std::string& spec, int count, std::vector<int>& out) {
+    int first = 0, last = count - 1;
+    if (spec != "*") {
+        const size_t colon = spec.find(':');
+        if (!parseIndex(spec.substr(0, colon), count, first)) return false;
+        last = first;
+        if (colon != std::string::npos && !parseIndex(spec.substr(colon + 1), count, last)) return false;
+        if (last < first) std::swap(first, last);
+    }
+    for (int i = first; i <= last; ++i) out.push_back(i);
+    return !out.empty();
+}
+
+bool isIntermediate(Node& node) {
+    Slot* slot = Graph::instance().storedSlot(node, PlugPath(sharedAs<Attribute>(DagAttributes::intermediateObject)));
+    return slot && slot->value.asDouble() != 0.0;
+}
+
+// The visible mesh shapes directly below a transform.
+std::vector<Node*> meshShapesBelow(Node& transform) {
+    std::vector<Node*> out;
+    for (Node* child : dagChildren(transform))
+        if (isMeshShape(*child) && !isIntermediate(*child)) out.push_back(child);
+    return out;
+}
+
+}  // namespace
+
+bool meshShapeChain(const DagChain& chain, DagChain& shapeChain) {
+    if (chain.empty()) return false;
+    Node& last = *chain.back();
+    if (isMeshShape(last)) {
+        shapeChain = chain;
+        return true;
+    }
+    const std::vector<Node*> shapes = meshShapesBelow(last);
+    if (shapes.empty()) return false;
+    shapeChain = chain;
+    shapeChain.push_back(Graph::instance().sharedNode(*shapes.front()));
+    return true;
+}
+
+namespace {
+
+int elementCount(Node& shape, MFn::Type type) {
+    auto mesh = shapeMesh(shape);
+    if (!mesh) return 0;
+    return type == MFn::kMeshVertComponent ? mesh->vertexCount() : mesh->polygonCount();
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+    std::string out;
+    for (const std::string& p : parts) out += (out.empty() ? "" : " ") + p;
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> componentRanges(MFn::Type type, const std::vector<int>& indices) {
+    std::vector<std::string> out;
+    const char* tag = tagOf(type);
+    if (!tag) return out;
+    for (size_t i = 0; i < indices.size();) {
+        size_t j = i;
+        while (j + 1 < indices.size() && indices[j + 1] == indices[j] + 1) ++j;
+        std::string range = std::to_string(indices[i]);
+        if (j > i) range += ":" + std::to_string(indices[j]);
+        out.push_back(std::string(tag) + "[" + range + "]");
+        i = j + 1;
+    }
+    return out;
+}
+
+std::vector<std::string> componentItemNames(const MSelectionList::Item& item) {
+    IndexedComponent* component = componentOf(item.component);
+    Node* shape = nodeOf(item.node);
+    if (!component || !shape || !isMeshShape(*shape)) return {};
+    DagChain chain;
+    for (const MObject& o : item.dagPath)
+        if (auto n = sharedAs<Node>(o)) chain.push_back(n);
+    if (chain.empty()) {
+        const std::vector<DagChain> paths = dagPaths(*shape);
+        if (paths.empty()) return {};
+        chain = paths.front();
+    }
+    // Named by the transform, as MEL names components, unless it holds other meshes too.
+    DagChain named = chain;
+    if (named.size() > 1 && meshShapesBelow(*named[named.size() - 2]).size() <= 1) named.pop_back();
+    const std::string prefix = partialPathName(named) + ".";
+    std::vector<std::string> names;
+    for (const std::string& range : componentRanges(component->apiType(), component->elements()))
+        names.push_back(prefix + range);
+    return names;
+}
+
+bool addComponentByName(MSelectionList& list, const std::string& text) {
+    std::string nodeText, spec;
+    MFn::Type type;
+    if (!split(text, nodeText, type, spec) || nodeText.find_first_of("*?") != std::string::npos)
+        return false;
+    std::vector<MSelectionList::Item> items;
+    for (const DagChain& chain : resolveDagName(nodeText)) {
+        DagChain shapeChain;
+        if (!meshShapeChain(chain, shapeChain)) return false;
+        Node& shape = *shapeChain.back();
+        std::vector<int> indices;
+        if (!parseSpec(spec, elementCount(shape, type), indices)) return false;
+        MSelectionList::Item item{shape.asMObject(), MPlug(), makeComponent(type, indices), {}};
+        for (const NodePtr& n : shapeChain) item.dagPath.push_back(MObject(n));
+        items.push_back(item);
+    }
+    for (const MSelectionList::Item& item : items) list.append(item, true);
+    return !items.empty();
+}
+
+void installComponentSelection() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    SelectionHooks& hooks = selectionHooks();
+    auto byName = hooks.addByName;
+    hooks.addByName = [byName](MSelectionList& list, const std::string& text) {
+        return addComponentByName(list, text) || (byName && byName(list, text));
+    };
+    auto name = hooks.itemName;
+    hooks.itemName = [name](const MSelectionList::Item& item) {
+        const std::vector<std::string> names = componentItemNames(item);
+        return !names.empty() ? joined(names) : name ? name(item) : std::string();
+    };
+    auto fullName = hooks.itemFullName;
+    hooks.itemFullName = [fullName, name](const MSelectionList::Item& item) {
+        const std::vector<std::string> names = componentItemNames(item);
+        if (!names.empty()) return joined(names);
+        return fullName ? fullName(item) : name ? name(item) : std::string();
+    };
+}
+
+}  // namespace kthost

@@ -1,0 +1,27 @@
+// The deformer bases: "geometryFilter" (input[i].inputGeometry and groupId, outputGeometry[i],
+// envelope) and "weightGeometryFilter" (adds weightList[i].weights[j]), the base of plug-in
+// deformers. Also how a deformer's inputs and outputs lead to shapes through stacked
+// deformers.
+#pragma once
+
+#include "dg/Node.h"
+
+namespace kthost {
+
+inline constexpr const char* kGeometryFilterTypeName = "geometryFilter";
+inline constexpr const char* kWeightGeometryFilterTypeName = "weightGeometryFilter";
+
+/// Registers both bases (idempotent) and makes the weighted one the base of plug-in
+/// deformers.
+void registerDeformerTypes();
+bool isGeometryFilter(const Node& node);
+
+/// The shape output `index` reaches, through any deformers stacked after this one; null
+/// when it reaches none.
+Node* outputShapeAt(Node& deformer, unsigned int index);
+/// The shape that feeds input `index`, through any deformers stacked before this one.
+Node* inputShapeAt(Node& deformer, unsigned int index);
+/// The set whose usedBy the deformer's message reaches, or null.
+Node* deformerSetOf(Node& deformer);
+
+}  // namespace kthost

@@ -1,0 +1,193 @@
+#include <maya/MDataHandle.h>
+#include <maya/MItGeometry.h>
+
+#include "dg/AttributeAccess.h"
+#include "geometry/Component.h"
+#include "geometry/MeshAccess.h"
+
+using namespace kthost;
+
+MItGeometry::MItGeometry(MDataHandle& dataHandle, unsigned int groupId, bool readOnly,
+                         MStatus* status) {
+    auto data = sharedAs<MeshData>(dataHandle.data());
+    const std::vector<int>* group = data ? data->group(static_cast<int>(groupId)) : nullptr;
+    setStatus(status, attachHandle(dataHandle, group, readOnly));
+}
+
+MItGeometry::MItGeometry(MDataHandle& dataHandle, bool readOnly, MStatus* status) {
+    setStatus(status, attachHandle(dataHandle, nullptr, readOnly));
+}
+
+MItGeometry::MItGeometry(const MDagPath& dagPath, MStatus* status) {
+    setStatus(status, attachPath(dagPath, MObject()));
+}
+
+MItGeometry::MItGeometry(const MDagPath& dagPath, MObject& component, MStatus* status) {
+    setStatus(status, attachPath(dagPath, component));
+}
+
+MItGeometry::MItGeometry(const MObject& dagObject, MStatus* status) {
+    if (objectAs<MeshData>(dagObject)) {
+        m_target = std::make_shared<MeshTarget>(meshTarget(dagObject));
+        setStatus(status, MS::kSuccess);
+        return;
+    }
+    MDagPath path;
+    MStatus s = MDagPath::getAPathTo(dagObject, path);
+    setStatus(status, s ? attachPath(path, MObject()) : s);
+}
+
+MItGeometry::~MItGeometry() { flush(); }
+
+MStatus MItGeometry::attachHandle(MDataHandle& handle, const std::vector<int>* group, bool readOnly) {
+    auto data = sharedAs<MeshData>(handle.data());
+    if (!data) return MS::kInvalidParameter;
+    m_writable = !readOnly && handle.hostWritable();
+    // Only this handle's slot and `data` may hold the data that writes change in place.
+    if (m_writable && data.use_count() > 2) {
+        data = std::static_pointer_cast<MeshData>(data->clone());
+        handle.set(MObject(data));
+    }
+    m_target = std::make_shared<MeshTarget>(meshTarget(MObject(data)));
+    if (group) {
+        m_all = false;
+        for (int i : *group)
+            if (i >= 0 && i < data->vertexCount()) m_indices.push_back(i);
+    }
+    return MS::kSuccess;
+}
+
+MStatus MItGeometry::attachPath(const MDagPath& path, const MObject& component) {
+    m_target = std::make_shared<MeshTarget>(meshTarget(path));
+    if (!m_target->mesh) return MS::kInvalidParameter;
+    m_writable = true;
+    if (IndexedComponent* c = componentOf(component)) {
+        if (c->apiType() != MFn::kMeshVertComponent) return MS::kInvalidParameter;
+        m_all = false;
+        for (int i : c->elements())
+            if (i < m_target->mesh->vertexCount()) m_indices.push_back(i);
+    }
+    return MS::kSuccess;
+}
+
+int MItGeometry::pointAt(size_t position) const {
+    return m_all ? static_cast<int>(position) : m_indices[position];
+}
+
+MStatus MItGeometry::flush() {
+    if (!m_hasPending) return MS::kSuccess;
+    m_hasPending = false;
+    return writePoints(*m_target, std::move(m_pending));
+}
+
+int MItGeometry::count(MStatus* status) const {
+    const bool ok = m_target && m_target->mesh;
+    setStatus(status, ok ? MS::kSuccess : MS::kInvalidParameter);
+    if (!ok) return 0;
+    return m_all ? m_target->mesh->vertexCount() : static_cast<int>(m_indices.size());
+}
+
+bool MItGeometry::isDone(MStatus* status) const { return m_position >= static_cast<size_t>(count(status)); }
+
+MStatus MItGeometry::next() {
+    if (!m_target || !m_target->mesh) return MS::kInvalidParameter;
+    if (m_position < static_cast<size_t>(count())) ++m_position;
+    return MS::kSuccess;
+}
+
+MStatus MItGeometry::reset() {
+    if (!m_target || !m_target->mesh) return MS::kInvalidParameter;
+    m_position = 0;
+    return flush();
+}
+
+int MItGeometry::index(MStatus* status) const {
+    if (isDone()) {
+        setStatus(status, MS::kFailure);
+        return -1;
+    }
+    setStatus(status, MS::kSuccess);
+    return pointAt(m_position);
+}
+
+MObject MItGeometry::currentItem(MStatus* status) const {
+    MStatus s;
+    const int i = index(&s);
+    setStatus(status, s);
+    return s ? makeComponent(MFn::kMeshVertComponent, {i}) : MObject();
+}
+
+MPoint MItGeometry::position(MSpace::Space space, MStatus* status) const {
+    bool ok = false;
+    const MMatrix* world = !isDone() ? m_target->matrixFor(space, ok) : nullptr;
+    if (!ok) {
+        setStatus(status, MS::kFailure);
+        return MPoint();
+    }
+    setStatus(status, MS::kSuccess);
+    const size_t i = static_cast<size_t>(pointAt(m_position));
+    const MPoint& p = m_hasPending ? m_pending[i] : m_target->mesh->points()[i];
+    return world ? p * *world : p;
+}
+
+MStatus MItGeometry::setPosition(const MPoint& point, MSpace::Space space) {
+    bool ok = false;
+    const MMatrix* world = !isDone() ? m_target->matrixFor(space, ok) : nullptr;
+    if (!ok || !m_writable) return MS::kFailure;
+    MPoint p = world ? point * world->inverse() : point;
+    p.w = 1.0;
+    const size_t i = static_cast<size_t>(pointAt(m_position));
+    if (!m_target->shape) {
+        m_target->mesh->editPoints()[i] = p;
+        return MS::kSuccess;
+    }
+    if (!m_hasPending) {
+        m_pending = m_target->mesh->points();
+        m_hasPending = true;
+    }
+    m_pending[i] = p;
+    return MS::kSuccess;
+}
+
+MVector MItGeometry::normal(MSpace::Space space, MStatus* status) const {
+    bool ok = false;
+    const MMatrix* world = !isDone() ? m_target->matrixFor(space, ok) : nullptr;
+    setStatus(status, ok ? MS::kSuccess : MS::kFailure);
+    return ok ? m_target->mesh->vertexNormal(pointAt(m_position), world) : MVector();
+}
+
+MStatus MItGeometry::allPositions(MPointArray& positions, MSpace::Space space) const {
+    bool ok = false;
+    const MMatrix* world = m_target && m_target->mesh ? m_target->matrixFor(space, ok) : nullptr;
+    if (!ok) return MS::kInvalidParameter;
+    const std::vector<MPoint>& points = m_hasPending ? m_pending : m_target->mesh->points();
+    std::vector<MPoint>& out = positions.items();
+    if (m_all) {
+        out = points;
+    } else {
+        out.resize(m_indices.size());
+        for (size_t k = 0; k < m_indices.size(); ++k) out[k] = points[m_indices[k]];
+    }
+    if (world)
+        for (MPoint& p : out) p = p * *world;
+    return MS::kSuccess;
+}
+
+MStatus MItGeometry::setAllPositions(const MPointArray& positions, MSpace::Space space) {
+    bool ok = false;
+    const MMatrix* world = m_target && m_target->mesh ? m_target->matrixFor(space, ok) : nullptr;
+    if (!ok || !m_writable || positions.length() != static_cast<unsigned>(count()))
+        return MS::kInvalidParameter;
+    const MMatrix inverse = world ? world->inverse() : MMatrix();
+    std::vector<MPoint> target = m_target->shape ? (m_hasPending ? m_pending : m_target->mesh->points())
+                                                 : std::vector<MPoint>();
+    std::vector<MPoint>& points = m_target->shape ? target : m_target->mesh->editPoints();
+    for (size_t k = 0; k < positions.length(); ++k) {
+        MPoint p = world ? positions[k] * inverse : positions[k];
+        p.w = 1.0;
+        points[static_cast<size_t>(pointAt(k))] = p;
+    }
+    if (!m_target->shape) return MS::kSuccess;
+    m_hasPending = false;
+    return writePoints(*m_target, std::move(target));
+}

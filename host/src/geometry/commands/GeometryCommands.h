@@ -1,0 +1,53 @@
+// The geometry layer's MEL commands and what they share: an undo log per command and the
+// mesh shapes the objects of a command name.
+#pragma once
+
+#include "command/builtins/Builtins.h"
+#include "dag/Hierarchy.h"
+#include "geometry/GeometryEdit.h"
+
+#include <string>
+#include <vector>
+
+namespace kthost {
+
+/// Registers polyCube, polyPlane, polySphere, polyCylinder and polyCreateFacet.
+void registerPolyCommands();
+/// Registers pointPosition, and puts component moves in front of move.
+void registerPointCommands();
+/// Registers deformer and sets.
+void registerDeformerCommands();
+/// Registers duplicate and dgeval.
+void registerDuplicateCommands();
+
+/// A command whose changes are one GeometryEdit, undone and redone as a whole.
+class GeometryCommand : public BuiltinCommand {
+public:
+    bool isUndoable() const override { return true; }
+    MStatus undoIt() override {
+        m_edit.undo();
+        return MS::kSuccess;
+    }
+    MStatus redoIt() override {
+        m_edit.redo();
+        return MS::kSuccess;
+    }
+
+protected:
+    /// Takes back what the command did so far and reports `text`.
+    MStatus fail(const std::string& text) {
+        m_edit.rollBack();
+        return error(text);
+    }
+    GeometryEdit m_edit;
+};
+
+/// The path to the mesh shape an item names (the shape, or a transform's visible mesh);
+/// false when it names none.
+bool meshShapePath(const MSelectionList::Item& item, DagChain& shapePath);
+
+/// Distances as MEL gives and shows them (the user-interface unit) and as stored (cm).
+double uiDistanceIn(double value);
+double uiDistanceOut(double value);
+
+}  // namespace kthost

@@ -1,0 +1,94 @@
+// The host with a small test deformer, "testLift": it raises every point it is given by
+// envelope × weight × lift along Y, and remembers how it was called.
+#pragma once
+
+#include "HostFixture.h"
+
+#include "dg/NodeType.h"
+
+#include <maya/MDagPath.h>
+#include <maya/MDataBlock.h>
+#include <maya/MDoubleArray.h>
+#include <maya/MFnMesh.h>
+#include <maya/MFnNumericAttribute.h>
+#include <maya/MItGeometry.h>
+#include <maya/MPointArray.h>
+#include <maya/MPxDeformerNode.h>
+#include <maya/MSelectionList.h>
+
+#include <vector>
+
+namespace kttest {
+
+struct LiftDeformer : MPxDeformerNode {
+    static MObject lift;
+    static std::vector<unsigned int> calls;  // multiIndex of each deform
+    static MMatrix lastLocalToWorld;
+
+    static MStatus initialize() {
+        MFnNumericAttribute n;
+        lift = n.create("lift", "lf", MFnNumericData::kDouble, 1.0);
+        addAttribute(lift);
+        return attributeAffects(lift, outputGeom);
+    }
+    MStatus deform(MDataBlock& block, MItGeometry& iter, const MMatrix& toWorld, unsigned int index) override {
+        calls.push_back(index);
+        lastLocalToWorld = toWorld;
+        const double height = block.inputValue(lift).asDouble() * block.inputValue(envelope).asFloat();
+        for (iter.reset(); !iter.isDone(); iter.next()) {
+            MPoint p = iter.position();
+            p.y += height * weightValue(block, index, static_cast<unsigned int>(iter.index()));
+            iter.setPosition(p);
+        }
+        return MS::kSuccess;
+    }
+};
+
+class GeometryTest : public HostTest {
+protected:
+    static void SetUpTestSuite() {
+        HostTest::SetUpTestSuite();
+        static bool registered = false;
+        if (registered) return;
+        registered = true;
+        auto type = std::make_unique<kthost::NodeType>();
+        type->name = "testLift";
+        type->id = MTypeId(0x7F101);
+        type->kind = MPxNode::kDeformerNode;
+        type->apiType = MFn::kPluginDeformerNode;
+        type->creator = [] { return new LiftDeformer; };
+        ASSERT_TRUE(kthost::NodeTypeRegistry::instance().registerType(std::move(type), "weightGeometryFilter",
+                                                                       LiftDeformer::initialize));
+    }
+    void SetUp() override {
+        HostTest::SetUp();
+        LiftDeformer::calls.clear();
+    }
+
+    static MDagPath path(const std::string& name) {
+        MSelectionList list;
+        MDagPath p;
+        EXPECT_TRUE(list.add(MString(name.c_str())) && list.getDagPath(0, p)) << name;
+        return p;
+    }
+    static MObject node(const std::string& name) {
+        MSelectionList list;
+        MObject n;
+        EXPECT_TRUE(list.add(MString(name.c_str())) && list.getDependNode(0, n)) << name;
+        return n;
+    }
+    /// The evaluated points of a mesh, in object or world space.
+    static std::vector<MPoint> points(const std::string& name, MSpace::Space space = MSpace::kObject) {
+        MFnMesh mesh(path(name));
+        MPointArray out;
+        EXPECT_TRUE(mesh.getPoints(out, space)) << name;
+        return out.items();
+    }
+    std::vector<double> numbers(const std::string& source) {
+        MDoubleArray result;
+        EXPECT_TRUE(MGlobal::executeCommand(MString(source.c_str()), result)) << source << "\n" << output();
+        return result.items();
+    }
+};
+
+}  // namespace kttest

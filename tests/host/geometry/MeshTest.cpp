@@ -1,0 +1,206 @@
+// Mesh data and the mesh function set: checked creation, points in object and world space,
+// ray hits in ray order, closest points with their polygon, normals and UVs, and writes that
+// reach shapes with and without history.
+#include "GeometryTesting.h"
+
+#include "geometry/MeshData.h"
+
+#include <maya/MFnMeshData.h>
+#include <maya/MItMeshPolygon.h>
+
+#include <cmath>
+#include <limits>
+
+namespace kttest {
+namespace {
+
+constexpr double kTol = 1e-9;
+
+bool near(const MPoint& a, const MPoint& b) { return a.distanceTo(b) < kTol; }
+bool near(const MVector& a, const MVector& b) { return (a - b).length() < kTol; }
+
+// Two unit cubes, one at the origin and one three units above it, in one mesh.
+MObject twoCubes(MObject parentOrOwner, MStatus* status = nullptr) {
+    MPointArray points;
+    MIntArray counts, connects;
+    const int faces[6][4] = {{0, 1, 3, 2}, {2, 3, 5, 4}, {4, 5, 7, 6}, {6, 7, 1, 0}, {1, 7, 5, 3}, {6, 0, 2, 4}};
+    const double corners[8][3] = {{-.5, -.5, .5}, {.5, -.5, .5}, {-.5, .5, .5}, {.5, .5, .5},
+                                  {-.5, .5, -.5}, {.5, .5, -.5}, {-.5, -.5, -.5}, {.5, -.5, -.5}};
+    for (int cube = 0; cube < 2; ++cube) {
+        for (const auto& c : corners) points.append(MPoint(c[0], c[1] + 3.0 * cube, c[2]));
+        for (const auto& f : faces) {
+            counts.append(4);
+            for (int v : f) connects.append(v + 8 * cube);
+        }
+    }
+    MFnMesh fn;
+    return fn.create(16, 12, points, counts, connects, parentOrOwner, status);
+}
+
+TEST(MeshData, BadListsAreRefusedAndChangeNothing) {
+    kthost::MeshData mesh;
+    ASSERT_TRUE(mesh.assign({MPoint(0, 0, 0), MPoint(1, 0, 0), MPoint(0, 1, 0)}, {3}, {0, 1, 2}));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        std::vector<MPoint> points;
+        std::vector<int> counts, connects;
+    } cases[] = {
+        {"a polygon of two vertices", {MPoint(0, 0, 0), MPoint(1, 0, 0)}, {2}, {0, 1}},
+        {"too few vertex indices", {MPoint(0, 0, 0), MPoint(1, 0, 0), MPoint(0, 1, 0)}, {4}, {0, 1, 2}},
+        {"too many vertex indices", {MPoint(0, 0, 0), MPoint(1, 0, 0), MPoint(0, 1, 0)}, {3}, {0, 1, 2, 0}},
+        {"an index past the points", {MPoint(0, 0, 0), MPoint(1, 0, 0), MPoint(0, 1, 0)}, {3}, {0, 1, 3}},
+        {"a negative index", {MPoint(0, 0, 0), MPoint(1, 0, 0), MPoint(0, 1, 0)}, {3}, {0, -1, 2}},
+        {"a point that is no number", {MPoint(0, 0, 0), MPoint(nan, 0, 0), MPoint(0, 1, 0)}, {3}, {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(mesh.assign(c.points, c.counts, c.connects, &error), MS::kInvalidParameter) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+        EXPECT_EQ(mesh.vertexCount(), 3) << c.what;
+        EXPECT_EQ(mesh.polygonCount(), 1) << c.what;
+    }
+}
+
+TEST(MeshData, CopiesOwnTheirPointsAndQueriesFollowEdits) {
+    kthost::MeshData mesh;
+    ASSERT_TRUE(mesh.assign({MPoint(0, 0, 0), MPoint(1, 0, 0), MPoint(0, 1, 0)}, {3}, {0, 1, 2}));
+    auto copy = std::static_pointer_cast<kthost::MeshData>(mesh.clone());
+    copy->editPoints()[1] = MPoint(2, 0, 0);
+    EXPECT_EQ(mesh.points()[1], MPoint(1, 0, 0));
+    // The ray hits the triangle where its points are now, not where they were cached.
+    const kthost::geometry::Ray ray{{1.5, 0.1, -1}, {0, 0, 1}};
+    EXPECT_TRUE(mesh.surface()->bvh.intersect(ray).empty());
+    EXPECT_EQ(copy->surface()->bvh.intersect(ray).size(), 1u);
+    mesh.editPoints()[1] = MPoint(2, 0, 0);
+    EXPECT_EQ(mesh.surface()->bvh.intersect(ray).size(), 1u);
+}
+
+TEST_F(GeometryTest, CreateFillsDataOrMakesAShapeAndRefusesBadLists) {
+    MFnMeshData data;
+    MObject owner = data.create();
+    MStatus status;
+    EXPECT_EQ(twoCubes(owner, &status), owner);
+    ASSERT_TRUE(status);
+    MFnMesh onData(owner);
+    EXPECT_EQ(onData.numVertices(), 16);
+    EXPECT_EQ(onData.numPolygons(), 12);
+    MIntArray vertices;
+    ASSERT_TRUE(onData.getPolygonVertices(10, vertices));
+    EXPECT_EQ(vertices.items(), (std::vector<int>{9, 15, 13, 11}));
+
+    MObject transform = twoCubes(MObject::kNullObj, &status);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(strings("listRelatives -s polySurface1"), std::vector<std::string>{"polySurfaceShape1"});
+    EXPECT_EQ(points("polySurface1").size(), 16u);
+
+    MPointArray three;
+    for (int i = 0; i < 3; ++i) three.append(MPoint(i, i * i, 0));
+    MIntArray counts, connects;
+    counts.append(3);
+    for (int v : {0, 1, 7}) connects.append(v);
+    MFnMesh fn;
+    EXPECT_TRUE(fn.create(3, 1, three, counts, connects, MObject::kNullObj, &status).isNull());
+    EXPECT_EQ(status, MS::kInvalidParameter);
+    EXPECT_EQ(num("objExists polySurface2"), 0);
+}
+
+TEST_F(GeometryTest, IntersectReturnsEveryHitInRayOrderInEitherSpace) {
+    twoCubes(MObject::kNullObj);
+    MFnMesh mesh(path("polySurface1"));
+    MPointArray hits;
+    MIntArray faces;
+    ASSERT_TRUE(mesh.intersect(MPoint(0, -5, 0), MVector(0, 1, 0), hits, kMFnMeshPointTolerance,
+                               MSpace::kObject, &faces));
+    const std::vector<double> heights = {-0.5, 0.5, 2.5, 3.5};
+    ASSERT_EQ(hits.length(), heights.size());
+    for (unsigned int i = 0; i < hits.length(); ++i) EXPECT_TRUE(near(hits[i], MPoint(0, heights[i], 0)));
+    EXPECT_EQ(faces.items(), (std::vector<int>{3, 1, 9, 7}));
+    // From above, the same crossings come in the opposite order.
+    ASSERT_TRUE(mesh.intersect(MPoint(0, 10, 0), MVector(0, -2, 0), hits));
+    EXPECT_TRUE(near(hits[0], MPoint(0, 3.5, 0)));
+    EXPECT_TRUE(near(hits[3], MPoint(0, -0.5, 0)));
+    // Misses and a zero direction find nothing.
+    EXPECT_FALSE(mesh.intersect(MPoint(2, -5, 0), MVector(0, 1, 0), hits));
+    EXPECT_EQ(hits.length(), 0u);
+    EXPECT_FALSE(mesh.intersect(MPoint(0, -5, 0), MVector(0, 0, 0), hits));
+
+    // World space follows the transform; object space does not.
+    mel("setAttr polySurface1.tx 5;");
+    MFnMesh moved(path("polySurface1"));
+    EXPECT_FALSE(moved.intersect(MPoint(0, -5, 0), MVector(0, 1, 0), hits, 1e-10, MSpace::kWorld));
+    ASSERT_TRUE(moved.intersect(MPoint(5, -5, 0), MVector(0, 1, 0), hits, 1e-10, MSpace::kWorld));
+    EXPECT_TRUE(near(hits[0], MPoint(5, -0.5, 0)));
+    EXPECT_TRUE(moved.intersect(MPoint(0, -5, 0), MVector(0, 1, 0), hits, 1e-10, MSpace::kObject));
+}
+
+TEST_F(GeometryTest, ClosestPointNormalsAndUvsOfTheUnitCube) {
+    mel("polyCube; setAttr pCube1.ty 10;");
+    MFnMesh mesh(path("pCube1"));
+    MPoint closest;
+    MVector normal;
+    int face = -1;
+    ASSERT_TRUE(mesh.getClosestPointAndNormal(MPoint(0.1, 7, 0.2), closest, normal, MSpace::kWorld, &face));
+    EXPECT_TRUE(near(closest, MPoint(0.1, 9.5, 0.2)));
+    EXPECT_TRUE(near(normal, MVector(0, -1, 0)));
+    EXPECT_EQ(face, 3);
+    ASSERT_TRUE(mesh.getClosestPointAndNormal(MPoint(2, 0.1, 0), closest, normal, MSpace::kObject, &face));
+    EXPECT_TRUE(near(closest, MPoint(0.5, 0.1, 0)));
+    EXPECT_EQ(face, 4);
+
+    MVector vertexNormal;
+    ASSERT_TRUE(mesh.getVertexNormal(0, vertexNormal));
+    EXPECT_TRUE(near(vertexNormal, MVector(-1, -1, 1).normal()));
+
+    float u = 0, v = 0;
+    ASSERT_TRUE(mesh.getPolygonUV(4, 1, u, v));
+    EXPECT_EQ(u, 0.875f);
+    EXPECT_EQ(v, 0.0f);
+    MString other("map2");
+    EXPECT_FALSE(mesh.getPolygonUV(4, 1, u, v, &other));
+
+    MItMeshPolygon polygons(path("pCube1"));
+    EXPECT_EQ(polygons.count(), 6u);
+    int previous = 0;
+    struct Case {
+        int face;
+        MPoint at;  // object space
+        float u, v;
+    } cases[] = {
+        {0, MPoint(0, 0, 0.5), 0.5f, 0.125f},      // front centre
+        {0, MPoint(0.5, 0.5, 0.5), 0.625f, 0.25f}, // a corner: its own UV
+        {3, MPoint(0, -0.5, 0), 0.5f, 0.875f},     // bottom centre
+        {4, MPoint(0.5, 0, 0), 0.75f, 0.125f},     // right centre
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(polygons.setIndex(c.face, previous));
+        float2 uv;
+        MPoint world = c.at + MVector(0, 10, 0);
+        ASSERT_TRUE(polygons.getUVAtPoint(world, uv, MSpace::kWorld));
+        EXPECT_NEAR(uv[0], c.u, 1e-6) << c.face;
+        EXPECT_NEAR(uv[1], c.v, 1e-6) << c.face;
+    }
+    EXPECT_FALSE(polygons.setIndex(6, previous));
+}
+
+TEST_F(GeometryTest, PointWritesReachShapesWithAndWithoutHistory) {
+    mel("polyCube -n kept; polyCube -n baked -ch 0;");
+    for (const char* name : {"kept", "baked"}) {
+        MFnMesh mesh(path(name));
+        ASSERT_TRUE(mesh.setPoint(0, MPoint(-1, -1, 1), MSpace::kObject)) << name;
+        EXPECT_EQ(points(name)[0], MPoint(-1, -1, 1)) << name;
+        EXPECT_EQ(points(name)[1], MPoint(0.5, -0.5, 0.5)) << name;
+        MPointArray wrongCount;
+        wrongCount.append(MPoint());
+        EXPECT_EQ(mesh.setPoints(wrongCount), MS::kInvalidParameter) << name;
+    }
+    // On the mesh with history the write is a tweak, kept when the history changes.
+    EXPECT_EQ(num("getAttr -size keptShape.pnts"), 1);
+    mel("setAttr polyCube1.width 3;");
+    EXPECT_EQ(points("kept")[0], MPoint(-1.0 - 1.0, -1, 1));
+    EXPECT_EQ(points("kept")[1], MPoint(1.5, -0.5, 0.5));
+    EXPECT_EQ(num("getAttr -size bakedShape.pnts"), 0);
+}
+
+}  // namespace
+}  // namespace kttest
