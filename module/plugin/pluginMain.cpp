@@ -7,6 +7,7 @@
 
 #include "manip/ktSetAttr.h"
 #include "posereader/ktMultiTrigger.h"
+#include "posereader/ktPoseReader.h"
 #include "skin/ktSkinClusterNode.h"
 #include "skin/mirrorData.h"
 #include "skin/rayIntersectCommand.h"
@@ -102,6 +103,12 @@ std::vector<RegistrationRow> registrationTable() {
          },
          OnFailure::Stop,
          [](const MStatus&) { MGlobal::displayError("Can't register plugin mirrorData."); }},
+        {14, false,
+         [](MFnPlugin& p) {
+             return p.registerNode("ktPoseReader", kPoseReaderId, ktPoseReader::creator,
+                                   ktPoseReader::initialize, MPxNode::kLocatorNode);
+         },
+         OnFailure::Continue, perror("registerNode ktPoseReader")},
         {15, false,
          [](MFnPlugin& p) {
              return p.registerNode("ktMultiTrigger", kMultiTriggerId, ktMultiTrigger::creator,
@@ -123,6 +130,7 @@ std::vector<DeregistrationStep> deregistrationSteps() {
          perror("deregisterNode")},
         {13, false, [](MFnPlugin& p) { return p.deregisterNode(kMirrorDataId); }, true,
          [](const MStatus&) { MGlobal::displayError("Can't un-register mirrorData plugin."); }},
+        {14, false, [](MFnPlugin& p) { return p.deregisterNode(kPoseReaderId); }, false, nullptr},
         {15, false, [](MFnPlugin& p) { return p.deregisterNode(kMultiTriggerId); }, false, nullptr},
     };
 }

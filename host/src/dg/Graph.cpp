@@ -171,6 +171,9 @@ Graph::Removal Graph::removeNode(Node& node) {
     if (observers.nodeRemoving) observers.nodeRemoving(node);
     std::vector<Connection*> all = node.incoming;
     all.insert(all.end(), node.outgoing.begin(), node.outgoing.end());
+    // A connection from the node to itself is in both lists: break it once.
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
     for (Connection* c : all) {
         removal.connections.push_back(*c);
         breakConnection(c);

@@ -131,3 +131,16 @@ TEST_F(GraphTest, MessagesFireAfterTheChange) {
 }
 
 }  // namespace kttest
+
+namespace kttest {
+
+TEST_F(GraphTest, DeletingANodeConnectedToItselfBreaksTheConnectionOnce) {
+    create("testSummer", "s");
+    ASSERT_TRUE(connect("s.total", "s.values[0]"));
+    kthost::Graph::Removal removal = kthost::Graph::instance().removeNode(*plug("s.total").node);
+    EXPECT_EQ(removal.connections.size(), 1u);
+    kthost::Graph::instance().restoreNode(removal);
+    EXPECT_EQ(removal.node->incoming.size(), 1u);
+}
+
+}  // namespace kttest

@@ -1,0 +1,192 @@
+#include "posereader/ktPoseReader.h"
+
+#include "posereader/logic/PoseReaderWeight.h"
+
+#include <maya/MDataBlock.h>
+#include <maya/MFnAnimCurve.h>
+#include <maya/MFnCompoundAttribute.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MFnEnumAttribute.h>
+#include <maya/MFnMatrixAttribute.h>
+#include <maya/MFnMessageAttribute.h>
+#include <maya/MFnNumericAttribute.h>
+#include <maya/MGlobal.h>
+#include <maya/MMatrix.h>
+#include <maya/MPlug.h>
+#include <maya/MPlugArray.h>
+
+using namespace kt::posereader;
+
+MObject ktPoseReader::poseData;
+MObject ktPoseReader::worldMatrixLiveIn;
+MObject ktPoseReader::worldMatrixPoseIn;
+MObject ktPoseReader::msgAnimCurve;
+MObject ktPoseReader::animCurveOutput;
+MObject ktPoseReader::readAxis;
+MObject ktPoseReader::interpMode;
+MObject ktPoseReader::allowRotate;
+MObject ktPoseReader::minAngle;
+MObject ktPoseReader::maxAngle;
+MObject ktPoseReader::allowTwist;
+MObject ktPoseReader::minTwist;
+MObject ktPoseReader::maxTwist;
+MObject ktPoseReader::allowTranslate;
+MObject ktPoseReader::minTranslate;
+MObject ktPoseReader::maxTranslate;
+MObject ktPoseReader::drawData;
+MObject ktPoseReader::drawDetail;
+MObject ktPoseReader::drawCone;
+MObject ktPoseReader::drawText;
+MObject ktPoseReader::drawReverse;
+MObject ktPoseReader::drawHighlight;
+MObject ktPoseReader::outWeight;
+
+void* ktPoseReader::creator() { return new ktPoseReader; }
+
+namespace {
+
+// A keyable double with hard limits (no upper limit when max < min).
+MObject limitedDouble(const char* longName, const char* shortName, double value, double min,
+                      double max) {
+    MFnNumericAttribute fn;
+    MObject attr = fn.create(longName, shortName, MFnNumericData::kDouble, value);
+    fn.setKeyable(true);
+    fn.setMin(min);
+    if (max >= min) fn.setMax(max);
+    return attr;
+}
+
+MObject enumeration(const char* longName, const char* shortName, short value,
+                    std::initializer_list<const char*> fields) {
+    MFnEnumAttribute fn;
+    MObject attr = fn.create(longName, shortName, value);
+    short index = 0;
+    for (const char* field : fields) fn.addField(field, index++);
+    fn.setKeyable(true);
+    return attr;
+}
+
+MObject compound(const char* longName, const char* shortName,
+                 std::initializer_list<const MObject*> children) {
+    MFnCompoundAttribute fn;
+    MObject attr = fn.create(longName, shortName);
+    for (const MObject* child : children) fn.addChild(*child);
+    return attr;
+}
+
+Matrix4 toArray(const MMatrix& m) {
+    Matrix4 out;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) out[r * 4 + c] = m(r, c);
+    return out;
+}
+
+}  // namespace
+
+MStatus ktPoseReader::initialize() {
+    MFnMatrixAttribute matrixFn;
+    MFnMessageAttribute messageFn;
+    MFnNumericAttribute numFn;
+
+    // poseData: the matrices, the curve and the measurement settings.
+    worldMatrixLiveIn = matrixFn.create("worldMatrixLiveIn", "wml", MFnMatrixAttribute::kDouble);
+    worldMatrixPoseIn = matrixFn.create("worldMatrixPoseIn", "wmp", MFnMatrixAttribute::kDouble);
+    msgAnimCurve = messageFn.create("msgAnimCurve", "msgac");
+    animCurveOutput = numFn.create("animCurveOutput", "acout", MFnNumericData::kDouble, 1.0);
+    readAxis = enumeration("readAxis", "axi", 1, {"X-Axis", "Y-Axis", "Z-Axis"});
+    interpMode = enumeration("interpMode", "imod", 1, {"Linear", "SmoothStep", "Gaussian", "AnimCurve"});
+    allowRotate = limitedDouble("allowRotate", "aro", 0.0, 0.0, 1.0);
+    minAngle = limitedDouble("minAngle", "min", 0.0, 0.0, 180.0);
+    maxAngle = limitedDouble("maxAngle", "max", 180.0, 0.0, 180.0);
+    allowTwist = limitedDouble("allowTwist", "atw", 1.0, 0.0, 1.0);
+    minTwist = limitedDouble("minTwist", "mtw", 0.0, 0.0, 180.0);
+    maxTwist = limitedDouble("maxTwist", "xtw", 180.0, 0.0, 180.0);
+    allowTranslate = limitedDouble("allowTranslate", "atr", 1.0, 0.0, 1.0);
+    minTranslate = limitedDouble("minTranslate", "mtr", 0.0, 0.0, -1.0);
+    maxTranslate = limitedDouble("maxTranslate", "xtr", 1.0, 0.0, -1.0);
+    poseData = compound("poseData", "data",
+                        {&worldMatrixLiveIn, &worldMatrixPoseIn, &msgAnimCurve, &animCurveOutput,
+                         &readAxis, &interpMode, &allowRotate, &minAngle, &maxAngle, &allowTwist,
+                         &minTwist, &maxTwist, &allowTranslate, &minTranslate, &maxTranslate});
+
+    // drawData: created in this order, added to the compound in the table's order.
+    drawDetail = numFn.create("drawDetail", "det", MFnNumericData::kInt, 14);
+    numFn.setKeyable(true);
+    numFn.setMin(0);
+    numFn.setMax(48);
+    drawCone = enumeration("drawCone", "con", 2, {"off", "on", "selected"});
+    drawText = enumeration("drawText", "txt", 2, {"off", "on", "selected"});
+    drawHighlight = numFn.create("drawHighlight", "dhi", MFnNumericData::kFloat, 1.0);
+    numFn.setKeyable(true);
+    numFn.setMin(0.0);
+    numFn.setMax(1.0);
+    drawReverse = numFn.create("drawReverse", "drv", MFnNumericData::kBoolean, 0);
+    numFn.setKeyable(true);
+    drawData = compound("drawData", "ddat", {&drawDetail, &drawCone, &drawText, &drawReverse, &drawHighlight});
+
+    outWeight = numFn.create("outWeight", "out", MFnNumericData::kDouble, 0.0);
+    numFn.setWritable(false);
+
+    for (const MObject* attribute : {&poseData, &drawData, &outWeight}) {
+        MStatus status = addAttribute(*attribute);
+        if (!status) {
+            status.perror("addAttribute");
+            return status;
+        }
+    }
+    MStatus status = attributeAffects(poseData, outWeight);
+    if (!status) {
+        status.perror("attributeAffects");
+        return status;
+    }
+    return MS::kSuccess;
+}
+
+bool ktPoseReader::isBounded() const { return false; }
+
+// The shaping curve: the first node connected into msgAnimCurve, usable when it is an
+// animCurveUU. The lookup sets the curve's input (a write into the scene during compute) and
+// reads the value back through animCurveOutput.
+CurveLookup ktPoseReader::curveLookup(MDataBlock& data, bool& usable) {
+    MPlug message(thisMObject(), msgAnimCurve);
+    MPlugArray sources;
+    message.connectedTo(sources, true, false);
+    MObject curveNode = sources.length() > 0 ? sources[0].node() : MObject::kNullObj;
+    MStatus status;
+    MFnAnimCurve curve(curveNode, &status);
+    usable = status && curve.animCurveType() == MFnAnimCurve::kAnimCurveUU;
+    if (!usable) return CurveLookup();
+    return [curveNode, &data](double input) {
+        MFnDependencyNode(curveNode).findPlug("input").setValue(input);
+        return data.inputValue(animCurveOutput).asDouble();
+    };
+}
+
+MStatus ktPoseReader::compute(const MPlug& plug, MDataBlock& data) {
+    if (plug != outWeight) return MS::kUnknownParameter;
+    if (keepsLastWeight(data.inputValue(state).asShort())) return MS::kSuccess;
+
+    PoseReaderSettings settings;
+    settings.readAxis = static_cast<ReadAxis>(data.inputValue(readAxis).asShort());
+    settings.interpMode = static_cast<InterpMode>(data.inputValue(interpMode).asShort());
+    settings.allowRotate = data.inputValue(allowRotate).asDouble();
+    settings.angle = {data.inputValue(minAngle).asDouble(), data.inputValue(maxAngle).asDouble()};
+    settings.allowTwist = data.inputValue(allowTwist).asDouble();
+    settings.twist = {data.inputValue(minTwist).asDouble(), data.inputValue(maxTwist).asDouble()};
+    settings.allowTranslate = data.inputValue(allowTranslate).asDouble();
+    settings.translate = {data.inputValue(minTranslate).asDouble(), data.inputValue(maxTranslate).asDouble()};
+    const Matrix4 live = toArray(data.inputValue(worldMatrixLiveIn).asMatrix());
+    const Matrix4 pose = toArray(data.inputValue(worldMatrixPoseIn).asMatrix());
+
+    bool usable = false;
+    const CurveLookup curve =
+        settings.interpMode == InterpMode::AnimCurve ? curveLookup(data, usable) : CurveLookup();
+    const PoseWeight result = poseReaderWeight(live, pose, settings, curve);
+    if (result.curveMissing) MGlobal::displayWarning(curveMissingWarning(name().asChar()).c_str());
+
+    MDataHandle out = data.outputValue(outWeight);
+    out.set(result.weight);
+    out.setClean();
+    data.setClean(plug);
+    return MS::kSuccess;
+}
