@@ -14,7 +14,9 @@
 #include <maya/MPlug.h>
 #include <maya/MPxLocatorNode.h>
 
+#include <cctype>
 #include <initializer_list>
+#include <string>
 
 namespace kthost {
 
@@ -62,17 +64,6 @@ namespace {
 
 enum class Kind { Distance, Angle, Plain };
 
-struct Compound3 {
-    MObject* parent;
-    const char *longName, *shortName;
-    MObject* children[3];
-    const char* childLong[3];
-    const char* childShort[3];
-    Kind kind;
-    double defaultValue;
-    bool keyable;
-};
-
 MObject child(const char* longName, const char* shortName, Kind kind, double defaultValue) {
     if (kind == Kind::Plain)
         return MFnNumericAttribute().create(longName, shortName, MFnNumericData::kDouble,
@@ -82,15 +73,32 @@ MObject child(const char* longName, const char* shortName, Kind kind, double def
     return MFnUnitAttribute().create(longName, shortName, unit, defaultValue);
 }
 
-MStatus add(const Compound3& c) {
+// How the three children of a compound are named: translate (t) has translateX (tx), …;
+// shear (sh) has shearXY (shxy), …; localScale (los) has localScaleX (lsx), ….
+struct Names {
+    const char* longName;
+    const char* shortName;
+    const char* childShortStem = nullptr;  // default: the short name
+    bool shearAxes = false;
+};
+
+MStatus add3(MObject& parent, MObject& x, MObject& y, MObject& z, const Names& names, Kind kind,
+             double defaultValue, bool keyable) {
+    static const char* const axes[2][3] = {{"X", "Y", "Z"}, {"XY", "XZ", "YZ"}};
+    MObject* children[] = {&x, &y, &z};
     for (int i = 0; i < 3; ++i) {
-        *c.children[i] = child(c.childLong[i], c.childShort[i], c.kind, c.defaultValue);
-        MFnAttribute(*c.children[i]).setKeyable(c.keyable);
+        const std::string suffix = axes[names.shearAxes][i];
+        std::string lower = suffix;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string stem = names.childShortStem ? names.childShortStem : names.shortName;
+        *children[i] =
+            child((names.longName + suffix).c_str(), (stem + lower).c_str(), kind, defaultValue);
+        MFnAttribute(*children[i]).setKeyable(keyable);
     }
     MFnNumericAttribute fn;
-    *c.parent = fn.create(c.longName, c.shortName, *c.children[0], *c.children[1], *c.children[2]);
-    fn.setKeyable(c.keyable);
-    return MPxNode::addAttribute(*c.parent);
+    parent = fn.create(names.longName, names.shortName, x, y, z);
+    fn.setKeyable(keyable);
+    return MPxNode::addAttribute(parent);
 }
 
 MStatus addBool(MObject& attribute, const char* longName, const char* shortName, bool value,
@@ -242,88 +250,23 @@ MStatus initTransform() {
     for (const char* name : {"xyz", "yzx", "zxy", "xzy", "yxz", "zyx"})
         order.addField(name, field++);
     const MStatus schema = checked({
-        add({&T::translate,
-             "translate",
-             "t",
-             {&T::translateX, &T::translateY, &T::translateZ},
-             {"translateX", "translateY", "translateZ"},
-             {"tx", "ty", "tz"},
-             Kind::Distance,
-             0,
-             true}),
-        add({&T::rotate,
-             "rotate",
-             "r",
-             {&T::rotateX, &T::rotateY, &T::rotateZ},
-             {"rotateX", "rotateY", "rotateZ"},
-             {"rx", "ry", "rz"},
-             Kind::Angle,
-             0,
-             true}),
+        add3(T::translate, T::translateX, T::translateY, T::translateZ, {"translate", "t"},
+             Kind::Distance, 0, true),
+        add3(T::rotate, T::rotateX, T::rotateY, T::rotateZ, {"rotate", "r"}, Kind::Angle, 0, true),
         MPxNode::addAttribute(T::rotateOrder),
-        add({&T::scale,
-             "scale",
-             "s",
-             {&T::scaleX, &T::scaleY, &T::scaleZ},
-             {"scaleX", "scaleY", "scaleZ"},
-             {"sx", "sy", "sz"},
-             Kind::Plain,
-             1,
-             true}),
-        add({&T::shear,
-             "shear",
-             "sh",
-             {&T::shearXY, &T::shearXZ, &T::shearYZ},
-             {"shearXY", "shearXZ", "shearYZ"},
-             {"shxy", "shxz", "shyz"},
-             Kind::Plain,
-             0,
-             false}),
-        add({&T::rotatePivot,
-             "rotatePivot",
-             "rp",
-             {&T::rotatePivotX, &T::rotatePivotY, &T::rotatePivotZ},
-             {"rotatePivotX", "rotatePivotY", "rotatePivotZ"},
-             {"rpx", "rpy", "rpz"},
-             Kind::Distance,
-             0,
-             false}),
-        add({&T::rotatePivotTranslate,
-             "rotatePivotTranslate",
-             "rpt",
-             {&T::rotatePivotTranslateX, &T::rotatePivotTranslateY, &T::rotatePivotTranslateZ},
-             {"rotatePivotTranslateX", "rotatePivotTranslateY", "rotatePivotTranslateZ"},
-             {"rptx", "rpty", "rptz"},
-             Kind::Distance,
-             0,
-             false}),
-        add({&T::scalePivot,
-             "scalePivot",
-             "sp",
-             {&T::scalePivotX, &T::scalePivotY, &T::scalePivotZ},
-             {"scalePivotX", "scalePivotY", "scalePivotZ"},
-             {"spx", "spy", "spz"},
-             Kind::Distance,
-             0,
-             false}),
-        add({&T::scalePivotTranslate,
-             "scalePivotTranslate",
-             "spt",
-             {&T::scalePivotTranslateX, &T::scalePivotTranslateY, &T::scalePivotTranslateZ},
-             {"scalePivotTranslateX", "scalePivotTranslateY", "scalePivotTranslateZ"},
-             {"sptx", "spty", "sptz"},
-             Kind::Distance,
-             0,
-             false}),
-        add({&T::rotateAxis,
-             "rotateAxis",
-             "ra",
-             {&T::rotateAxisX, &T::rotateAxisY, &T::rotateAxisZ},
-             {"rotateAxisX", "rotateAxisY", "rotateAxisZ"},
-             {"rax", "ray", "raz"},
-             Kind::Angle,
-             0,
-             false}),
+        add3(T::scale, T::scaleX, T::scaleY, T::scaleZ, {"scale", "s"}, Kind::Plain, 1, true),
+        add3(T::shear, T::shearXY, T::shearXZ, T::shearYZ, {"shear", "sh", nullptr, true},
+             Kind::Plain, 0, false),
+        add3(T::rotatePivot, T::rotatePivotX, T::rotatePivotY, T::rotatePivotZ,
+             {"rotatePivot", "rp"}, Kind::Distance, 0, false),
+        add3(T::rotatePivotTranslate, T::rotatePivotTranslateX, T::rotatePivotTranslateY,
+             T::rotatePivotTranslateZ, {"rotatePivotTranslate", "rpt"}, Kind::Distance, 0, false),
+        add3(T::scalePivot, T::scalePivotX, T::scalePivotY, T::scalePivotZ, {"scalePivot", "sp"},
+             Kind::Distance, 0, false),
+        add3(T::scalePivotTranslate, T::scalePivotTranslateX, T::scalePivotTranslateY,
+             T::scalePivotTranslateZ, {"scalePivotTranslate", "spt"}, Kind::Distance, 0, false),
+        add3(T::rotateAxis, T::rotateAxisX, T::rotateAxisY, T::rotateAxisZ, {"rotateAxis", "ra"},
+             Kind::Angle, 0, false),
         addBool(T::inheritsTransform, "inheritsTransform", "it", true, false),
     });
     if (!schema) return schema;
@@ -349,25 +292,11 @@ MStatus initJoint() {
     const std::initializer_list<const MObject*> outputs{&D::matrix, &D::inverseMatrix,
                                                         &D::worldMatrix, &D::worldInverseMatrix};
     return checked({
-        add({&J::jointOrient,
-             "jointOrient",
-             "jo",
-             {&J::jointOrientX, &J::jointOrientY, &J::jointOrientZ},
-             {"jointOrientX", "jointOrientY", "jointOrientZ"},
-             {"jox", "joy", "joz"},
-             Kind::Angle,
-             0,
-             false}),
+        add3(J::jointOrient, J::jointOrientX, J::jointOrientY, J::jointOrientZ,
+             {"jointOrient", "jo"}, Kind::Angle, 0, false),
         addBool(J::segmentScaleCompensate, "segmentScaleCompensate", "ssc", true, false),
-        add({&J::inverseScale,
-             "inverseScale",
-             "is",
-             {&J::inverseScaleX, &J::inverseScaleY, &J::inverseScaleZ},
-             {"inverseScaleX", "inverseScaleY", "inverseScaleZ"},
-             {"isx", "isy", "isz"},
-             Kind::Plain,
-             1,
-             false}),
+        add3(J::inverseScale, J::inverseScaleX, J::inverseScaleY, J::inverseScaleZ,
+             {"inverseScale", "is"}, Kind::Plain, 1, false),
         affectsAll(J::jointOrient, outputs),
         affectsAll(J::segmentScaleCompensate, outputs),
         affectsAll(J::inverseScale, outputs),
@@ -378,24 +307,10 @@ using L = LocatorAttributes;
 
 MStatus initLocator() {
     const MStatus s = checked({
-        add({&L::localPosition,
-             "localPosition",
-             "lp",
-             {&L::localPositionX, &L::localPositionY, &L::localPositionZ},
-             {"localPositionX", "localPositionY", "localPositionZ"},
-             {"lpx", "lpy", "lpz"},
-             Kind::Distance,
-             0,
-             false}),
-        add({&L::localScale,
-             "localScale",
-             "los",
-             {&L::localScaleX, &L::localScaleY, &L::localScaleZ},
-             {"localScaleX", "localScaleY", "localScaleZ"},
-             {"lsx", "lsy", "lsz"},
-             Kind::Distance,
-             1,
-             false}),
+        add3(L::localPosition, L::localPositionX, L::localPositionY, L::localPositionZ,
+             {"localPosition", "lp"}, Kind::Distance, 0, false),
+        add3(L::localScale, L::localScaleX, L::localScaleY, L::localScaleZ,
+             {"localScale", "los", "ls"}, Kind::Distance, 1, false),
     });
     // Plug-in locators reach the same attributes through their base class.
     MPxLocatorNode::localPosition = L::localPosition;
@@ -432,7 +347,7 @@ MStatus initCamera() {
     });
 }
 
-struct TypeSpec {
+struct BuiltinType {
     const char* name;
     const char* base;
     MFn::Type apiType;
@@ -448,17 +363,17 @@ unsigned int fourCC(const char* code) {
     return id;
 }
 
-void registerType(const TypeSpec& spec) {
+void registerType(const BuiltinType& entry) {
     auto type = std::make_unique<NodeType>();
-    type->name = spec.name;
-    type->id = MTypeId(fourCC(spec.fourCC));
-    type->apiType = spec.apiType;
-    type->abstract = spec.abstract;
+    type->name = entry.name;
+    type->id = MTypeId(fourCC(entry.fourCC));
+    type->apiType = entry.apiType;
+    type->abstract = entry.abstract;
     type->dag = true;
-    type->shape = spec.shape;
-    if (!spec.abstract) type->creator = plainNode;
+    type->shape = entry.shape;
+    if (!entry.abstract) type->creator = plainNode;
     if (type->name == "dagNode") type->hostCompute = computeDagOutputs;
-    NodeTypeRegistry::instance().registerType(std::move(type), spec.base, spec.init);
+    NodeTypeRegistry::instance().registerType(std::move(type), entry.base, entry.init);
 }
 
 }  // namespace
@@ -467,7 +382,7 @@ void registerDagTypes() {
     NodeTypeRegistry& registry = NodeTypeRegistry::instance();
     if (registry.find("dagNode")) return;
     registerDependNodeType();
-    const TypeSpec specs[] = {
+    const BuiltinType types[] = {
         {"world", kDependNodeTypeName, MFn::kWorld, "WRLD", true, false, nullptr},
         {"dagNode", kDependNodeTypeName, MFn::kDagNode, "DAGN", true, false, initDagNode},
         {"transform", "dagNode", MFn::kTransform, "XFRM", false, false, initTransform},
@@ -476,7 +391,7 @@ void registerDagTypes() {
         {"locator", "shape", MFn::kLocator, "LOCA", false, true, initLocator},
         {"camera", "shape", MFn::kCamera, "DCAM", false, true, initCamera},
     };
-    for (const TypeSpec& spec : specs) registerType(spec);
+    for (const BuiltinType& entry : types) registerType(entry);
     setPluginBaseType(MPxNode::kLocatorNode, "locator", MFn::kPluginLocatorNode);
 }
 

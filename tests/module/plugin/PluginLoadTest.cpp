@@ -29,8 +29,9 @@ TEST(PluginLoad, RegistersAndDeregistersTheTable) {
         EXPECT_EQ(run.exitCode, 0) << mode << run.out << run.err;
         // Interactive-only rows (ktSetAttr, the rayIntersect node) register only in
         // interactive state.
-        const std::string nodes = *mode ? "ktSkinCluster mirrorData ktMultiTrigger\n"
-                                        : "rayIntersect ktSkinCluster mirrorData ktMultiTrigger\n";
+        const std::string nodes =
+            *mode ? "ktSkinCluster mirrorData ktPoseReader ktMultiTrigger\n"
+                  : "rayIntersect ktSkinCluster mirrorData ktPoseReader ktMultiTrigger\n";
         const std::string interactiveRows = *mode ? "0\n0\n" : "1\n0\n";
         EXPECT_EQ(run.out, nodes + "Quillmoor 8.1\n" + interactiveRows + "1\n") << mode;
     }
@@ -44,7 +45,7 @@ TEST(PluginLoad, AFailingOptionalRowStillLoads) {
                            "print(`pluginInfo -q -l ktTools` + \"\\n\");"});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     // Every node type but ktMultiTrigger is registered.
-    EXPECT_EQ(run.out, "3\n1\n");
+    EXPECT_EQ(run.out, "4\n1\n");
     EXPECT_EQ(contains(run.err, "registerNode ktMultiTrigger: (kFailure): Unexpected Internal Failure\n"), "");
 }
 
@@ -111,7 +112,7 @@ TEST(PluginLoad, DeregistrationStopsAtTheFirstStoppingFailure) {
                            // the steps after the failing one did not run
                            "print(size(`pluginInfo -q -dn ktTools`) + \"\\n\");"});
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find("1\n4\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("1\n5\n"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("deregisterCommand: (kFailure)"), std::string::npos) << run.err;
 }
 

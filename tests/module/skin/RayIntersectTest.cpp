@@ -30,7 +30,8 @@ protected:
         for (std::string w; in >> w;) {
             char* end = nullptr;
             const double number = std::strtod(w.c_str(), &end);
-            if (*end == '\0' && w[0] != '-' ? true : (*end == '\0' && w.size() > 1 && std::isdigit(static_cast<unsigned char>(w[1]))))
+            const bool flag = w.size() > 1 && w[0] == '-' && std::isalpha(static_cast<unsigned char>(w[1]));
+            if (!flag && *end == '\0')
                 args.addArg(number);
             else
                 args.addArg(MString(w.c_str()));
@@ -82,7 +83,7 @@ TEST_F(RayIntersect, TheNodeReportsEntryAndExitOfTheUnitCube) {
     // The mesh arrives in world space.
     mel("setAttr pCube1.tx 3; setAttr " + node + ".inPositionX 3;");
     EXPECT_EQ(get(node + ".entryPosition"), (std::vector<double>{3, -0.5, 0}));
-    MFnDependencyNode fn(node(node));
+    MFnDependencyNode fn(SkinTest::node(node));
     EXPECT_FALSE(fn.userNode()->hostMPSafe());
 }
 

@@ -1,6 +1,7 @@
 #include "dag/commands/DagCommands.h"
 
 #include "command/builtins/AttributeValues.h"
+#include "dag/DagPathAccess.h"
 #include "dag/DagTypes.h"
 #include "dag/TransformAccess.h"
 #include "dg/AttributeAccess.h"
@@ -41,9 +42,7 @@ bool dagTargets(const MSelectionList& list, std::vector<DagTarget>& out, std::st
         MSelectionList one;
         one.append(item, false);
         one.getDagPath(0, path);
-        DagChain chain;
-        for (const MObject& o : path.hostNodes()) chain.push_back(sharedAs<Node>(o));
-        out.push_back({Graph::instance().sharedNode(*node), chain});
+        out.push_back({Graph::instance().sharedNode(*node), chainOf(path)});
     }
     return true;
 }
@@ -65,6 +64,8 @@ double distanceOut(double internal) {
 double angleOut(double internal) {
     return toUiUnits(UnitKind::Angle, internal);
 }
+
+bool DagCommand::isUndoable() const { return m_replaced ? m_replaced->isUndoable() : true; }
 
 MStatus DagCommand::undoIt() {
     if (m_replaced) return m_replaced->undoIt();

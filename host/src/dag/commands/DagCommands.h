@@ -44,7 +44,7 @@ double angleOut(double internal);
 
 class DagCommand : public BuiltinCommand {
   public:
-    bool isUndoable() const override { return true; }
+    bool isUndoable() const override;
     MStatus undoIt() override;
     MStatus redoIt() override;
 

@@ -9,6 +9,8 @@
 
 #include <maya/MStringArray.h>
 
+#include <set>
+
 namespace kthost {
 
 namespace {
@@ -131,17 +133,22 @@ public:
     }
 
 private:
-    // A plug, or each existing element of an array plug.
+    // A plug, or each element of an array plug that exists or feeds a connection (the
+    // whole array when there is none).
     static void evaluateAll(Node& node, const PlugPath& path) {
         Graph& graph = Graph::instance();
         if (!path.isWholeArray()) {
             graph.evaluate(node, path);
             return;
         }
-        Slot* array = graph.storedSlot(node, path);
-        std::vector<int> indices;
-        for (size_t i = 0; array && array->elements && i < array->elements->size(); ++i)
-            indices.push_back(static_cast<int>(array->elements->indexAt(i)));
+        std::set<int> indices;
+        if (Slot* array = graph.storedSlot(node, path))
+            for (size_t i = 0; array->elements && i < array->elements->size(); ++i)
+                indices.insert(static_cast<int>(array->elements->indexAt(i)));
+        for (Connection* c : node.outgoing)
+            if (c->sourcePath.attribute == path.attribute && c->sourcePath.leafIndex() >= 0)
+                indices.insert(c->sourcePath.leafIndex());
+        if (indices.empty()) graph.evaluate(node, path);
         for (int index : indices) {
             PlugPath element = path;
             element.indices.back() = index;
