@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kName = "cutKey";
 
-class CutKeyCommand : public BuiltinCommand {
+class CutKeyCommand : public KeyEditingCommand {
   public:
     static MSyntax newSyntax() {
         MSyntax s;
@@ -48,17 +48,6 @@ class CutKeyCommand : public BuiltinCommand {
         setResult(cut);
         return MS::kSuccess;
     }
-    MStatus undoIt() override {
-        m_record.undo();
-        return MS::kSuccess;
-    }
-    MStatus redoIt() override {
-        m_record.redo();
-        return MS::kSuccess;
-    }
-
-  private:
-    KeyEditRecord m_record;
 };
 
 }  // namespace

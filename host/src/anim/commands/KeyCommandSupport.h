@@ -69,6 +69,22 @@ struct KeyEditRecord {
     void redo();
 };
 
+/// A key command whose undo and redo replay its KeyEditRecord.
+class KeyEditingCommand : public BuiltinCommand {
+public:
+    MStatus undoIt() override {
+        m_record.undo();
+        return MS::kSuccess;
+    }
+    MStatus redoIt() override {
+        m_record.redo();
+        return MS::kSuccess;
+    }
+
+protected:
+    KeyEditRecord m_record;
+};
+
 /// The command's error text: "command: text".
 std::string commandError(const std::string& command, const std::string& text);
 /// Plug name for messages.

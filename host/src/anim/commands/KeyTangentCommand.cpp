@@ -38,7 +38,7 @@ struct TangentEdit {
     }
 };
 
-class KeyTangentCommand : public BuiltinCommand {
+class KeyTangentCommand : public KeyEditingCommand {
   public:
     static MSyntax newSyntax() {
         MSyntax s;
@@ -76,14 +76,6 @@ class KeyTangentCommand : public BuiltinCommand {
                                       "-iw, -ow, -l, -wl, -wt), or -q to query"));
         m_undoable = true;
         return apply(edit, curves, keys);
-    }
-    MStatus undoIt() override {
-        m_record.undo();
-        return MS::kSuccess;
-    }
-    MStatus redoIt() override {
-        m_record.redo();
-        return MS::kSuccess;
     }
 
   private:
@@ -256,7 +248,6 @@ class KeyTangentCommand : public BuiltinCommand {
     }
 
     bool m_undoable = false;
-    KeyEditRecord m_record;
 };
 
 }  // namespace

@@ -27,7 +27,7 @@ struct CurveEditPlan {
     std::vector<std::pair<double, double>> movedSelection;  // old and new input
 };
 
-class KeyframeCommand : public BuiltinCommand {
+class KeyframeCommand : public KeyEditingCommand {
   public:
     static MSyntax newSyntax() {
         MSyntax s;
@@ -56,14 +56,6 @@ class KeyframeCommand : public BuiltinCommand {
         if (!keyCurves(args, kName, curves, why) || !keys.parse(args, kName, why))
             return why.empty() ? MStatus(MS::kFailure) : error(why);
         return m_query ? query(args, curves, keys) : edit(args, curves, keys);
-    }
-    MStatus undoIt() override {
-        m_record.undo();
-        return MS::kSuccess;
-    }
-    MStatus redoIt() override {
-        m_record.redo();
-        return MS::kSuccess;
     }
 
   private:
@@ -180,7 +172,6 @@ class KeyframeCommand : public BuiltinCommand {
     }
 
     bool m_query = false;
-    KeyEditRecord m_record;
 };
 
 }  // namespace

@@ -47,7 +47,7 @@ bool isIntegral(ValueType type) {
     }
 }
 
-class SetKeyframeCommand : public BuiltinCommand {
+class SetKeyframeCommand : public KeyEditingCommand {
   public:
     static MSyntax newSyntax() {
         MSyntax s;
@@ -75,14 +75,6 @@ class SetKeyframeCommand : public BuiltinCommand {
             }
         }
         setResult(count);
-        return MS::kSuccess;
-    }
-    MStatus undoIt() override {
-        m_record.undo();
-        return MS::kSuccess;
-    }
-    MStatus redoIt() override {
-        m_record.redo();
         return MS::kSuccess;
     }
 
@@ -224,7 +216,6 @@ class SetKeyframeCommand : public BuiltinCommand {
     std::optional<double> m_value;
     std::optional<anim::TangentType> m_inType, m_outType;
     std::optional<bool> m_breakdown;
-    KeyEditRecord m_record;
 };
 
 }  // namespace
