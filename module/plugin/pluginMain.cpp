@@ -6,6 +6,7 @@
 #include "plugin/logic/TypeIdOverride.h"
 
 #include "manip/ktSetAttr.h"
+#include "posedeform/ktPoseDeformer.h"
 #include "posereader/ktMultiTrigger.h"
 #include "posereader/ktPoseReader.h"
 #include "skin/ktSkinClusterNode.h"
@@ -96,6 +97,13 @@ std::vector<RegistrationRow> registrationTable() {
              message("unable register node ktSkinCluster");
              s.perror("registerNode");
          }},
+        {11, false,
+         [](MFnPlugin& p) {
+             return p.registerNode("ktPoseDeformer", kPoseDeformerId, ktPoseDeformer::creator,
+                                   ktPoseDeformer::initialize, MPxNode::kDeformerNode);
+         },
+         OnFailure::Stop,
+         [](const MStatus&) { MGlobal::displayError("Can't register plugin ktPoseDeformer."); }},
         {13, false,
          [](MFnPlugin& p) {
              return p.registerNode("mirrorData", kMirrorDataId, mirrorData::creator,
@@ -128,6 +136,8 @@ std::vector<DeregistrationStep> deregistrationSteps() {
          perror("deregisterNode")},
         {10, false, [](MFnPlugin& p) { return p.deregisterNode(kSkinClusterId); }, true,
          perror("deregisterNode")},
+        {11, false, [](MFnPlugin& p) { return p.deregisterNode(kPoseDeformerId); }, true,
+         [](const MStatus&) { MGlobal::displayError("Can't un-register ktPoseDeformer plugin."); }},
         {13, false, [](MFnPlugin& p) { return p.deregisterNode(kMirrorDataId); }, true,
          [](const MStatus&) { MGlobal::displayError("Can't un-register mirrorData plugin."); }},
         {14, false, [](MFnPlugin& p) { return p.deregisterNode(kPoseReaderId); }, false, nullptr},

@@ -67,13 +67,19 @@ MStatus deformOutput(MPxGeometryFilter& filter, MDataBlock& block, unsigned int 
     MDataHandle element = inputs.inputValue();
     const int group = element.child(MPxGeometryFilter::groupId).asInt();
     out.copy(element.child(MPxGeometryFilter::inputGeom));
-    auto data = sharedAs<MeshData>(out.data());
-    if (!data) return MS::kSuccess;
-    tagMembers(*filter.hostNode(), index, group, *data);
+    MMatrix localToWorld;
+    {
+        // Held only here, so that the iterator finds the output's data unshared and edits it
+        // in place.
+        auto data = sharedAs<MeshData>(out.data());
+        if (!data) return MS::kSuccess;
+        tagMembers(*filter.hostNode(), index, group, *data);
+        localToWorld = data->matrix();
+    }
     if (block.inputValue(MPxNode::state).asShort() == 1) return MS::kSuccess;  // HasNoEffect
     MItGeometry points(out, static_cast<unsigned int>(group), false, &status);
     if (!status) return status;
-    return filter.deform(block, points, data->matrix(), index);
+    return filter.deform(block, points, localToWorld, index);
 }
 
 }  // namespace

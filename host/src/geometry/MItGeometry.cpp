@@ -179,14 +179,22 @@ MStatus MItGeometry::setAllPositions(const MPointArray& positions, MSpace::Space
     if (!ok || !m_writable || positions.length() != static_cast<unsigned>(count()))
         return MS::kInvalidParameter;
     const MMatrix inverse = world ? world->inverse() : MMatrix();
+    auto place = [&](MPoint p) {
+        if (world) p = p * inverse;
+        p.w = 1.0;
+        return p;
+    };
+    if (m_all && !m_target->shape) {
+        // Every point is new: no need to copy the old ones first.
+        std::vector<MPoint> points(positions.length());
+        for (size_t k = 0; k < points.size(); ++k) points[k] = place(positions[k]);
+        m_target->mesh->replacePoints(std::move(points));
+        return MS::kSuccess;
+    }
     std::vector<MPoint> target = m_target->shape ? (m_hasPending ? m_pending : m_target->mesh->points())
                                                  : std::vector<MPoint>();
     std::vector<MPoint>& points = m_target->shape ? target : m_target->mesh->editPoints();
-    for (size_t k = 0; k < positions.length(); ++k) {
-        MPoint p = world ? positions[k] * inverse : positions[k];
-        p.w = 1.0;
-        points[static_cast<size_t>(pointAt(k))] = p;
-    }
+    for (size_t k = 0; k < positions.length(); ++k) points[static_cast<size_t>(pointAt(k))] = place(positions[k]);
     if (!m_target->shape) return MS::kSuccess;
     m_hasPending = false;
     return writePoints(*m_target, std::move(target));

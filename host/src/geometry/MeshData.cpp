@@ -27,7 +27,10 @@ std::shared_ptr<const MeshTopology> emptyTopology() {
 
 }  // namespace
 
-MeshData::MeshData() : m_topology(emptyTopology()), m_cache(std::make_unique<Cache>()) {}
+MeshData::MeshData()
+    : m_points(std::make_shared<std::vector<MPoint>>()),
+      m_topology(emptyTopology()),
+      m_cache(std::make_unique<Cache>()) {}
 
 std::shared_ptr<DataObject> MeshData::clone() const {
     auto copy = std::make_shared<MeshData>();
@@ -62,7 +65,7 @@ MStatus MeshData::assign(std::vector<MPoint> points, std::vector<int> counts,
     for (MPoint& p : points) p.w = 1.0;
     topology->counts = std::move(counts);
     topology->connects = std::move(connects);
-    m_points = std::move(points);
+    m_points = std::make_shared<std::vector<MPoint>>(std::move(points));
     m_topology = std::move(topology);
     dropCache();
     return MS::kSuccess;
@@ -117,7 +120,13 @@ void MeshData::setGroup(int id, std::vector<int> indices) {
 
 std::vector<MPoint>& MeshData::editPoints() {
     dropCache();
-    return m_points;
+    if (m_points.use_count() > 1) m_points = std::make_shared<std::vector<MPoint>>(*m_points);
+    return *m_points;
+}
+
+void MeshData::replacePoints(std::vector<MPoint> points) {
+    dropCache();
+    m_points = std::make_shared<std::vector<MPoint>>(std::move(points));
 }
 
 void MeshData::pointsChanged() { dropCache(); }
@@ -131,8 +140,8 @@ void MeshData::dropCache() {
 
 std::unique_ptr<MeshSurface> MeshData::buildSurface(const MMatrix* world) const {
     geometry::TriangleMesh mesh;
-    mesh.points.reserve(m_points.size());
-    for (const MPoint& p : m_points) mesh.points.push_back(toVec3(world ? p * *world : p));
+    mesh.points.reserve(m_points->size());
+    for (const MPoint& p : *m_points) mesh.points.push_back(toVec3(world ? p * *world : p));
     std::string error;
     auto triangles = geometry::triangulatePolygons(mesh.points, m_topology->counts,
                                                    m_topology->connects, error);
@@ -165,7 +174,7 @@ MVector MeshData::polygonNormal(int polygon, const MMatrix* world) const {
     MVector n;
     const int b = t.begin(polygon), e = t.end(polygon);
     for (int i = b; i < e; ++i) {
-        MPoint p = m_points[t.connects[i]], q = m_points[t.connects[i + 1 < e ? i + 1 : b]];
+        MPoint p = (*m_points)[t.connects[i]], q = (*m_points)[t.connects[i + 1 < e ? i + 1 : b]];
         if (world) {
             p = p * *world;
             q = q * *world;
@@ -185,7 +194,7 @@ MVector MeshData::vertexNormal(int vertex, const MMatrix* world) const {
         std::lock_guard<std::mutex> lock(m_cache->mutex);
         std::vector<MVector>& normals = m_cache->vertexNormals;
         if (normals.empty()) {
-            normals.assign(m_points.size(), MVector());
+            normals.assign(m_points->size(), MVector());
             const MeshTopology& t = *m_topology;
             for (int f = 0; f < t.polygonCount(); ++f) {
                 const MVector n = polygonNormal(f);

@@ -1,6 +1,6 @@
 // Polygon mesh data, the value mesh attributes hold: points, polygons, one UV set and the
-// world matrix that world-space outputs carry. Copies share the immutable topology and copy
-// the points. The structures that answer ray, closest-point and normal queries are built on
+// world matrix that world-space outputs carry. Copies share the topology, and the points until
+// one of them writes its own. The structures that answer ray, closest-point and normal queries are built on
 // first use after each change of the points and then reused; building them is thread-safe.
 #pragma once
 
@@ -60,12 +60,14 @@ public:
     /// a UV of the set or -1.
     MStatus assignUVs(const std::vector<int>& uvCounts, const std::vector<int>& uvIds);
 
-    int vertexCount() const { return static_cast<int>(m_points.size()); }
+    int vertexCount() const { return static_cast<int>(m_points->size()); }
     int polygonCount() const { return m_topology->polygonCount(); }
-    const std::vector<MPoint>& points() const { return m_points; }
-    /// The points for writing; the query structures are rebuilt on next use. The count must
-    /// not change (the topology refers to it).
+    const std::vector<MPoint>& points() const { return *m_points; }
+    /// The points for writing, no longer shared with any copy; the query structures are
+    /// rebuilt on next use. The count must not change (the topology refers to it).
     std::vector<MPoint>& editPoints();
+    /// Replaces every point at once (same count), without copying the old ones first.
+    void replacePoints(std::vector<MPoint> points);
     /// Marks the points changed after writing through editPoints() on another thread.
     void pointsChanged();
     const MeshTopology& topology() const { return *m_topology; }
@@ -99,7 +101,7 @@ private:
     void dropCache();
     std::unique_ptr<MeshSurface> buildSurface(const MMatrix* world) const;
 
-    std::vector<MPoint> m_points;
+    std::shared_ptr<std::vector<MPoint>> m_points;
     std::shared_ptr<const MeshTopology> m_topology;
     MMatrix m_matrix;
     std::vector<std::pair<int, std::shared_ptr<const std::vector<int>>>> m_groups;

@@ -55,18 +55,24 @@ private:
         }
         auto mesh = std::static_pointer_cast<MeshData>(in->clone());
         mesh->setMatrix(MMatrix());
-        MArrayDataHandle tweaks = block.inputArrayValue(A::pnts);
-        std::vector<MPoint>& points = mesh->editPoints();
-        for (unsigned int i = 0, n = tweaks.elementCount(); i < n; ++i, tweaks.next()) {
+        addTweaks(block.inputArrayValue(A::pnts), *mesh);
+        out.set(MObject(mesh));
+        block.setClean(plug);
+        return MS::kSuccess;
+    }
+
+    // Without tweaks the output goes on sharing the points of what arrives.
+    static void addTweaks(MArrayDataHandle tweaks, MeshData& mesh) {
+        const unsigned int n = tweaks.elementCount();
+        if (n == 0) return;
+        std::vector<MPoint>& points = mesh.editPoints();
+        for (unsigned int i = 0; i < n; ++i, tweaks.next()) {
             const unsigned int index = tweaks.elementIndex();
             if (index >= points.size()) continue;
             MDataHandle tweak = tweaks.inputValue();
             const float3& t = tweak.asFloat3();
             points[index] += MVector(t[0], t[1], t[2]);
         }
-        out.set(MObject(mesh));
-        block.setClean(plug);
-        return MS::kSuccess;
     }
 
     MStatus computeWorldMesh(const MPlug& plug, MDataBlock& block) {

@@ -30,8 +30,8 @@ TEST(PluginLoad, RegistersAndDeregistersTheTable) {
         // Interactive-only rows (ktSetAttr, the rayIntersect node) register only in
         // interactive state.
         const std::string nodes =
-            *mode ? "ktSkinCluster mirrorData ktPoseReader ktMultiTrigger\n"
-                  : "rayIntersect ktSkinCluster mirrorData ktPoseReader ktMultiTrigger\n";
+            *mode ? "ktSkinCluster ktPoseDeformer mirrorData ktPoseReader ktMultiTrigger\n"
+                  : "rayIntersect ktSkinCluster ktPoseDeformer mirrorData ktPoseReader ktMultiTrigger\n";
         const std::string interactiveRows = *mode ? "0\n0\n" : "1\n0\n";
         EXPECT_EQ(run.out, nodes + "Quillmoor 8.1\n" + interactiveRows + "1\n") << mode;
     }
@@ -45,7 +45,7 @@ TEST(PluginLoad, AFailingOptionalRowStillLoads) {
                            "print(`pluginInfo -q -l ktTools` + \"\\n\");"});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     // Every node type but ktMultiTrigger is registered.
-    EXPECT_EQ(run.out, "4\n1\n");
+    EXPECT_EQ(run.out, "5\n1\n");
     EXPECT_EQ(contains(run.err, "registerNode ktMultiTrigger: (kFailure): Unexpected Internal Failure\n"), "");
 }
 
@@ -112,7 +112,7 @@ TEST(PluginLoad, DeregistrationStopsAtTheFirstStoppingFailure) {
                            // the steps after the failing one did not run
                            "print(size(`pluginInfo -q -dn ktTools`) + \"\\n\");"});
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find("1\n5\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("1\n6\n"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("deregisterCommand: (kFailure)"), std::string::npos) << run.err;
 }
 
@@ -137,6 +137,27 @@ TEST(PluginLoad, ExportsOnlyTheEntryPoints) {
     ASSERT_EQ(::pclose(pipe), 0);
     std::sort(symbols.begin(), symbols.end());
     EXPECT_EQ(symbols, (std::vector<std::string>{"MApiVersion", "initializePlugin", "uninitializePlugin"}));
+}
+
+}  // namespace
+}  // namespace kttest
+
+namespace kttest {
+namespace {
+
+// A failing required row leaves the rows before it registered and the later ones not.
+TEST(PluginLoad, AFailingPoseDeformerRowStopsBeforeTheRowsAfterIt) {
+    HostRun run = runHost({"-c",
+                           "hostFault -register ktPoseDeformer -kind node;"
+                           "print(catch(`loadPlugin ktTools`) + \"\\n\");"
+                           "print(`exists ktSetAttr` + \" \" + `exists rayIntersect` + \"\\n\");"
+                           "print(catchQuiet(`createNode ktSkinCluster`) + \" \" +"
+                           "      catchQuiet(`createNode mirrorData`) + \" \" +"
+                           "      catchQuiet(`createNode ktMultiTrigger`) + \"\\n\");"});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.out,
+              "// Error: Can't register plugin ktPoseDeformer.\n"
+              "// Error: initializePlugin function failed (ktTools)\n1\n1 1\n0 1 1\n");
 }
 
 }  // namespace

@@ -1,0 +1,273 @@
+#include "posedeform/ktPoseDeformer.h"
+
+#include "posedeform/logic/PoseWeighting.h"
+
+#include <maya/MArrayDataHandle.h>
+#include <maya/MDataBlock.h>
+#include <maya/MFnCompoundAttribute.h>
+#include <maya/MFnEnumAttribute.h>
+#include <maya/MFnMatrixAttribute.h>
+#include <maya/MFnNumericAttribute.h>
+#include <maya/MFnTypedAttribute.h>
+#include <maya/MGlobal.h>
+#include <maya/MItGeometry.h>
+#include <maya/MMatrix.h>
+#include <maya/MPoint.h>
+
+using namespace kt::posedeform;
+
+MObject ktPoseDeformer::inputSettings;
+MObject ktPoseDeformer::avgPoseSepRBF;
+MObject ktPoseDeformer::blendMode;
+MObject ktPoseDeformer::deformSpace;
+MObject ktPoseDeformer::isolate;
+MObject ktPoseDeformer::userScale;
+MObject ktPoseDeformer::userScaleX;
+MObject ktPoseDeformer::userScaleY;
+MObject ktPoseDeformer::userScaleZ;
+MObject ktPoseDeformer::inputData;
+MObject ktPoseDeformer::worldMatrix;
+MObject ktPoseDeformer::pose;
+MObject ktPoseDeformer::poseName;
+MObject ktPoseDeformer::poseWeight;
+MObject ktPoseDeformer::poseXForm;
+MObject ktPoseDeformer::poseXFormStr;
+MObject ktPoseDeformer::poseXFormIdx;
+MObject ktPoseDeformer::poseXFormWorldMatrix;
+MObject ktPoseDeformer::poseXFormReadAxis;
+MObject ktPoseDeformer::poseXFormNumPts;
+MObject ktPoseDeformer::poseDelta;
+MObject ktPoseDeformer::poseDeltaX;
+MObject ktPoseDeformer::poseDeltaY;
+MObject ktPoseDeformer::poseDeltaZ;
+MObject ktPoseDeformer::poseActive;
+
+void* ktPoseDeformer::creator() { return new ktPoseDeformer; }
+
+namespace {
+
+MObject number(const char* longName, const char* shortName, MFnNumericData::Type type,
+               double value, bool keyable = false) {
+    MFnNumericAttribute fn;
+    MObject attr = fn.create(longName, shortName, type, value);
+    fn.setKeyable(keyable);
+    return attr;
+}
+
+MObject enumeration(const char* longName, const char* shortName, short value,
+                    std::initializer_list<const char*> fields, bool keyable) {
+    MFnEnumAttribute fn;
+    MObject attr = fn.create(longName, shortName, value);
+    short index = 0;
+    for (const char* field : fields) fn.addField(field, index++);
+    fn.setKeyable(keyable);
+    return attr;
+}
+
+MObject compound(const char* longName, const char* shortName,
+                 std::initializer_list<const MObject*> children, bool array = false) {
+    MFnCompoundAttribute fn;
+    MObject attr = fn.create(longName, shortName);
+    for (const MObject* child : children) fn.addChild(*child);
+    if (array) {
+        fn.setArray(true);
+        fn.setUsesArrayDataBuilder(true);
+    }
+    return attr;
+}
+
+MObject matrix(const char* longName, const char* shortName, bool array = false) {
+    MFnMatrixAttribute fn;
+    MObject attr = fn.create(longName, shortName, MFnMatrixAttribute::kDouble);
+    if (array) {
+        fn.setArray(true);
+        fn.setUsesArrayDataBuilder(true);
+    }
+    return attr;
+}
+
+Matrix4 toArray(const MMatrix& m) {
+    Matrix4 out;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) out[r * 4 + c] = m(r, c);
+    return out;
+}
+
+}  // namespace
+
+MStatus ktPoseDeformer::initialize() {
+    // inputSettings: avgPoseSepRBF, blendMode, deformSpace, isolate, userScale (X, Y, Z)
+    {
+        MFnNumericAttribute fn;
+        avgPoseSepRBF = fn.create("avgPoseSepRBF", "rbfw", MFnNumericData::kDouble, 45.0);
+        fn.setKeyable(true);
+        fn.setMin(0.001);
+        fn.setMax(180.0);
+        isolate = fn.create("isolate", "iso", MFnNumericData::kInt, 0);
+        fn.setKeyable(true);
+        fn.setMin(0);
+    }
+    blendMode = enumeration("blendMode", "bmod", kRbfLuFactorize,
+                            {"Additive", "Normalize", "RBF-LUFactorize"}, true);
+    deformSpace = enumeration("deformSpace", "dspc", kJointSpace, {"joint-space", "pose-space"}, true);
+    userScaleX = number("userScaleX", "usx", MFnNumericData::kDouble, 1.0, true);
+    userScaleY = number("userScaleY", "usy", MFnNumericData::kDouble, 1.0, true);
+    userScaleZ = number("userScaleZ", "usz", MFnNumericData::kDouble, 1.0, true);
+    userScale = compound("userScale", "uscl", {&userScaleX, &userScaleY, &userScaleZ});
+    inputSettings = compound("inputSettings", "inset",
+                             {&avgPoseSepRBF, &blendMode, &deformSpace, &isolate, &userScale});
+
+    // inputData: worldMatrix[] of the drivers
+    worldMatrix = matrix("worldMatrix", "wm", true);
+    inputData = compound("inputData", "indat", {&worldMatrix});
+
+    // pose[]: poseName, poseWeight, poseXForm[] (Str, Idx, WorldMatrix, ReadAxis, NumPts,
+    //         poseDelta[] (X, Y, Z)), poseActive
+    {
+        MFnTypedAttribute fn;
+        poseName = fn.create("poseName", "pnm", MFnData::kString);
+    }
+    poseWeight = number("poseWeight", "pwt", MFnNumericData::kDouble, 0.0);
+    poseXFormStr = number("poseXFormStr", "pxstr", MFnNumericData::kDouble, 0.0);
+    poseXFormIdx = number("poseXFormIdx", "pxidx", MFnNumericData::kInt, -1);
+    poseXFormWorldMatrix = matrix("poseXFormWorldMatrix", "pxmat");
+    poseXFormReadAxis = enumeration("poseXFormReadAxis", "pxaxi", 1, {"X-Axis", "Y-Axis", "Z-Axis"}, false);
+    poseXFormNumPts = number("poseXFormNumPts", "pxnpt", MFnNumericData::kInt, 0);
+    poseDeltaX = number("poseDeltaX", "pdx", MFnNumericData::kDouble, 0.0);
+    poseDeltaY = number("poseDeltaY", "pdy", MFnNumericData::kDouble, 0.0);
+    poseDeltaZ = number("poseDeltaZ", "pdz", MFnNumericData::kDouble, 0.0);
+    poseDelta = compound("poseDelta", "pdlt", {&poseDeltaX, &poseDeltaY, &poseDeltaZ}, true);
+    poseXForm = compound("poseXForm", "pxfm",
+                         {&poseXFormStr, &poseXFormIdx, &poseXFormWorldMatrix, &poseXFormReadAxis,
+                          &poseXFormNumPts, &poseDelta},
+                         true);
+    poseActive = number("poseActive", "pact", MFnNumericData::kBoolean, 1.0);
+    pose = compound("pose", "pos", {&poseName, &poseWeight, &poseXForm, &poseActive}, true);
+
+    const struct {
+        const MObject* attribute;
+        const char* error;
+    } adds[] = {{&inputSettings, "Cannot add attribute aInputSettings."},
+                {&inputData, "Cannot add attribute aInputData."},
+                {&pose, "Cannot add attribute aPose."}};
+    for (const auto& add : adds) {
+        MStatus status = addAttribute(*add.attribute);
+        if (!status) {
+            MGlobal::displayError(add.error);
+            return status;
+        }
+    }
+    attributeAffects(inputSettings, outputGeom);
+    attributeAffects(inputData, outputGeom);
+    attributeAffects(pose, outputGeom);
+    return MS::kSuccess;
+}
+
+namespace {
+
+PoseSettings readSettings(MDataBlock& block) {
+    MDataHandle settings = block.inputValue(ktPoseDeformer::inputSettings);
+    PoseSettings out;
+    out.blendMode = settings.child(ktPoseDeformer::blendMode).asShort();
+    out.deformSpace = settings.child(ktPoseDeformer::deformSpace).asShort();
+    out.isolate = settings.child(ktPoseDeformer::isolate).asInt();
+    out.avgPoseSepRBF = settings.child(ktPoseDeformer::avgPoseSepRBF).asDouble();
+    MDataHandle scale = settings.child(ktPoseDeformer::userScale);
+    out.userScale = {scale.child(ktPoseDeformer::userScaleX).asDouble(),
+                     scale.child(ktPoseDeformer::userScaleY).asDouble(),
+                     scale.child(ktPoseDeformer::userScaleZ).asDouble()};
+    return out;
+}
+
+void readDeltas(MArrayDataHandle deltas, SparseDeltas& out) {
+    const unsigned int n = deltas.elementCount();
+    for (unsigned int i = 0; i < n; ++i, deltas.next()) {
+        MStatus status;
+        MDataHandle element = deltas.inputValue(&status);
+        if (!status) continue;
+        out.set(deltas.elementIndex(),
+                {element.child(ktPoseDeformer::poseDeltaX).asDouble(),
+                 element.child(ktPoseDeformer::poseDeltaY).asDouble(),
+                 element.child(ktPoseDeformer::poseDeltaZ).asDouble()});
+    }
+}
+
+PoseShare readShare(MDataHandle share) {
+    PoseShare out;
+    out.strength = share.child(ktPoseDeformer::poseXFormStr).asDouble();
+    out.driverIndex = share.child(ktPoseDeformer::poseXFormIdx).asInt();
+    out.recordedMatrix = toArray(share.child(ktPoseDeformer::poseXFormWorldMatrix).asMatrix());
+    out.readAxis = share.child(ktPoseDeformer::poseXFormReadAxis).asShort();
+    MStatus status;
+    MArrayDataHandle deltas(share.child(ktPoseDeformer::poseDelta), &status);
+    if (status) readDeltas(deltas, out.deltas);
+    return out;
+}
+
+// Every pose in storage order; elements that cannot be read are skipped.
+std::vector<PoseTarget> readPoses(MArrayDataHandle poses) {
+    std::vector<PoseTarget> out;
+    const unsigned int n = poses.elementCount();
+    out.reserve(n);
+    for (unsigned int i = 0; i < n; ++i, poses.next()) {
+        MStatus status;
+        MDataHandle element = poses.inputValue(&status);
+        if (!status) continue;
+        PoseTarget target;
+        target.index = poses.elementIndex();
+        target.weight = element.child(ktPoseDeformer::poseWeight).asDouble();
+        target.active = element.child(ktPoseDeformer::poseActive).asBool();
+        MArrayDataHandle shares(element.child(ktPoseDeformer::poseXForm), &status);
+        if (status) {
+            const unsigned int count = shares.elementCount();
+            for (unsigned int s = 0; s < count; ++s, shares.next()) {
+                MDataHandle share = shares.inputValue(&status);
+                if (status) target.shares.push_back(readShare(share));
+            }
+        }
+        out.push_back(std::move(target));
+    }
+    return out;
+}
+
+}  // namespace
+
+MStatus ktPoseDeformer::deform(MDataBlock& block, MItGeometry& iter, const MMatrix& localToWorld,
+                               unsigned int multiIndex) {
+    const MMatrix worldToLocal = localToWorld.inverse();
+    const MString nodeName = name();
+    if (block.inputValue(state).asShort() == 1) return MS::kSuccess;
+
+    MStatus status;
+    MDataHandle envelopeHandle = block.inputValue(envelope, &status);
+    if (!status) return status;
+    const float env = envelopeHandle.asFloat();
+    if (env <= 0.0f) return MS::kSuccess;
+
+    const PoseSettings settings = readSettings(block);
+    MArrayDataHandle matrices = block.inputArrayValue(worldMatrix, &status);
+    if (!status) {
+        MGlobal::displayError(nodeName + ": Cannot obtain worldMatrix array data handle.");
+        return MS::kSuccess;
+    }
+    DriverTable drivers;
+    for (unsigned int i = 0; i < matrices.elementCount(); ++i, matrices.next())
+        drivers.set(matrices.elementIndex(), toArray(matrices.inputValue().asMatrix()));
+
+    MArrayDataHandle poses = block.inputArrayValue(pose, &status);
+    if (!status) return MS::kSuccess;
+    PoseEvaluation evaluation(readPoses(poses), std::move(drivers), settings, env,
+                              toArray(localToWorld), toArray(worldToLocal));
+    if (evaluation.factorizeFailed())
+        MGlobal::displayWarning(rbfFactorizeWarning(nodeName.asChar()).c_str());
+    if (evaluation.leavesGeometryUnchanged()) return MS::kSuccess;
+
+    for (iter.reset(); !iter.isDone(); iter.next()) {
+        const unsigned int index = static_cast<unsigned int>(iter.index());
+        const float pointWeight = weightValue(block, multiIndex, index);
+        const MPoint p = iter.position();
+        const Vector3 moved = evaluation.deformPoint({p.x, p.y, p.z}, index, pointWeight);
+        iter.setPosition(MPoint(moved[0], moved[1], moved[2]));
+    }
+    return MS::kSuccess;
+}
