@@ -79,8 +79,10 @@ struct Scene {
         std::string mel;
         for (unsigned k = 0; k < kInfluences; ++k) {
             const MMatrix bind = randomAffine(rng), now = randomAffine(rng);
-            mel += "setAttr -type \"matrix\" skin.bindPreMatrix[" + std::to_string(k) + "]" + matrixText(bind) + ";";
-            mel += "setAttr -type \"matrix\" skin.matrix[" + std::to_string(k) + "]" + matrixText(now) + ";";
+            mel += "setAttr -type \"matrix\" skin.bindPreMatrix[" + std::to_string(k) + "]" +
+                   matrixText(bind) + ";";
+            mel += "setAttr -type \"matrix\" skin.matrix[" + std::to_string(k) + "]" +
+                   matrixText(now) + ";";
             builder.addBindPreMatrix(k, toMatrix4(bind));
             current.push_back({k, toMatrix4(now)});
         }
@@ -159,7 +161,8 @@ MThreadRetVal skinTask(void* data) {
 }
 
 void region(void* data, MThreadRootTask* root) {
-    for (TaskRecord& t : *static_cast<std::vector<TaskRecord>*>(data)) MThreadPool::createTask(skinTask, &t, root);
+    for (TaskRecord& t : *static_cast<std::vector<TaskRecord>*>(data))
+        MThreadPool::createTask(skinTask, &t, root);
     MThreadPool::executeAndJoin(root);
 }
 

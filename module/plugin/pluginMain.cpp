@@ -7,6 +7,7 @@
 
 #include "manip/ktSetAttr.h"
 #include "posedeform/ktPoseDeformer.h"
+#include "posedeform/ktPoseDeformerEdit.h"
 #include "posereader/ktMultiTrigger.h"
 #include "posereader/ktPoseReader.h"
 #include "skin/ktSkinClusterNode.h"
@@ -104,6 +105,13 @@ std::vector<RegistrationRow> registrationTable() {
          },
          OnFailure::Stop,
          [](const MStatus&) { MGlobal::displayError("Can't register plugin ktPoseDeformer."); }},
+        {12, false,
+         [](MFnPlugin& p) {
+             return p.registerCommand("ktPoseDeformerEdit", ktPoseDeformerEdit::creator,
+                                      ktPoseDeformerEdit::newSyntax);
+         },
+         OnFailure::Stop,
+         [](const MStatus&) { MGlobal::displayError("Can't register plugin ktPoseDeformerEdit."); }},
         {13, false,
          [](MFnPlugin& p) {
              return p.registerNode("mirrorData", kMirrorDataId, mirrorData::creator,
@@ -138,6 +146,8 @@ std::vector<DeregistrationStep> deregistrationSteps() {
          perror("deregisterNode")},
         {11, false, [](MFnPlugin& p) { return p.deregisterNode(kPoseDeformerId); }, true,
          [](const MStatus&) { MGlobal::displayError("Can't un-register ktPoseDeformer plugin."); }},
+        {12, false, [](MFnPlugin& p) { return p.deregisterCommand("ktPoseDeformerEdit"); }, true,
+         [](const MStatus&) { MGlobal::displayError("Can't un-register ktPoseDeformerEdit plugin."); }},
         {13, false, [](MFnPlugin& p) { return p.deregisterNode(kMirrorDataId); }, true,
          [](const MStatus&) { MGlobal::displayError("Can't un-register mirrorData plugin."); }},
         {14, false, [](MFnPlugin& p) { return p.deregisterNode(kPoseReaderId); }, false, nullptr},

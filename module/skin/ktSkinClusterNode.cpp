@@ -48,11 +48,17 @@ Matrix4 toMatrix4(const MMatrix& m) {
 
 }  // namespace
 
-ktSkinCluster::ktSkinCluster() { MThreadPool::init(); }
+ktSkinCluster::ktSkinCluster() {
+    MThreadPool::init();
+}
 
-ktSkinCluster::~ktSkinCluster() { MThreadPool::release(); }
+ktSkinCluster::~ktSkinCluster() {
+    MThreadPool::release();
+}
 
-void* ktSkinCluster::creator() { return new ktSkinCluster; }
+void* ktSkinCluster::creator() {
+    return new ktSkinCluster;
+}
 
 MStatus ktSkinCluster::initialize() {
     MFnMatrixAttribute matrixFn;
@@ -86,9 +92,11 @@ MStatus ktSkinCluster::initialize() {
 
     dirty = numeric.create("dirty", "dirty", MFnNumericData::kBoolean, 0);
 
-    for (const MObject* a : {&bindPreMatrix, &geomMatrix, &matrix, &skinWeightList, &numTasks, &dirty})
+    for (const MObject* a :
+         {&bindPreMatrix, &geomMatrix, &matrix, &skinWeightList, &numTasks, &dirty})
         addAttribute(*a);
-    for (const MObject* a : {&bindPreMatrix, &geomMatrix, &matrix, &skinWeights, &skinWeightList, &dirty})
+    for (const MObject* a :
+         {&bindPreMatrix, &geomMatrix, &matrix, &skinWeights, &skinWeightList, &dirty})
         attributeAffects(*a, outputGeom);
     return MS::kSuccess;
 }

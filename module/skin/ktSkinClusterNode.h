@@ -11,7 +11,7 @@
 #include <vector>
 
 class ktSkinCluster : public MPxDeformerNode {
-public:
+  public:
     ktSkinCluster();
     ~ktSkinCluster() override;
     static void* creator();
@@ -27,11 +27,10 @@ public:
     static MObject numTasks;        // int, at least 1
     static MObject dirty;           // bool: re-read the bind data and weights
 
-private:
+  private:
     MStatus buildBinding(MDataBlock& block);
 
     std::optional<kt::skin::SkinBinding> m_binding;  // set after the first successful build
     std::vector<kt::skin::Matrix4> m_skinMatrices;   // per influence slot, each evaluation
     kt::skin::SkinTaskPlan m_plan;                   // the tasks' point ranges, kept
-
 };

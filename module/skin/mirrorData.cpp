@@ -14,7 +14,9 @@ MObject mirrorData::threshold;
 MObject mirrorData::mirrorAxis;
 MObject mirrorData::mirrorSpace;
 
-void* mirrorData::creator() { return new mirrorData; }
+void* mirrorData::creator() {
+    return new mirrorData;
+}
 
 MStatus mirrorData::initialize() {
     MFnNumericAttribute numeric;
@@ -54,7 +56,8 @@ MStatus mirrorData::initialize() {
             return status;
         }
     }
-    for (const MObject* a : {&threshold, &mirrorAxis, &mirrorSpace}) attributeAffects(*a, outputGeom);
+    for (const MObject* a : {&threshold, &mirrorAxis, &mirrorSpace})
+        attributeAffects(*a, outputGeom);
     return MS::kSuccess;
 }
 

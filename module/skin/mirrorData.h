@@ -5,7 +5,7 @@
 #include <maya/MPxDeformerNode.h>
 
 class mirrorData : public MPxDeformerNode {
-public:
+  public:
     static void* creator();
     static MStatus initialize();
     MStatus deform(MDataBlock& block, MItGeometry& iter, const MMatrix& localToWorld,

@@ -49,11 +49,15 @@ bool isMeshOrItsTransform(const MDagPath& path) {
     return shape.extendToShape() && shape.node().hasFn(MFn::kMesh);
 }
 
-double centimetres(double internal) { return MDistance(internal, MDistance::internalUnit()).asCentimeters(); }
+double centimetres(double internal) {
+    return MDistance(internal, MDistance::internalUnit()).asCentimeters();
+}
 
 }  // namespace
 
-void* rayIntersectCommand::creator() { return new rayIntersectCommand; }
+void* rayIntersectCommand::creator() {
+    return new rayIntersectCommand;
+}
 
 MSyntax rayIntersectCommand::newSyntax() {
     MSyntax syntax;
@@ -92,8 +96,9 @@ MStatus rayIntersectCommand::doIt(const MArgList& args) {
 
 MStatus rayIntersectCommand::redoIt() {
     if (m_objects.length() == 0) {
-        displayError("A mesh or its transform node must be specified as a command argument, or using "
-                     "your current selection.");
+        displayError(
+            "A mesh or its transform node must be specified as a command argument, or using "
+            "your current selection.");
         return MS::kFailure;
     }
     MDagPath path;
@@ -106,8 +111,10 @@ MStatus rayIntersectCommand::redoIt() {
 
 MStatus rayIntersectCommand::create(const MDagPath& path) {
     MFnDependencyNode node;
-    if (m_name.length() == 0) node.create("rayIntersect");
-    else node.create("rayIntersect", m_name);
+    if (m_name.length() == 0)
+        node.create("rayIntersect");
+    else
+        node.create("rayIntersect", m_name);
     m_name = node.name();
     if (m_originGiven) {
         node.findPlug("inPositionX").setValue(m_origin.x);
@@ -127,7 +134,8 @@ MStatus rayIntersectCommand::create(const MDagPath& path) {
     }
     MFnDependencyNode mesh(shape.node());
     MDGModifier modifier;
-    modifier.connect(mesh.findPlug("worldMesh").elementByLogicalIndex(instance), node.findPlug("inMesh"));
+    modifier.connect(mesh.findPlug("worldMesh").elementByLogicalIndex(instance),
+                     node.findPlug("inMesh"));
     modifier.doIt();
     setResult(m_name);
     return MS::kSuccess;
@@ -157,12 +165,19 @@ MStatus rayIntersectCommand::query(const MDagPath& path) {
     const RayQueryResult result = queryResult(report, m_queries);
     switch (result.kind) {
         case RayQueryResult::Kind::none:
-            displayError("You must specify AT LEAST ONE queryable flag in query mode.  Use the `help` "
-                         "command to list all available flags.");
+            displayError(
+                "You must specify AT LEAST ONE queryable flag in query mode.  Use the `help` "
+                "command to list all available flags.");
             return MS::kFailure;
-        case RayQueryResult::Kind::integer: setResult(result.integer); break;
-        case RayQueryResult::Kind::real: setResult(result.real); break;
-        case RayQueryResult::Kind::boolean: setResult(result.boolean); break;
+        case RayQueryResult::Kind::integer:
+            setResult(result.integer);
+            break;
+        case RayQueryResult::Kind::real:
+            setResult(result.real);
+            break;
+        case RayQueryResult::Kind::boolean:
+            setResult(result.boolean);
+            break;
         case RayQueryResult::Kind::array: {
             MDoubleArray values;
             for (double v : result.array) values.append(v);
@@ -178,4 +193,6 @@ MStatus rayIntersectCommand::undoIt() {
     return MS::kSuccess;
 }
 
-bool rayIntersectCommand::isUndoable() const { return true; }
+bool rayIntersectCommand::isUndoable() const {
+    return true;
+}

@@ -11,7 +11,7 @@
 #include <maya/MVector.h>
 
 class rayIntersectCommand : public MPxCommand {
-public:
+  public:
     static void* creator();
     static MSyntax newSyntax();
     MStatus doIt(const MArgList& args) override;
@@ -19,7 +19,7 @@ public:
     MStatus undoIt() override;
     bool isUndoable() const override;
 
-private:
+  private:
     MStatus create(const MDagPath& path);
     MStatus query(const MDagPath& path);
 

@@ -42,13 +42,14 @@ RayHits castAtMesh(const MFnMesh& mesh, const Vec3& origin, const Vec3& unitDire
     MIntArray polygons;
     RayHits hits;
     hits.intersected = mesh.intersect(MPoint(origin.x, origin.y, origin.z),
-                                      MVector(unitDirection.x, unitDirection.y, unitDirection.z), points,
-                                      1e-10, MSpace::kWorld, &polygons, &status);
+                                      MVector(unitDirection.x, unitDirection.y, unitDirection.z),
+                                      points, 1e-10, MSpace::kWorld, &polygons, &status);
     if (!status) {
         status.perror("ERROR calling intersect method");
         return {};
     }
-    for (unsigned int i = 0; i < points.length(); ++i) hits.points.push_back({points[i].x, points[i].y, points[i].z});
+    for (unsigned int i = 0; i < points.length(); ++i)
+        hits.points.push_back({points[i].x, points[i].y, points[i].z});
     return hits;
 }
 
@@ -105,19 +106,24 @@ MStatus distance(MObject& attribute, const char* longName, const char* shortName
     MStatus status;
     attribute = fn.create(longName, shortName, MFnUnitAttribute::kDistance, 0.0, &status);
     if (!created(status, longName)) return status;
-    if (input) inputFlags(fn, true);
-    else outputFlags(fn);
+    if (input)
+        inputFlags(fn, true);
+    else
+        outputFlags(fn);
     return MS::kSuccess;
 }
 
 MStatus number(MObject& attribute, const char* longName, const char* shortName,
-               MFnNumericData::Type type, double value, bool input, const char* reportedName = nullptr) {
+               MFnNumericData::Type type, double value, bool input,
+               const char* reportedName = nullptr) {
     MFnNumericAttribute fn;
     MStatus status;
     attribute = fn.create(longName, shortName, type, value, &status);
     if (!created(status, reportedName ? reportedName : longName)) return status;
-    if (input) inputFlags(fn, true);
-    else outputFlags(fn);
+    if (input)
+        inputFlags(fn, true);
+    else
+        outputFlags(fn);
     return MS::kSuccess;
 }
 
@@ -127,8 +133,10 @@ MStatus compound(MObject& attribute, const char* longName, const char* shortName
     MStatus status;
     attribute = fn.create(longName, shortName, a, b, c, &status);
     if (checked && !created(status, longName)) return status;
-    if (input) inputFlags(fn, true);
-    else outputFlags(fn);
+    if (input)
+        inputFlags(fn, true);
+    else
+        outputFlags(fn);
     return checked ? status : MStatus(MS::kSuccess);
 }
 
@@ -148,39 +156,101 @@ MStatus createAttributes() {
         [] { return distance(R::inPositionX, "inPositionX", "ipx", true); },
         [] { return distance(R::inPositionY, "inPositionY", "ipy", true); },
         [] { return distance(R::inPositionZ, "inPositionZ", "ipz", true); },
-        [] { return compound(R::inPosition, "inPosition", "ip", R::inPositionX, R::inPositionY, R::inPositionZ, true); },
-        [] { return number(R::directionX, "directionX", "dix", MFnNumericData::kDouble, 0.0, true); },
-        [] { return number(R::directionY, "directionY", "diy", MFnNumericData::kDouble, 1.0, true); },
-        [] { return number(R::directionZ, "directionZ", "diz", MFnNumericData::kDouble, 0.0, true); },
-        [] { return compound(R::direction, "direction", "di", R::directionX, R::directionY, R::directionZ, true); },
+        [] {
+            return compound(R::inPosition, "inPosition", "ip", R::inPositionX, R::inPositionY,
+                            R::inPositionZ, true);
+        },
+        [] {
+            return number(R::directionX, "directionX", "dix", MFnNumericData::kDouble, 0.0, true);
+        },
+        [] {
+            return number(R::directionY, "directionY", "diy", MFnNumericData::kDouble, 1.0, true);
+        },
+        [] {
+            return number(R::directionZ, "directionZ", "diz", MFnNumericData::kDouble, 0.0, true);
+        },
+        [] {
+            return compound(R::direction, "direction", "di", R::directionX, R::directionY,
+                            R::directionZ, true);
+        },
         [] { return distance(R::entryPositionX, "entryPositionX", "enpx", false); },
         [] { return distance(R::entryPositionY, "entryPositionY", "enpy", false); },
         [] { return distance(R::entryPositionZ, "entryPositionZ", "enpz", false); },
-        [] { return compound(R::entryPosition, "entryPosition", "enp", R::entryPositionX, R::entryPositionY,
-                 R::entryPositionZ, false); },
-        [] { return number(R::entryNormalX, "entryNormalX", "ennx", MFnNumericData::kDouble, 0.0, false); },
-        [] { return number(R::entryNormalY, "entryNormalY", "enny", MFnNumericData::kDouble, 0.0, false); },
-        [] { return number(R::entryNormalZ, "entryNormalZ", "ennz", MFnNumericData::kDouble, 0.0, false); },
-        [] { return compound(R::entryNormal, "entryNormal", "enn", R::entryNormalX, R::entryNormalY, R::entryNormalZ, false); },
-        [] { return number(R::entryClosestFaceIndex, "entryClosestFaceIndex", "enf", MFnNumericData::kInt, 0, false); },
-        [] { return number(R::entryUVCoordsU, "entryUVCoordsU", "enuv", MFnNumericData::kDouble, 0.0, false); },
-        [] { return number(R::entryUVCoordsV, "entryUVCoordsV", "enu", MFnNumericData::kDouble, 0.0, false); },
-        [] { return compound(R::entryUVCoords, "entryUVCoords", "env", R::entryUVCoordsU, R::entryUVCoordsV,
-                 MObject::kNullObj, false, false); },
+        [] {
+            return compound(R::entryPosition, "entryPosition", "enp", R::entryPositionX,
+                            R::entryPositionY, R::entryPositionZ, false);
+        },
+        [] {
+            return number(R::entryNormalX, "entryNormalX", "ennx", MFnNumericData::kDouble, 0.0,
+                          false);
+        },
+        [] {
+            return number(R::entryNormalY, "entryNormalY", "enny", MFnNumericData::kDouble, 0.0,
+                          false);
+        },
+        [] {
+            return number(R::entryNormalZ, "entryNormalZ", "ennz", MFnNumericData::kDouble, 0.0,
+                          false);
+        },
+        [] {
+            return compound(R::entryNormal, "entryNormal", "enn", R::entryNormalX, R::entryNormalY,
+                            R::entryNormalZ, false);
+        },
+        [] {
+            return number(R::entryClosestFaceIndex, "entryClosestFaceIndex", "enf",
+                          MFnNumericData::kInt, 0, false);
+        },
+        [] {
+            return number(R::entryUVCoordsU, "entryUVCoordsU", "enuv", MFnNumericData::kDouble, 0.0,
+                          false);
+        },
+        [] {
+            return number(R::entryUVCoordsV, "entryUVCoordsV", "enu", MFnNumericData::kDouble, 0.0,
+                          false);
+        },
+        [] {
+            return compound(R::entryUVCoords, "entryUVCoords", "env", R::entryUVCoordsU,
+                            R::entryUVCoordsV, MObject::kNullObj, false, false);
+        },
         [] { return distance(R::exitPositionX, "exitPositionX", "expx", false); },
         [] { return distance(R::exitPositionY, "exitPositionY", "expy", false); },
         [] { return distance(R::exitPositionZ, "exitPositionZ", "expz", false); },
-        [] { return compound(R::exitPosition, "exitPosition", "exp", R::exitPositionX, R::exitPositionY,
-                 R::exitPositionZ, false); },
-        [] { return number(R::exitNormalX, "exitNormalX", "exnx", MFnNumericData::kDouble, 0.0, false); },
-        [] { return number(R::exitNormalY, "exitNormalY", "exny", MFnNumericData::kDouble, 0.0, false); },
-        [] { return number(R::exitNormalZ, "exitNormalZ", "exnz", MFnNumericData::kDouble, 0.0, false); },
-        [] { return compound(R::exitNormal, "exitNormal", "exn", R::exitNormalX, R::exitNormalY, R::exitNormalZ, false); },
-        [] { return number(R::exitClosestFaceIndex, "exitClosestFaceIndex", "exf", MFnNumericData::kInt, 0, false); },
-        [] { return number(R::exitUVCoordsU, "exitUVCoordsU", "exuv", MFnNumericData::kDouble, 0.0, false); },
-        [] { return number(R::exitUVCoordsV, "exitUVCoordsV", "exu", MFnNumericData::kDouble, 0.0, false); },
-        [] { return compound(R::exitUVCoords, "exitUVCoords", "exv", R::exitUVCoordsU, R::exitUVCoordsV,
-                 MObject::kNullObj, false, false); },
+        [] {
+            return compound(R::exitPosition, "exitPosition", "exp", R::exitPositionX,
+                            R::exitPositionY, R::exitPositionZ, false);
+        },
+        [] {
+            return number(R::exitNormalX, "exitNormalX", "exnx", MFnNumericData::kDouble, 0.0,
+                          false);
+        },
+        [] {
+            return number(R::exitNormalY, "exitNormalY", "exny", MFnNumericData::kDouble, 0.0,
+                          false);
+        },
+        [] {
+            return number(R::exitNormalZ, "exitNormalZ", "exnz", MFnNumericData::kDouble, 0.0,
+                          false);
+        },
+        [] {
+            return compound(R::exitNormal, "exitNormal", "exn", R::exitNormalX, R::exitNormalY,
+                            R::exitNormalZ, false);
+        },
+        [] {
+            return number(R::exitClosestFaceIndex, "exitClosestFaceIndex", "exf",
+                          MFnNumericData::kInt, 0, false);
+        },
+        [] {
+            return number(R::exitUVCoordsU, "exitUVCoordsU", "exuv", MFnNumericData::kDouble, 0.0,
+                          false);
+        },
+        [] {
+            return number(R::exitUVCoordsV, "exitUVCoordsV", "exu", MFnNumericData::kDouble, 0.0,
+                          false);
+        },
+        [] {
+            return compound(R::exitUVCoords, "exitUVCoords", "exv", R::exitUVCoordsU,
+                            R::exitUVCoordsV, MObject::kNullObj, false, false);
+        },
     };
     for (const auto& step : steps) {
         status = step();
@@ -197,7 +267,8 @@ MStatus createAttributes() {
                      {&R::betweenDistance, "betweenDistance", "bd", "between distance"}};
     for (const auto& d : distances) {
         MFnUnitAttribute fn;
-        *d.attribute = fn.create(d.longName, d.shortName, MFnUnitAttribute::kDistance, 0.0, &status);
+        *d.attribute =
+            fn.create(d.longName, d.shortName, MFnUnitAttribute::kDistance, 0.0, &status);
         if (!created(status, d.reported)) return status;
         outputFlags(fn);
     }
@@ -211,17 +282,21 @@ MStatus createAttributes() {
     return MS::kSuccess;
 }
 
-const MObject* const kInputs[] = {&R::inMesh, &R::inPosition, &R::inPositionX, &R::inPositionY,
-                                  &R::inPositionZ, &R::direction, &R::directionX, &R::directionY,
-                                  &R::directionZ};
+const MObject* const kInputs[] = {&R::inMesh,      &R::inPosition,  &R::inPositionX,
+                                  &R::inPositionY, &R::inPositionZ, &R::direction,
+                                  &R::directionX,  &R::directionY,  &R::directionZ};
 
 const MObject* const kOutputs[] = {
-    &R::entryPosition, &R::entryPositionX, &R::entryPositionY, &R::entryPositionZ, &R::entryNormal,
-    &R::entryNormalX, &R::entryNormalY, &R::entryNormalZ, &R::entryClosestFaceIndex, &R::entryUVCoords,
-    &R::entryUVCoordsU, &R::entryUVCoordsV, &R::exitPosition, &R::exitPositionX, &R::exitPositionY,
-    &R::exitPositionZ, &R::exitNormal, &R::exitNormalX, &R::exitNormalY, &R::exitNormalZ,
-    &R::exitClosestFaceIndex, &R::exitUVCoords, &R::exitUVCoordsU, &R::exitUVCoordsV, &R::inDistance,
-    &R::outDistance, &R::betweenDistance, &R::entryIntersect, &R::exitIntersect};
+    &R::entryPosition,  &R::entryPositionX, &R::entryPositionY,
+    &R::entryPositionZ, &R::entryNormal,    &R::entryNormalX,
+    &R::entryNormalY,   &R::entryNormalZ,   &R::entryClosestFaceIndex,
+    &R::entryUVCoords,  &R::entryUVCoordsU, &R::entryUVCoordsV,
+    &R::exitPosition,   &R::exitPositionX,  &R::exitPositionY,
+    &R::exitPositionZ,  &R::exitNormal,     &R::exitNormalX,
+    &R::exitNormalY,    &R::exitNormalZ,    &R::exitClosestFaceIndex,
+    &R::exitUVCoords,   &R::exitUVCoordsU,  &R::exitUVCoordsV,
+    &R::inDistance,     &R::outDistance,    &R::betweenDistance,
+    &R::entryIntersect, &R::exitIntersect};
 
 bool isOutput(const MPlug& plug) {
     for (const MObject* o : kOutputs)
@@ -230,8 +305,8 @@ bool isOutput(const MPlug& plug) {
 }
 
 // Writes one end of the ray: position, normal, face and UV.
-void writeEnd(MDataBlock& data, const kt::skin::RayEnd& end, const MObject& position, const MObject& normal,
-              const MObject& face, const MObject& uv) {
+void writeEnd(MDataBlock& data, const kt::skin::RayEnd& end, const MObject& position,
+              const MObject& normal, const MObject& face, const MObject& uv) {
     data.outputValue(position).set(end.position.x, end.position.y, end.position.z);
     data.outputValue(normal).set(end.surface.normal.x, end.surface.normal.y, end.surface.normal.z);
     data.outputValue(face).set(end.surface.face);
@@ -254,13 +329,16 @@ RayReport castOnMeshData(MObject mesh, const Vec3& origin, const Vec3& dir) {
     MItMeshPolygon polygons(mesh);
     polygons.reset(mesh);
     return kt::skin::castRay(
-        origin, dir, [&](const Vec3& o, const Vec3& d) { return kt::skin::castAtMesh(fnMesh, o, d); },
+        origin, dir,
+        [&](const Vec3& o, const Vec3& d) { return kt::skin::castAtMesh(fnMesh, o, d); },
         [&](const Vec3& p) { return kt::skin::sampleMesh(fnMesh, polygons, p); });
 }
 
 }  // namespace
 
-void* rayIntersect::creator() { return new rayIntersect; }
+void* rayIntersect::creator() {
+    return new rayIntersect;
+}
 
 MStatus rayIntersect::initialize() {
     MStatus status = createAttributes();
@@ -296,7 +374,9 @@ MStatus rayIntersect::initialize() {
     return MS::kSuccess;
 }
 
-void rayIntersect::postConstructor() { setMPSafe(false); }
+void rayIntersect::postConstructor() {
+    setMPSafe(false);
+}
 
 MStatus rayIntersect::compute(const MPlug& plug, MDataBlock& data) {
     if (!isOutput(plug)) return MS::kUnknownParameter;

@@ -11,7 +11,7 @@ class MFnMesh;
 class MItMeshPolygon;
 
 class rayIntersect : public MPxNode {
-public:
+  public:
     static void* creator();
     static MStatus initialize();
     void postConstructor() override;

@@ -4,7 +4,7 @@
 #include <maya/MFnBase.h>
 
 class OPENMAYA_EXPORT MFnComponent : public MFnBase {
-public:
+  public:
     MFnComponent() = default;
     MFnComponent(MObject& object, MStatus* status = nullptr) { attach(object, status); }
     MFnComponent(const MObject& object, MStatus* status = nullptr) { attach(object, status); }

@@ -5,7 +5,7 @@
 #include <maya/MMatrix.h>
 
 class OPENMAYA_EXPORT MFnGeometryData : public MFnData {
-public:
+  public:
     MFnGeometryData() = default;
     MFnGeometryData(const MObject& object, MStatus* status = nullptr) { attach(object, status); }
     MFn::Type type() const override { return MFn::kGeometryData; }

@@ -7,7 +7,7 @@
 #include <maya/MObjectArray.h>
 
 class OPENMAYA_EXPORT MFnGeometryFilter : public MFnDependencyNode {
-public:
+  public:
     MFnGeometryFilter() = default;
     MFnGeometryFilter(MObject& object, MStatus* status = nullptr) { attach(object, status); }
     MFnGeometryFilter(const MObject& object, MStatus* status = nullptr) { attach(object, status); }

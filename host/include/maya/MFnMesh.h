@@ -18,7 +18,7 @@
 #define kMFnMeshInstanceUnspecified -1
 
 class OPENMAYA_EXPORT MFnMesh : public MFnDagNode {
-public:
+  public:
     MFnMesh() = default;
     MFnMesh(MObject& object, MStatus* status = nullptr);
     MFnMesh(const MObject& object, MStatus* status = nullptr);
@@ -49,20 +49,26 @@ public:
     MObject copy(const MObject& source, MObject parentOrOwner = MObject::kNullObj,
                  MStatus* status = nullptr);
 
+    /// Counts of the mesh as it is now (a shape's evaluated output); 0 with
+    /// kInvalidParameter when the set has no mesh.
     int numVertices(MStatus* status = nullptr) const;
     int numPolygons(MStatus* status = nullptr) const;
     int numFaceVertices(MStatus* status = nullptr) const;
     int numUVs(MStatus* status = nullptr) const;
     int numUVs(const MString& uvSet, MStatus* status = nullptr) const;
 
+    /// Every point, in object space or through the world matrix (a path's, or the one mesh
+    /// data carries); world space without either fails with kInvalidParameter.
     MStatus getPoints(MPointArray& vertexArray, MSpace::Space space = MSpace::kObject) const;
     MStatus getPoints(MFloatPointArray& vertexArray, MSpace::Space space = MSpace::kObject) const;
     /// Replaces every point; the count must match the mesh's.
     MStatus setPoints(MPointArray& vertexArray, MSpace::Space space = MSpace::kObject);
     MStatus setPoints(MFloatPointArray& vertexArray, MSpace::Space space = MSpace::kObject);
+    /// One point; an id outside the mesh fails with kInvalidParameter.
     MStatus getPoint(int vertexId, MPoint& pos, MSpace::Space space = MSpace::kObject) const;
     MStatus setPoint(int vertexId, const MPoint& pos, MSpace::Space space = MSpace::kObject);
 
+    /// The vertices of one polygon, in order; an id outside the mesh fails.
     MStatus getPolygonVertices(int polygonId, MIntArray& vertexList) const;
     int polygonVertexCount(int polygonId, MStatus* status = nullptr) const;
     /// Vertex count of every polygon and their vertices, polygon after polygon.
@@ -73,6 +79,7 @@ public:
                             MSpace::Space space = MSpace::kObject) const;
     MStatus getVertexNormal(int vertexId, bool angleWeighted, MVector& normal,
                             MSpace::Space space = MSpace::kObject) const;
+    /// Newell's normal of the polygon, normalised (zero for a polygon without area).
     MStatus getPolygonNormal(int polygonId, MVector& normal,
                              MSpace::Space space = MSpace::kObject) const;
 
@@ -103,6 +110,7 @@ public:
     MStatus getClosestPointAndNormal(const MPoint& toThisPoint, MPoint& theClosestPoint,
                                      MVector& theNormal, MSpace::Space space = MSpace::kObject,
                                      int* closestPolygon = nullptr) const;
+    /// getClosestPointAndNormal without the normal.
     MStatus getClosestPoint(const MPoint& toThisPoint, MPoint& theClosestPoint,
                             MSpace::Space space = MSpace::kObject,
                             int* closestPolygon = nullptr) const;

@@ -5,7 +5,7 @@
 #include <maya/MFnGeometryData.h>
 
 class OPENMAYA_EXPORT MFnMeshData : public MFnGeometryData {
-public:
+  public:
     MFnMeshData() = default;
     MFnMeshData(const MObject& object, MStatus* status = nullptr) { attach(object, status); }
     MFn::Type type() const override { return MFn::kMeshData; }

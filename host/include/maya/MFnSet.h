@@ -7,8 +7,15 @@
 #include <maya/MSelectionList.h>
 
 class OPENMAYA_EXPORT MFnSet : public MFnDependencyNode {
-public:
-    enum Restriction { kNone, kVerticesOnly, kEdgesOnly, kFacetsOnly, kEditPointsOnly, kRenderableOnly };
+  public:
+    enum Restriction {
+        kNone,
+        kVerticesOnly,
+        kEdgesOnly,
+        kFacetsOnly,
+        kEditPointsOnly,
+        kRenderableOnly
+    };
 
     MFnSet() = default;
     MFnSet(MObject& object, MStatus* status = nullptr) { attach(object, status); }

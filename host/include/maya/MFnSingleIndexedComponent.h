@@ -6,9 +6,11 @@
 class MIntArray;
 
 class OPENMAYA_EXPORT MFnSingleIndexedComponent : public MFnComponent {
-public:
+  public:
     MFnSingleIndexedComponent() = default;
-    MFnSingleIndexedComponent(MObject& object, MStatus* status = nullptr) { attach(object, status); }
+    MFnSingleIndexedComponent(MObject& object, MStatus* status = nullptr) {
+        attach(object, status);
+    }
     MFnSingleIndexedComponent(const MObject& object, MStatus* status = nullptr) {
         attach(object, status);
     }

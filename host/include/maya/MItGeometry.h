@@ -23,7 +23,7 @@ struct MeshTarget;
 }
 
 class OPENMAYA_EXPORT MItGeometry {
-public:
+  public:
     /// The points of component group `groupId` of the handle's geometry (all points when
     /// the geometry has no such group). Writing needs an output handle and readOnly false.
     MItGeometry(MDataHandle& dataHandle, unsigned int groupId, bool readOnly = true,
@@ -54,7 +54,7 @@ public:
     /// Sets every iterated point from an array of count() positions, in iteration order.
     MStatus setAllPositions(const MPointArray& positions, MSpace::Space space = MSpace::kObject);
 
-private:
+  private:
     MStatus attachHandle(MDataHandle& handle, const std::vector<int>* group, bool readOnly);
     MStatus attachPath(const MDagPath& path, const MObject& component);
     int pointAt(size_t position) const;

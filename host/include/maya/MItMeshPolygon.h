@@ -22,7 +22,7 @@ struct MeshTarget;
 }
 
 class OPENMAYA_EXPORT MItMeshPolygon {
-public:
+  public:
     MItMeshPolygon(const MObject& polyObject, MStatus* status = nullptr);
     MItMeshPolygon(const MDagPath& polyObject, MObject& component = MObject::kNullObj,
                    MStatus* status = nullptr);
@@ -55,7 +55,7 @@ public:
     MStatus getUVAtPoint(MPoint& pt, float2& uvPoint, MSpace::Space space = MSpace::kObject,
                          const MString* uvSet = nullptr);
 
-private:
+  private:
     bool valid() const;
     std::shared_ptr<kthost::MeshTarget> m_target;
     std::vector<int> m_polygons;  // empty with m_all: every polygon

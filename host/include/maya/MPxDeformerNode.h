@@ -5,7 +5,7 @@
 #include <maya/MPxGeometryFilter.h>
 
 class OPENMAYA_EXPORT MPxDeformerNode : public MPxGeometryFilter {
-public:
+  public:
     MPxDeformerNode();
     ~MPxDeformerNode() override;
 

@@ -11,7 +11,7 @@ class MItGeometry;
 class MDGModifier;
 
 class OPENMAYA_EXPORT MPxGeometryFilter : public MPxNode {
-public:
+  public:
     MPxGeometryFilter();
     ~MPxGeometryFilter() override;
     Type type() const override;

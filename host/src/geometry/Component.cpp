@@ -41,7 +41,9 @@ bool IndexedComponent::contains(int index) const {
     return std::binary_search(m_elements.begin(), m_elements.end(), index);
 }
 
-void IndexedComponent::setComplete(int count) { m_completeCount = std::max(count, 0); }
+void IndexedComponent::setComplete(int count) {
+    m_completeCount = std::max(count, 0);
+}
 
 bool IndexedComponent::operator==(const IndexedComponent& other) const {
     return m_type == other.m_type && elements() == other.elements();

@@ -13,7 +13,7 @@
 namespace kthost {
 
 class IndexedComponent : public Object {
-public:
+  public:
     explicit IndexedComponent(MFn::Type type) : m_type(type) {}
     MFn::Type apiType() const override { return m_type; }
 
@@ -21,24 +21,30 @@ public:
     bool add(int index);
     /// The indices in ascending order (every index below the count when complete).
     std::vector<int> elements() const;
+    /// Number of elements, without listing them.
     int count() const;
     /// The element at `position` in ascending order; the caller keeps it below count().
     int at(int position) const;
+    /// True when the index is an element. O(log n).
     bool contains(int index) const;
+    /// True when the component stands for every element of a geometry of completeCount().
     bool isComplete() const { return m_completeCount >= 0; }
     int completeCount() const { return m_completeCount; }
     /// Stands for elements 0 … count − 1 from now on.
     void setComplete(int count);
+    /// Same kind, same elements.
     bool operator==(const IndexedComponent& other) const;
 
-private:
+  private:
     MFn::Type m_type;
     std::vector<int> m_elements;  // sorted, unique
     int m_completeCount = -1;
 };
 
 /// The component object of an MObject, or null.
-inline IndexedComponent* componentOf(const MObject& object) { return objectAs<IndexedComponent>(object); }
+inline IndexedComponent* componentOf(const MObject& object) {
+    return objectAs<IndexedComponent>(object);
+}
 
 /// A new component of `type` holding `indices`.
 MObject makeComponent(MFn::Type type, const std::vector<int>& indices);

@@ -61,7 +61,8 @@ bool parseSpec(const std::string& spec, int count, std::vector<int>& out) {
         const size_t colon = spec.find(':');
         if (!parseIndex(spec.substr(0, colon), count, first)) return false;
         last = first;
-        if (colon != std::string::npos && !parseIndex(spec.substr(colon + 1), count, last)) return false;
+        if (colon != std::string::npos && !parseIndex(spec.substr(colon + 1), count, last))
+            return false;
         if (last < first) std::swap(first, last);
     }
     for (int i = first; i <= last; ++i) out.push_back(i);
@@ -69,7 +70,8 @@ bool parseSpec(const std::string& spec, int count, std::vector<int>& out) {
 }
 
 bool isIntermediate(Node& node) {
-    Slot* slot = Graph::instance().storedSlot(node, PlugPath(sharedAs<Attribute>(DagAttributes::intermediateObject)));
+    Slot* slot = Graph::instance().storedSlot(
+        node, PlugPath(sharedAs<Attribute>(DagAttributes::intermediateObject)));
     return slot && slot->value.asDouble() != 0.0;
 }
 

@@ -9,7 +9,8 @@ namespace kthost {
 
 PlugPath attributePath(const MObject& attribute, std::vector<int> indices) {
     PlugPath path(sharedAs<Attribute>(attribute));
-    for (size_t i = 0; i < indices.size() && i < path.indices.size(); ++i) path.indices[i] = indices[i];
+    for (size_t i = 0; i < indices.size() && i < path.indices.size(); ++i)
+        path.indices[i] = indices[i];
     return path;
 }
 
@@ -38,10 +39,12 @@ NodePtr GeometryEdit::createNode(const std::string& typeName, const std::string&
 bool GeometryEdit::connect(Node& source, const PlugPath& sourcePath, Node& destination,
                            const PlugPath& destinationPath, std::string& error) {
     Graph& graph = Graph::instance();
-    if (!graph.connect(source, sourcePath, destination, destinationPath, false, &error)) return false;
+    if (!graph.connect(source, sourcePath, destination, destinationPath, false, &error))
+        return false;
     NodePtr s = graph.sharedNode(source), d = graph.sharedNode(destination);
-    m_steps.push_back({[=] { Graph::instance().disconnect(*s, sourcePath, *d, destinationPath); },
-                       [=] { Graph::instance().connect(*s, sourcePath, *d, destinationPath, true, nullptr); }});
+    m_steps.push_back(
+        {[=] { Graph::instance().disconnect(*s, sourcePath, *d, destinationPath); },
+         [=] { Graph::instance().connect(*s, sourcePath, *d, destinationPath, true, nullptr); }});
     return true;
 }
 
@@ -56,8 +59,8 @@ void GeometryEdit::disconnectInput(Node& destination, const PlugPath& destinatio
                                                      was.destinationPath, true, nullptr);
                        },
                        [was] {
-                           Graph::instance().disconnect(*was.source, was.sourcePath, *was.destination,
-                                                        was.destinationPath);
+                           Graph::instance().disconnect(*was.source, was.sourcePath,
+                                                        *was.destination, was.destinationPath);
                        }});
 }
 

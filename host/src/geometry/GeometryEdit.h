@@ -13,7 +13,7 @@
 namespace kthost {
 
 class GeometryEdit {
-public:
+  public:
     /// A node of `typeName`: a DAG node under `dagParent` (the world when null) or a
     /// dependency node. Null with `error` set when the type is unknown or the name bad.
     NodePtr createNode(const std::string& typeName, const std::string& name, Node* dagParent,
@@ -29,12 +29,14 @@ public:
     void record(std::function<void()> undo, std::function<void()> redo);
     void select(const MSelectionList& list);
 
+    /// Takes every step back, the latest first.
     void undo();
+    /// Makes every step again, in order.
     void redo();
     /// Undoes what was done and forgets it (a command that fails half-way).
     void rollBack();
 
-private:
+  private:
     struct Step {
         std::function<void()> undo, redo;
     };

@@ -28,7 +28,9 @@ MObject MPxDeformerNode::weights;
 
 MPxGeometryFilter::MPxGeometryFilter() = default;
 MPxGeometryFilter::~MPxGeometryFilter() = default;
-MPxNode::Type MPxGeometryFilter::type() const { return kDeformerNode; }
+MPxNode::Type MPxGeometryFilter::type() const {
+    return kDeformerNode;
+}
 
 MStatus MPxGeometryFilter::deform(MDataBlock&, MItGeometry&, const MMatrix&, unsigned int) {
     return MS::kSuccess;
@@ -39,7 +41,9 @@ MObject& MPxGeometryFilter::accessoryAttribute() const {
     return none;
 }
 
-MStatus MPxGeometryFilter::accessoryNodeSetup(MDGModifier&) { return MS::kSuccess; }
+MStatus MPxGeometryFilter::accessoryNodeSetup(MDGModifier&) {
+    return MS::kSuccess;
+}
 
 namespace {
 
@@ -51,8 +55,10 @@ void tagMembers(Node& deformer, unsigned int index, int group, MeshData& data) {
     if (!set || !shape) return;
     bool all = false;
     std::vector<int> points;
-    if (!memberPoints(*set, *shape, all, points)) data.setGroup(group, {});
-    else if (!all) data.setGroup(group, std::move(points));
+    if (!memberPoints(*set, *shape, all, points))
+        data.setGroup(group, {});
+    else if (!all)
+        data.setGroup(group, std::move(points));
 }
 
 MStatus deformOutput(MPxGeometryFilter& filter, MDataBlock& block, unsigned int index) {
@@ -108,7 +114,8 @@ MStatus MPxGeometryFilter::compute(const MPlug& plug, MDataBlock& dataBlock) {
 MPxDeformerNode::MPxDeformerNode() = default;
 MPxDeformerNode::~MPxDeformerNode() = default;
 
-float MPxDeformerNode::weightValue(MDataBlock& mblock, unsigned int multiIndex, unsigned int wtIndex) {
+float MPxDeformerNode::weightValue(MDataBlock& mblock, unsigned int multiIndex,
+                                   unsigned int wtIndex) {
     MStatus status;
     MArrayDataHandle lists = mblock.inputArrayValue(weightList, &status);
     if (!status || !lists.jumpToElement(multiIndex)) return 1.0f;
@@ -153,8 +160,8 @@ MStatus initializeGeometryFilter() {
     numeric.setSoftMin(0.0);
     numeric.setSoftMax(1.0);
 
-    for (const MObject& a : {MPxGeometryFilter::input, MPxGeometryFilter::outputGeom,
-                             MPxGeometryFilter::envelope}) {
+    for (const MObject& a :
+         {MPxGeometryFilter::input, MPxGeometryFilter::outputGeom, MPxGeometryFilter::envelope}) {
         MStatus status = MPxNode::addAttribute(a);
         if (!status) return status;
     }
@@ -195,7 +202,9 @@ MStatus registerAbstract(const char* name, MFn::Type apiType, const char* base,
     return NodeTypeRegistry::instance().registerType(std::move(type), base, initializer);
 }
 
-Attribute* attr(const MObject& a) { return attributeOf(a); }
+Attribute* attr(const MObject& a) {
+    return attributeOf(a);
+}
 
 constexpr int kMaxChain = 256;  // stacked deformers followed at most
 
@@ -207,8 +216,10 @@ Node* outputShape(Node& deformer, unsigned int index, int depth) {
             continue;
         Node& next = *c->destination;
         if (isMeshShape(next)) return &next;
-        if (isGeometryFilter(next) && c->destinationPath.attribute.get() == attr(MPxGeometryFilter::inputGeom))
-            return outputShape(next, static_cast<unsigned int>(c->destinationPath.indices[0]), depth + 1);
+        if (isGeometryFilter(next) &&
+            c->destinationPath.attribute.get() == attr(MPxGeometryFilter::inputGeom))
+            return outputShape(next, static_cast<unsigned int>(c->destinationPath.indices[0]),
+                               depth + 1);
     }
     return nullptr;
 }
@@ -217,12 +228,15 @@ Node* inputShape(Node& deformer, unsigned int index, int depth) {
     if (depth > kMaxChain) return nullptr;
     for (Connection* c : deformer.incoming) {
         const PlugPath& d = c->destinationPath;
-        if (d.attribute.get() != attr(MPxGeometryFilter::inputGeom) || d.indices[0] != static_cast<int>(index))
+        if (d.attribute.get() != attr(MPxGeometryFilter::inputGeom) ||
+            d.indices[0] != static_cast<int>(index))
             continue;
         Node& source = *c->source;
         if (isMeshShape(source)) return &source;
-        if (isGeometryFilter(source) && c->sourcePath.attribute.get() == attr(MPxGeometryFilter::outputGeom))
-            return inputShape(source, static_cast<unsigned int>(c->sourcePath.leafIndex()), depth + 1);
+        if (isGeometryFilter(source) &&
+            c->sourcePath.attribute.get() == attr(MPxGeometryFilter::outputGeom))
+            return inputShape(source, static_cast<unsigned int>(c->sourcePath.leafIndex()),
+                              depth + 1);
     }
     return nullptr;
 }
@@ -233,21 +247,30 @@ void registerDeformerTypes() {
     if (NodeTypeRegistry::instance().find(kGeometryFilterTypeName)) return;
     registerAbstract(kGeometryFilterTypeName, MFn::kGeometryFilt, kDependNodeTypeName,
                      initializeGeometryFilter);
-    registerAbstract(kWeightGeometryFilterTypeName, MFn::kWeightGeometryFilt, kGeometryFilterTypeName,
-                     initializeWeightGeometryFilter);
-    setPluginBaseType(MPxNode::kDeformerNode, kWeightGeometryFilterTypeName, MFn::kPluginDeformerNode);
+    registerAbstract(kWeightGeometryFilterTypeName, MFn::kWeightGeometryFilt,
+                     kGeometryFilterTypeName, initializeWeightGeometryFilter);
+    setPluginBaseType(MPxNode::kDeformerNode, kWeightGeometryFilterTypeName,
+                      MFn::kPluginDeformerNode);
 }
 
-bool isGeometryFilter(const Node& node) { return node.type().isA(kGeometryFilterTypeName); }
+bool isGeometryFilter(const Node& node) {
+    return node.type().isA(kGeometryFilterTypeName);
+}
 
-Node* outputShapeAt(Node& deformer, unsigned int index) { return outputShape(deformer, index, 0); }
+Node* outputShapeAt(Node& deformer, unsigned int index) {
+    return outputShape(deformer, index, 0);
+}
 
-Node* inputShapeAt(Node& deformer, unsigned int index) { return inputShape(deformer, index, 0); }
+Node* inputShapeAt(Node& deformer, unsigned int index) {
+    return inputShape(deformer, index, 0);
+}
 
 Node* deformerSetOf(Node& deformer) {
     for (Connection* c : deformer.outgoing)
-        if (c->sourcePath.attribute.get() == attr(MPxNode::message) && isObjectSet(*c->destination) &&
-            c->destinationPath.attribute.get() == attr(ObjectSetAttributes::usedBy) && c->destination->alive())
+        if (c->sourcePath.attribute.get() == attr(MPxNode::message) &&
+            isObjectSet(*c->destination) &&
+            c->destinationPath.attribute.get() == attr(ObjectSetAttributes::usedBy) &&
+            c->destination->alive())
             return c->destination.get();
     return nullptr;
 }

@@ -38,7 +38,8 @@ bool MFnComponent::isComplete(MStatus* status) const {
 }
 
 MObject MFnSingleIndexedComponent::create(MFn::Type compType, MStatus* status) {
-    if (!fnInherits(compType, MFn::kSingleIndexedComponent) || compType == MFn::kSingleIndexedComponent) {
+    if (!fnInherits(compType, MFn::kSingleIndexedComponent) ||
+        compType == MFn::kSingleIndexedComponent) {
         setStatus(status, MS::kInvalidParameter);
         return MObject();
     }

@@ -37,7 +37,9 @@ std::vector<unsigned int> inputIndices(Node& deformer) {
     return out;
 }
 
-MObject objectOf(Node* node) { return node ? node->asMObject() : MObject(); }
+MObject objectOf(Node* node) {
+    return node ? node->asMObject() : MObject();
+}
 
 }  // namespace
 
@@ -103,7 +105,8 @@ unsigned int MFnGeometryFilter::indexForOutputShape(const MObject& shape, MStatu
 unsigned int MFnGeometryFilter::indexForOutputConnection(unsigned int connectionIndex,
                                                          MStatus* status) const {
     Node* deformer = filterOf(m_object);
-    const std::vector<unsigned int> outputs = deformer ? connectedOutputs(*deformer) : std::vector<unsigned int>();
+    const std::vector<unsigned int> outputs =
+        deformer ? connectedOutputs(*deformer) : std::vector<unsigned int>();
     if (connectionIndex >= outputs.size()) {
         setStatus(status, MS::kInvalidParameter);
         return 0;
@@ -126,7 +129,9 @@ unsigned int MFnGeometryFilter::groupIdAtIndex(unsigned int index, MStatus* stat
     }
     MPlug plug(m_object, MPxGeometryFilter::input);
     MStatus s;
-    const int id = plug.elementByLogicalIndex(index).child(MPxGeometryFilter::groupId).asInt(MDGContext::fsNormal, &s);
+    const int id = plug.elementByLogicalIndex(index)
+                       .child(MPxGeometryFilter::groupId)
+                       .asInt(MDGContext::fsNormal, &s);
     setStatus(status, s);
     return static_cast<unsigned int>(id);
 }

@@ -1,10 +1,10 @@
 #include <maya/MFnMesh.h>
 
+#include "dag/DagEdit.h"
+#include "dag/Hierarchy.h"
 #include "dg/AttributeAccess.h"
 #include "dg/PlugAccess.h"
 #include "geometry/MeshAccess.h"
-#include "dag/DagEdit.h"
-#include "dag/Hierarchy.h"
 #include "geometry/MeshShape.h"
 
 #include <maya/MFnDagNode.h>
@@ -13,25 +13,39 @@ using namespace kthost;
 
 namespace {
 
-bool isMeshData(const MObject& object) { return objectAs<MeshData>(object) != nullptr; }
+bool isMeshData(const MObject& object) {
+    return objectAs<MeshData>(object) != nullptr;
+}
 
-bool knownUvSet(const MString* uvSet) { return !uvSet || uvSet->isEmpty() || *uvSet == "map1"; }
+bool knownUvSet(const MString* uvSet) {
+    return !uvSet || uvSet->isEmpty() || *uvSet == "map1";
+}
 
-// The function set's target, or a failure status when it has none.
+// What the set works on: its mesh data, or the shape on its path (else the object's first).
 MeshTarget targetOf(const MObject& object, const MDagPath& path) {
     if (isMeshData(object)) return meshTarget(object);
     return path.isValid() ? meshTarget(path) : meshTarget(object);
 }
 
-std::vector<int> toVector(const MIntArray& a) { return a.items(); }
+std::vector<int> toVector(const MIntArray& a) {
+    return a.items();
+}
 
 }  // namespace
 
-MFnMesh::MFnMesh(MObject& object, MStatus* status) { setStatus(status, setObject(object)); }
-MFnMesh::MFnMesh(const MObject& object, MStatus* status) { setStatus(status, setObject(object)); }
-MFnMesh::MFnMesh(const MDagPath& path, MStatus* status) { setStatus(status, setObject(path)); }
+MFnMesh::MFnMesh(MObject& object, MStatus* status) {
+    setStatus(status, setObject(object));
+}
+MFnMesh::MFnMesh(const MObject& object, MStatus* status) {
+    setStatus(status, setObject(object));
+}
+MFnMesh::MFnMesh(const MDagPath& path, MStatus* status) {
+    setStatus(status, setObject(path));
+}
 
-MStatus MFnMesh::setObject(MObject& object) { return setObject(static_cast<const MObject&>(object)); }
+MStatus MFnMesh::setObject(MObject& object) {
+    return setObject(static_cast<const MObject&>(object));
+}
 
 MStatus MFnMesh::setObject(const MObject& object) {
     m_path = MDagPath();
@@ -80,8 +94,8 @@ std::shared_ptr<MeshData> buildMesh(int numVertices, int numPolygons, std::vecto
 namespace {
 
 // Puts a new mesh where create() is asked to: into owner data, or into a new shape.
-MObject placeMesh(const std::shared_ptr<MeshData>& mesh, const MObject& parentOrOwner,
-                  MFnMesh& fn, MStatus* status) {
+MObject placeMesh(const std::shared_ptr<MeshData>& mesh, const MObject& parentOrOwner, MFnMesh& fn,
+                  MStatus* status) {
     if (auto owner = sharedAs<MeshData>(parentOrOwner)) {
         owner->copyGeometryFrom(*mesh);
         fn.setObject(parentOrOwner);
@@ -97,7 +111,8 @@ MObject placeMesh(const std::shared_ptr<MeshData>& mesh, const MObject& parentOr
     const NodeType* transformType = NodeTypeRegistry::instance().find("transform");
     const NodeType* meshType = NodeTypeRegistry::instance().find(kMeshTypeName);
     std::string error;
-    NodePtr transform = parent ? nullptr : createDagNode(*transformType, "polySurface#", nullptr, error);
+    NodePtr transform =
+        parent ? nullptr : createDagNode(*transformType, "polySurface#", nullptr, error);
     if (!parent && !transform) {
         setStatus(status, MS::kFailure);
         return MObject();
@@ -120,8 +135,8 @@ MObject MFnMesh::create(int numVertices, int numPolygons, const MPointArray& ver
                         const MIntArray& polygonCounts, const MIntArray& polygonConnects,
                         MObject parentOrOwner, MStatus* status) {
     MStatus s;
-    auto mesh = buildMesh(numVertices, numPolygons, vertexArray.items(), polygonCounts,
-                          polygonConnects, s);
+    auto mesh =
+        buildMesh(numVertices, numPolygons, vertexArray.items(), polygonCounts, polygonConnects, s);
     if (!mesh) {
         setStatus(status, s);
         return MObject();
@@ -140,11 +155,11 @@ MObject MFnMesh::create(int numVertices, int numPolygons, const MFloatPointArray
 
 MObject MFnMesh::create(int numVertices, int numPolygons, const MPointArray& vertexArray,
                         const MIntArray& polygonCounts, const MIntArray& polygonConnects,
-                        const MFloatArray& uArray, const MFloatArray& vArray,
-                        MObject parentOrOwner, MStatus* status) {
+                        const MFloatArray& uArray, const MFloatArray& vArray, MObject parentOrOwner,
+                        MStatus* status) {
     MStatus s;
-    auto mesh = buildMesh(numVertices, numPolygons, vertexArray.items(), polygonCounts,
-                          polygonConnects, s);
+    auto mesh =
+        buildMesh(numVertices, numPolygons, vertexArray.items(), polygonCounts, polygonConnects, s);
     if (mesh) s = mesh->setUVs(uArray.items(), vArray.items());
     if (!mesh || !s) {
         setStatus(status, s ? MStatus(MS::kInvalidParameter) : s);
@@ -166,10 +181,6 @@ MObject MFnMesh::copy(const MObject& source, MObject parentOrOwner, MStatus* sta
 
 // ---------------------------------------------------------------------------------------
 // Counts, points and polygons
-
-#define KT_MESH_OR(fail)                              \
-    MeshTarget target = targetOf(m_object, m_path);   \
-    if (!target) return fail;
 
 int MFnMesh::numVertices(MStatus* status) const {
     MeshTarget target = targetOf(m_object, m_path);
@@ -204,7 +215,8 @@ int MFnMesh::numUVs(const MString& uvSet, MStatus* status) const {
 }
 
 MStatus MFnMesh::getPoints(MPointArray& vertexArray, MSpace::Space space) const {
-    KT_MESH_OR(MS::kInvalidParameter)
+    MeshTarget target = targetOf(m_object, m_path);
+    if (!target) return MS::kInvalidParameter;
     bool ok;
     const MMatrix* world = target.matrixFor(space, ok);
     if (!ok) return MS::kInvalidParameter;
@@ -220,13 +232,14 @@ MStatus MFnMesh::getPoints(MFloatPointArray& vertexArray, MSpace::Space space) c
     if (!status) return status;
     vertexArray.clear();
     for (const MPoint& p : points)
-        vertexArray.append(MFloatPoint(static_cast<float>(p.x), static_cast<float>(p.y),
-                                       static_cast<float>(p.z)));
+        vertexArray.append(
+            MFloatPoint(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)));
     return MS::kSuccess;
 }
 
 MStatus MFnMesh::setPoints(MPointArray& vertexArray, MSpace::Space space) {
-    KT_MESH_OR(MS::kInvalidParameter)
+    MeshTarget target = targetOf(m_object, m_path);
+    if (!target) return MS::kInvalidParameter;
     bool ok;
     const MMatrix* world = target.matrixFor(space, ok);
     if (!ok || vertexArray.length() != static_cast<unsigned>(target.mesh->vertexCount()))
@@ -247,7 +260,8 @@ MStatus MFnMesh::setPoints(MFloatPointArray& vertexArray, MSpace::Space space) {
 }
 
 MStatus MFnMesh::getPoint(int vertexId, MPoint& pos, MSpace::Space space) const {
-    KT_MESH_OR(MS::kInvalidParameter)
+    MeshTarget target = targetOf(m_object, m_path);
+    if (!target) return MS::kInvalidParameter;
     bool ok;
     const MMatrix* world = target.matrixFor(space, ok);
     if (!ok || vertexId < 0 || vertexId >= target.mesh->vertexCount()) return MS::kInvalidParameter;
@@ -257,7 +271,8 @@ MStatus MFnMesh::getPoint(int vertexId, MPoint& pos, MSpace::Space space) const 
 }
 
 MStatus MFnMesh::setPoint(int vertexId, const MPoint& pos, MSpace::Space space) {
-    KT_MESH_OR(MS::kInvalidParameter)
+    MeshTarget target = targetOf(m_object, m_path);
+    if (!target) return MS::kInvalidParameter;
     bool ok;
     const MMatrix* world = target.matrixFor(space, ok);
     if (!ok || vertexId < 0 || vertexId >= target.mesh->vertexCount()) return MS::kInvalidParameter;
@@ -269,7 +284,8 @@ MStatus MFnMesh::setPoint(int vertexId, const MPoint& pos, MSpace::Space space) 
 }
 
 MStatus MFnMesh::getPolygonVertices(int polygonId, MIntArray& vertexList) const {
-    KT_MESH_OR(MS::kInvalidParameter)
+    MeshTarget target = targetOf(m_object, m_path);
+    if (!target) return MS::kInvalidParameter;
     const MeshTopology& t = target.mesh->topology();
     if (polygonId < 0 || polygonId >= t.polygonCount()) return MS::kInvalidParameter;
     vertexList.items().assign(t.connects.begin() + t.begin(polygonId),
@@ -288,7 +304,8 @@ int MFnMesh::polygonVertexCount(int polygonId, MStatus* status) const {
 }
 
 MStatus MFnMesh::getVertices(MIntArray& vertexCount, MIntArray& vertexList) const {
-    KT_MESH_OR(MS::kInvalidParameter)
+    MeshTarget target = targetOf(m_object, m_path);
+    if (!target) return MS::kInvalidParameter;
     vertexCount.items() = target.mesh->topology().counts;
     vertexList.items() = target.mesh->topology().connects;
     return MS::kSuccess;
@@ -302,7 +319,8 @@ MStatus MFnMesh::getVertexNormal(int vertexId, MVector& normal, MSpace::Space sp
 }
 
 MStatus MFnMesh::getVertexNormal(int vertexId, bool, MVector& normal, MSpace::Space space) const {
-    KT_MESH_OR(MS::kInvalidParameter)
+    MeshTarget target = targetOf(m_object, m_path);
+    if (!target) return MS::kInvalidParameter;
     bool ok;
     const MMatrix* world = target.matrixFor(space, ok);
     if (!ok || vertexId < 0 || vertexId >= target.mesh->vertexCount()) return MS::kInvalidParameter;
@@ -311,16 +329,19 @@ MStatus MFnMesh::getVertexNormal(int vertexId, bool, MVector& normal, MSpace::Sp
 }
 
 MStatus MFnMesh::getPolygonNormal(int polygonId, MVector& normal, MSpace::Space space) const {
-    KT_MESH_OR(MS::kInvalidParameter)
+    MeshTarget target = targetOf(m_object, m_path);
+    if (!target) return MS::kInvalidParameter;
     bool ok;
     const MMatrix* world = target.matrixFor(space, ok);
-    if (!ok || polygonId < 0 || polygonId >= target.mesh->polygonCount()) return MS::kInvalidParameter;
+    if (!ok || polygonId < 0 || polygonId >= target.mesh->polygonCount())
+        return MS::kInvalidParameter;
     normal = target.mesh->polygonNormal(polygonId, world);
     return MS::kSuccess;
 }
 
 MStatus MFnMesh::getUVs(MFloatArray& uArray, MFloatArray& vArray, const MString* uvSet) const {
-    KT_MESH_OR(MS::kInvalidParameter)
+    MeshTarget target = targetOf(m_object, m_path);
+    if (!target) return MS::kInvalidParameter;
     if (!knownUvSet(uvSet)) return MS::kInvalidParameter;
     uArray.items() = target.mesh->topology().u;
     vArray.items() = target.mesh->topology().v;
@@ -340,20 +361,26 @@ MStatus editUvs(MeshTarget& target, const std::function<MStatus(MeshData&)>& edi
 
 }  // namespace
 
-MStatus MFnMesh::setUVs(const MFloatArray& uArray, const MFloatArray& vArray, const MString* uvSet) {
-    KT_MESH_OR(MS::kInvalidParameter)
+MStatus MFnMesh::setUVs(const MFloatArray& uArray, const MFloatArray& vArray,
+                        const MString* uvSet) {
+    MeshTarget target = targetOf(m_object, m_path);
+    if (!target) return MS::kInvalidParameter;
     if (!knownUvSet(uvSet)) return MS::kInvalidParameter;
     return editUvs(target, [&](MeshData& m) { return m.setUVs(uArray.items(), vArray.items()); });
 }
 
-MStatus MFnMesh::assignUVs(const MIntArray& uvCounts, const MIntArray& uvIds, const MString* uvSet) {
-    KT_MESH_OR(MS::kInvalidParameter)
+MStatus MFnMesh::assignUVs(const MIntArray& uvCounts, const MIntArray& uvIds,
+                           const MString* uvSet) {
+    MeshTarget target = targetOf(m_object, m_path);
+    if (!target) return MS::kInvalidParameter;
     if (!knownUvSet(uvSet)) return MS::kInvalidParameter;
-    return editUvs(target, [&](MeshData& m) { return m.assignUVs(uvCounts.items(), uvIds.items()); });
+    return editUvs(target,
+                   [&](MeshData& m) { return m.assignUVs(uvCounts.items(), uvIds.items()); });
 }
 
 MStatus MFnMesh::getAssignedUVs(MIntArray& uvCounts, MIntArray& uvIds, const MString* uvSet) const {
-    KT_MESH_OR(MS::kInvalidParameter)
+    MeshTarget target = targetOf(m_object, m_path);
+    if (!target) return MS::kInvalidParameter;
     if (!knownUvSet(uvSet)) return MS::kInvalidParameter;
     const MeshTopology& t = target.mesh->topology();
     uvCounts.clear();
@@ -368,14 +395,17 @@ MStatus MFnMesh::getAssignedUVs(MIntArray& uvCounts, MIntArray& uvIds, const MSt
             if (t.uvIds[i] >= 0) ++assigned;
         // A polygon counts as mapped only when all its face-vertices are.
         if (assigned == t.counts[f])
-            uvIds.items().insert(uvIds.items().end(), t.uvIds.begin() + t.begin(f), t.uvIds.begin() + t.end(f));
+            uvIds.items().insert(uvIds.items().end(), t.uvIds.begin() + t.begin(f),
+                                 t.uvIds.begin() + t.end(f));
         uvCounts.append(assigned == t.counts[f] ? assigned : 0);
     }
     return MS::kSuccess;
 }
 
-MStatus MFnMesh::getPolygonUVid(int polygonId, int vertexIndex, int& uvId, const MString* uvSet) const {
-    KT_MESH_OR(MS::kInvalidParameter)
+MStatus MFnMesh::getPolygonUVid(int polygonId, int vertexIndex, int& uvId,
+                                const MString* uvSet) const {
+    MeshTarget target = targetOf(m_object, m_path);
+    if (!target) return MS::kInvalidParameter;
     if (!knownUvSet(uvSet)) return MS::kInvalidParameter;
     const MeshTopology& t = target.mesh->topology();
     if (polygonId < 0 || polygonId >= t.polygonCount() || vertexIndex < 0 ||
@@ -402,7 +432,8 @@ MString MFnMesh::currentUVSetName(MStatus* status, int) const {
 }
 
 MStatus MFnMesh::getUVSetNames(MStringArray& setNames) const {
-    KT_MESH_OR(MS::kInvalidParameter)
+    MeshTarget target = targetOf(m_object, m_path);
+    if (!target) return MS::kInvalidParameter;
     setNames.clear();
     setNames.append(MString("map1"));
     return MS::kSuccess;
@@ -436,7 +467,8 @@ bool MFnMesh::intersect(const MPoint& raySource, const MVector& rayDirection, MP
 MStatus MFnMesh::getClosestPointAndNormal(const MPoint& toThisPoint, MPoint& theClosestPoint,
                                           MVector& theNormal, MSpace::Space space,
                                           int* closestPolygon) const {
-    KT_MESH_OR(MS::kInvalidParameter)
+    MeshTarget target = targetOf(m_object, m_path);
+    if (!target) return MS::kInvalidParameter;
     bool ok;
     const MMatrix* world = target.matrixFor(space, ok);
     const MeshSurface* surface = ok ? target.mesh->surface(world) : nullptr;
@@ -455,4 +487,6 @@ MStatus MFnMesh::getClosestPoint(const MPoint& toThisPoint, MPoint& theClosestPo
     return getClosestPointAndNormal(toThisPoint, theClosestPoint, normal, space, closestPolygon);
 }
 
-MStatus MFnMesh::updateSurface() { return targetOf(m_object, m_path) ? MS::kSuccess : MS::kInvalidParameter; }
+MStatus MFnMesh::updateSurface() {
+    return targetOf(m_object, m_path) ? MS::kSuccess : MS::kInvalidParameter;
+}

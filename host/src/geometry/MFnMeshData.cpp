@@ -9,7 +9,9 @@ using namespace kthost;
 namespace {
 
 // Every geometry data object of this host is mesh data.
-MeshData* meshOf(const MObject& object) { return objectAs<MeshData>(object); }
+MeshData* meshOf(const MObject& object) {
+    return objectAs<MeshData>(object);
+}
 
 }  // namespace
 
@@ -33,7 +35,9 @@ bool MFnGeometryData::matrixIsIdentity(MStatus* status) const {
     return !mesh || mesh->matrix() == MMatrix();
 }
 
-bool MFnGeometryData::matrixIsNotIdentity(MStatus* status) const { return !matrixIsIdentity(status); }
+bool MFnGeometryData::matrixIsNotIdentity(MStatus* status) const {
+    return !matrixIsIdentity(status);
+}
 
 MObject MFnMeshData::create(MStatus* status) {
     m_object = MObject(std::make_shared<MeshData>());

@@ -15,10 +15,13 @@ Node* setOf(const MObject& object) {
 }
 
 // The node a path names, with the component unchanged.
-Node* pathNode(const MDagPath& path) { return path.isValid() ? dagPathNode(path) : nullptr; }
+Node* pathNode(const MDagPath& path) {
+    return path.isValid() ? dagPathNode(path) : nullptr;
+}
 
 // Applies `change` to each item of a list: its node and component.
-bool forEachItem(const MSelectionList& list, const std::function<bool(Node&, const MObject&)>& change) {
+bool forEachItem(const MSelectionList& list,
+                 const std::function<bool(Node&, const MObject&)>& change) {
     bool all = true;
     for (const MSelectionList::Item& item : list.items()) {
         Node* node = nodeOf(item.node);
@@ -89,7 +92,8 @@ MStatus MFnSet::removeMember(const MDagPath& path, MObject& component) {
 MStatus MFnSet::removeMembers(const MSelectionList& list) {
     Node* set = setOf(m_object);
     if (!set) return MS::kInvalidParameter;
-    return forEachItem(list, [set](Node& n, const MObject& c) { return removeSetMember(*set, n, c); })
+    return forEachItem(list,
+                       [set](Node& n, const MObject& c) { return removeSetMember(*set, n, c); })
                ? MS::kSuccess
                : MS::kFailure;
 }
@@ -123,7 +127,8 @@ MFnSet::Restriction MFnSet::restriction(MStatus* status) const {
 MString MFnSet::annotation(MStatus* status) const {
     Node* set = setOf(m_object);
     setStatus(status, set ? MS::kSuccess : MS::kInvalidParameter);
-    Slot* slot = set ? Graph::instance().storedSlot(*set, PlugPath(sharedAs<Attribute>(ObjectSetAttributes::annotation)))
+    Slot* slot = set ? Graph::instance().storedSlot(
+                           *set, PlugPath(sharedAs<Attribute>(ObjectSetAttributes::annotation)))
                      : nullptr;
     return slot ? slot->value.asString() : MString();
 }
@@ -133,5 +138,6 @@ MStatus MFnSet::setAnnotation(const MString& annotation) {
     if (!set) return MS::kInvalidParameter;
     Value value(ValueType::String);
     value.setString(annotation);
-    return Graph::instance().setValue(*set, PlugPath(sharedAs<Attribute>(ObjectSetAttributes::annotation)), value);
+    return Graph::instance().setValue(
+        *set, PlugPath(sharedAs<Attribute>(ObjectSetAttributes::annotation)), value);
 }

@@ -37,9 +37,12 @@ MItGeometry::MItGeometry(const MObject& dagObject, MStatus* status) {
     setStatus(status, s ? attachPath(path, MObject()) : s);
 }
 
-MItGeometry::~MItGeometry() { flush(); }
+MItGeometry::~MItGeometry() {
+    flush();
+}
 
-MStatus MItGeometry::attachHandle(MDataHandle& handle, const std::vector<int>* group, bool readOnly) {
+MStatus MItGeometry::attachHandle(MDataHandle& handle, const std::vector<int>* group,
+                                  bool readOnly) {
     auto data = sharedAs<MeshData>(handle.data());
     if (!data) return MS::kInvalidParameter;
     m_writable = !readOnly && handle.hostWritable();
@@ -87,7 +90,9 @@ int MItGeometry::count(MStatus* status) const {
     return m_all ? m_target->mesh->vertexCount() : static_cast<int>(m_indices.size());
 }
 
-bool MItGeometry::isDone(MStatus* status) const { return m_position >= static_cast<size_t>(count(status)); }
+bool MItGeometry::isDone(MStatus* status) const {
+    return m_position >= static_cast<size_t>(count(status));
+}
 
 MStatus MItGeometry::next() {
     if (!m_target || !m_target->mesh) return MS::kInvalidParameter;
@@ -191,10 +196,12 @@ MStatus MItGeometry::setAllPositions(const MPointArray& positions, MSpace::Space
         m_target->mesh->replacePoints(std::move(points));
         return MS::kSuccess;
     }
-    std::vector<MPoint> target = m_target->shape ? (m_hasPending ? m_pending : m_target->mesh->points())
-                                                 : std::vector<MPoint>();
+    std::vector<MPoint> target = m_target->shape
+                                     ? (m_hasPending ? m_pending : m_target->mesh->points())
+                                     : std::vector<MPoint>();
     std::vector<MPoint>& points = m_target->shape ? target : m_target->mesh->editPoints();
-    for (size_t k = 0; k < positions.length(); ++k) points[static_cast<size_t>(pointAt(k))] = place(positions[k]);
+    for (size_t k = 0; k < positions.length(); ++k)
+        points[static_cast<size_t>(pointAt(k))] = place(positions[k]);
     if (!m_target->shape) return MS::kSuccess;
     m_hasPending = false;
     return writePoints(*m_target, std::move(target));

@@ -15,7 +15,9 @@ std::vector<int> componentPolygons(const MObject& component, bool& all) {
     return all ? std::vector<int>() : c->elements();
 }
 
-bool knownUvSet(const MString* uvSet) { return !uvSet || uvSet->isEmpty() || *uvSet == "map1"; }
+bool knownUvSet(const MString* uvSet) {
+    return !uvSet || uvSet->isEmpty() || *uvSet == "map1";
+}
 
 }  // namespace
 
@@ -29,7 +31,9 @@ MItMeshPolygon::MItMeshPolygon(const MDagPath& polyObject, MObject& component, M
 
 MItMeshPolygon::~MItMeshPolygon() = default;
 
-bool MItMeshPolygon::valid() const { return m_target && m_target->mesh; }
+bool MItMeshPolygon::valid() const {
+    return m_target && m_target->mesh;
+}
 
 MStatus MItMeshPolygon::reset(const MObject& polyObject) {
     m_target = std::make_shared<MeshTarget>(meshTarget(polyObject));
@@ -67,7 +71,8 @@ bool MItMeshPolygon::isDone(MStatus* status) {
 MStatus MItMeshPolygon::next() {
     if (!valid()) return MS::kInvalidParameter;
     if (m_position < count()) ++m_position;
-    if (m_position < count()) m_index = m_all ? static_cast<int>(m_position) : m_polygons[m_position];
+    if (m_position < count())
+        m_index = m_all ? static_cast<int>(m_position) : m_polygons[m_position];
     return MS::kSuccess;
 }
 
@@ -77,7 +82,8 @@ unsigned int MItMeshPolygon::index(MStatus* status) {
 }
 
 MStatus MItMeshPolygon::setIndex(int index, int& prevIndex) {
-    if (!valid() || index < 0 || index >= m_target->mesh->polygonCount()) return MS::kInvalidParameter;
+    if (!valid() || index < 0 || index >= m_target->mesh->polygonCount())
+        return MS::kInvalidParameter;
     prevIndex = m_index;
     m_index = index;
     return MS::kSuccess;
@@ -103,7 +109,8 @@ MStatus MItMeshPolygon::getVertices(MIntArray& vertices) {
     const unsigned n = polygonVertexCount();
     if (!valid() || n == 0) return MS::kInvalidParameter;
     const MeshTopology& t = m_target->mesh->topology();
-    vertices.items().assign(t.connects.begin() + t.begin(m_index), t.connects.begin() + t.end(m_index));
+    vertices.items().assign(t.connects.begin() + t.begin(m_index),
+                            t.connects.begin() + t.end(m_index));
     return MS::kSuccess;
 }
 
@@ -187,8 +194,8 @@ MStatus MItMeshPolygon::getUVAtPoint(MPoint& pt, float2& uvPoint, MSpace::Space 
     geometry::detail::TriangleClosest closest{};
     for (int t = surface->faceTriangles[m_index]; t < surface->faceTriangles[m_index + 1]; ++t) {
         const int* v = mesh.triangles[t].vertex;
-        const auto c = geometry::detail::closestOnTriangle(query, mesh.points[v[0]], mesh.points[v[1]],
-                                                           mesh.points[v[2]]);
+        const auto c = geometry::detail::closestOnTriangle(query, mesh.points[v[0]],
+                                                           mesh.points[v[1]], mesh.points[v[2]]);
         if (best < 0 || c.distanceSquared < closest.distanceSquared) {
             best = t;
             closest = c;

@@ -6,14 +6,18 @@ namespace kthost {
 
 namespace {
 
-bool finite(const MPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+bool finite(const MPoint& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
 
 MStatus refuse(std::string* error, const std::string& why) {
     if (error) *error = why;
     return MS::kInvalidParameter;
 }
 
-geometry::Vec3 toVec3(const MPoint& p) { return {p.x, p.y, p.z}; }
+geometry::Vec3 toVec3(const MPoint& p) {
+    return {p.x, p.y, p.z};
+}
 
 }  // namespace
 
@@ -129,7 +133,9 @@ void MeshData::replacePoints(std::vector<MPoint> points) {
     m_points = std::make_shared<std::vector<MPoint>>(std::move(points));
 }
 
-void MeshData::pointsChanged() { dropCache(); }
+void MeshData::pointsChanged() {
+    dropCache();
+}
 
 void MeshData::dropCache() {
     std::lock_guard<std::mutex> lock(m_cache->mutex);
@@ -143,8 +149,8 @@ std::unique_ptr<MeshSurface> MeshData::buildSurface(const MMatrix* world) const 
     mesh.points.reserve(m_points->size());
     for (const MPoint& p : *m_points) mesh.points.push_back(toVec3(world ? p * *world : p));
     std::string error;
-    auto triangles = geometry::triangulatePolygons(mesh.points, m_topology->counts,
-                                                   m_topology->connects, error);
+    auto triangles =
+        geometry::triangulatePolygons(mesh.points, m_topology->counts, m_topology->connects, error);
     if (!triangles) return nullptr;
     mesh.triangles = std::move(*triangles);
     std::vector<int> faceTriangles(m_topology->counts.size() + 1, 0);

@@ -1,7 +1,7 @@
 // Polygon mesh data, the value mesh attributes hold: points, polygons, one UV set and the
 // world matrix that world-space outputs carry. Copies share the topology, and the points until
-// one of them writes its own. The structures that answer ray, closest-point and normal queries are built on
-// first use after each change of the points and then reused; building them is thread-safe.
+// one of them writes its own. The structures that answer ray, closest-point and normal queries are
+// built on first use after each change of the points and then reused; building them is thread-safe.
 #pragma once
 
 #include "dg/Value.h"
@@ -41,7 +41,7 @@ struct MeshSurface {
 };
 
 class MeshData : public DataObject {
-public:
+  public:
     MeshData();
     MFn::Type apiType() const override { return MFn::kMeshData; }
     MFnData::Type dataType() const override { return MFnData::kMesh; }
@@ -60,6 +60,7 @@ public:
     /// a UV of the set or -1.
     MStatus assignUVs(const std::vector<int>& uvCounts, const std::vector<int>& uvIds);
 
+    /// Number of points and of polygons.
     int vertexCount() const { return static_cast<int>(m_points->size()); }
     int polygonCount() const { return m_topology->polygonCount(); }
     const std::vector<MPoint>& points() const { return *m_points; }
@@ -70,6 +71,7 @@ public:
     void replacePoints(std::vector<MPoint> points);
     /// Marks the points changed after writing through editPoints() on another thread.
     void pointsChanged();
+    /// The polygons and UVs; stable until assign, setUVs or assignUVs replace them.
     const MeshTopology& topology() const { return *m_topology; }
 
     /// The points of component group `id` (set where a deformer's set names part of the
@@ -90,7 +92,7 @@ public:
     /// Unit vertex normal: the normalised sum of the adjacent polygons' unit normals.
     MVector vertexNormal(int vertex, const MMatrix* world = nullptr) const;
 
-private:
+  private:
     struct Cache {
         std::mutex mutex;
         std::unique_ptr<MeshSurface> object;

@@ -15,8 +15,8 @@
 
 namespace kthost {
 
-MObject MeshShapeAttributes::inMesh, MeshShapeAttributes::outMesh, MeshShapeAttributes::cachedInMesh,
-    MeshShapeAttributes::worldMesh;
+MObject MeshShapeAttributes::inMesh, MeshShapeAttributes::outMesh,
+    MeshShapeAttributes::cachedInMesh, MeshShapeAttributes::worldMesh;
 MObject MeshShapeAttributes::pnts, MeshShapeAttributes::pntx, MeshShapeAttributes::pnty,
     MeshShapeAttributes::pntz;
 
@@ -24,19 +24,23 @@ namespace {
 
 using A = MeshShapeAttributes;
 
-PlugPath pathOf(const MObject& attribute) { return PlugPath(sharedAs<Attribute>(attribute)); }
+PlugPath pathOf(const MObject& attribute) {
+    return PlugPath(sharedAs<Attribute>(attribute));
+}
 
-std::shared_ptr<MeshData> meshIn(const MDataHandle& handle) { return sharedAs<MeshData>(handle.data()); }
+std::shared_ptr<MeshData> meshIn(const MDataHandle& handle) {
+    return sharedAs<MeshData>(handle.data());
+}
 
 class MeshShapeNode : public MPxNode {
-public:
+  public:
     MStatus compute(const MPlug& plug, MDataBlock& block) override {
         if (plug == A::outMesh) return computeOutMesh(plug, block);
         if (plug.attribute() == A::worldMesh) return computeWorldMesh(plug, block);
         return MS::kUnknownParameter;
     }
 
-private:
+  private:
     // The geometry that arrives: inMesh while something feeds it, else the shape's own.
     std::shared_ptr<MeshData> source(MDataBlock& block) {
         Node& node = *hostNode();
@@ -158,7 +162,9 @@ void registerMeshType() {
     registry.registerType(std::move(type), "shape", initializeMesh);
 }
 
-bool isMeshShape(const Node& node) { return node.type().isA(kMeshTypeName); }
+bool isMeshShape(const Node& node) {
+    return node.type().isA(kMeshTypeName);
+}
 
 std::shared_ptr<MeshData> shapeMesh(Node& shape) {
     if (!isMeshShape(shape)) return nullptr;
@@ -205,7 +211,8 @@ MStatus setShapePoints(Node& shape, const std::vector<MPoint>& points) {
     std::vector<std::pair<unsigned int, MVector>> tweaks;
     for (size_t i = 0; i < points.size(); ++i) {
         const MVector d = points[i] - incoming->points()[i];
-        if (d.x != 0.0 || d.y != 0.0 || d.z != 0.0) tweaks.emplace_back(static_cast<unsigned int>(i), d);
+        if (d.x != 0.0 || d.y != 0.0 || d.z != 0.0)
+            tweaks.emplace_back(static_cast<unsigned int>(i), d);
     }
     return setTweaks(shape, tweaks);
 }

@@ -26,7 +26,7 @@ namespace {
 
 // The set's members live with its node object.
 class ObjectSetNode : public MPxNode {
-public:
+  public:
     std::vector<SetMember> members;
 };
 
@@ -92,7 +92,9 @@ void registerObjectSetType() {
     });
 }
 
-bool isObjectSet(const Node& node) { return node.type().isA(kObjectSetTypeName); }
+bool isObjectSet(const Node& node) {
+    return node.type().isA(kObjectSetTypeName);
+}
 
 int unusedGroupId() {
     int highest = 0;
@@ -130,8 +132,9 @@ bool addSetMember(Node& set, Node& node, const MObject& component) {
         return onNode(m) && m.componentType == MFn::kInvalid;
     });
     if (whole != members.end()) return true;  // already covers every element
-    auto same = std::find_if(members.begin(), members.end(),
-                             [&](const SetMember& m) { return onNode(m) && (!c || m.componentType == type); });
+    auto same = std::find_if(members.begin(), members.end(), [&](const SetMember& m) {
+        return onNode(m) && (!c || m.componentType == type);
+    });
     if (same == members.end()) {
         members.push_back({Graph::instance().sharedNode(node), type, {}});
         same = members.end() - 1;
@@ -184,8 +187,10 @@ bool removeSetMember(Node& set, Node& node, const MObject& component) {
                               it->indices.end());
             removed = removed || it->indices.size() != before;
         }
-        if (it->componentType != MFn::kInvalid && it->indices.empty()) it = s->members.erase(it);
-        else ++it;
+        if (it->componentType != MFn::kInvalid && it->indices.empty())
+            it = s->members.erase(it);
+        else
+            ++it;
     }
     if (removed) membersChanged(set);
     return removed;
@@ -212,7 +217,8 @@ bool memberPoints(Node& set, Node& shape, bool& all, std::vector<int>& indices) 
     bool any = false;
     for (const SetMember& m : setMembers(set)) {
         const bool onShape = m.node.get() == &shape;
-        const bool onTransform = std::find(parents.begin(), parents.end(), m.node.get()) != parents.end();
+        const bool onTransform =
+            std::find(parents.begin(), parents.end(), m.node.get()) != parents.end();
         if (!onShape && !onTransform) continue;
         if (m.componentType == MFn::kInvalid) {
             all = true;
@@ -242,8 +248,9 @@ void appendMembers(Node& set, bool flatten, MSelectionList& list, std::set<const
         }
         MDagPath path;
         if (!MDagPath::getAPathTo(m.node->asMObject(), path)) continue;
-        const MObject component =
-            m.componentType == MFn::kInvalid ? MObject() : makeComponent(m.componentType, m.indices);
+        const MObject component = m.componentType == MFn::kInvalid
+                                      ? MObject()
+                                      : makeComponent(m.componentType, m.indices);
         list.add(path, component, true);
     }
 }

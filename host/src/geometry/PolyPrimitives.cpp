@@ -13,7 +13,9 @@ namespace kthost {
 
 namespace {
 
-int asCount(double v) { return static_cast<int>(std::min<double>(std::max(v, 0.0), geometry::kMaxSubdivisions)); }
+int asCount(double v) {
+    return static_cast<int>(std::min<double>(std::max(v, 0.0), geometry::kMaxSubdivisions));
+}
 
 geometry::PrimitiveMesh cube(const std::vector<double>& v) {
     return geometry::buildCube({v[0], v[1], v[2], asCount(v[3]), asCount(v[4]), asCount(v[5])});
@@ -32,7 +34,7 @@ constexpr double kMax = geometry::kMaxSubdivisions;
 
 // The history node: output is the primitive its attributes describe.
 class PrimitiveNode : public MPxNode {
-public:
+  public:
     explicit PrimitiveNode(const PrimitiveKind& kind) : m_kind(kind) {}
     MStatus compute(const MPlug& plug, MDataBlock& block) override {
         if (plug != m_kind.output) return MS::kUnknownParameter;
@@ -40,12 +42,13 @@ public:
         for (const MObject& a : m_kind.attributes) values.push_back(block.inputValue(a).asDouble());
         MDataHandle axisHandle = block.inputValue(m_kind.axis);
         const double3& axis = axisHandle.asDouble3();
-        block.outputValue(m_kind.output).set(MObject(primitiveMesh(m_kind, values, {axis[0], axis[1], axis[2]})));
+        block.outputValue(m_kind.output)
+            .set(MObject(primitiveMesh(m_kind, values, {axis[0], axis[1], axis[2]})));
         block.setClean(plug);
         return MS::kSuccess;
     }
 
-private:
+  private:
     const PrimitiveKind& m_kind;
 };
 
@@ -54,7 +57,8 @@ MStatus initialize(PrimitiveKind& kind) {
     kind.attributes.clear();
     for (const PrimitiveParam& p : kind.params) {
         MObject a = numeric.create(p.attrLong, p.attrShort,
-                                   p.integer ? MFnNumericData::kLong : MFnNumericData::kDouble, p.defaultValue);
+                                   p.integer ? MFnNumericData::kLong : MFnNumericData::kDouble,
+                                   p.defaultValue);
         numeric.setKeyable(true);
         numeric.setMin(p.minimum);
         if (p.integer) numeric.setMax(kMax);
@@ -82,32 +86,52 @@ MStatus initialize(PrimitiveKind& kind) {
 
 std::vector<PrimitiveKind>& primitiveKinds() {
     static std::vector<PrimitiveKind> kinds = {
-        {"polyCube", "pCube", 0x50435542,  // 'PCUB'
+        {"polyCube",
+         "pCube",
+         0x50435542,  // 'PCUB'
          {{"width", "w", "-w", "-width", 1.0, false, 0.0},
           {"height", "h", "-h", "-height", 1.0, false, 0.0},
           {"depth", "d", "-d", "-depth", 1.0, false, 0.0},
           {"subdivisionsWidth", "sw", "-sx", "-subdivisionsX", 1, true, 1},
           {"subdivisionsHeight", "sh", "-sy", "-subdivisionsY", 1, true, 1},
           {"subdivisionsDepth", "sd", "-sz", "-subdivisionsZ", 1, true, 1}},
-         cube, {}, {}, {}},
-        {"polyPlane", "pPlane", 0x50504C4E,  // 'PPLN'
+         cube,
+         {},
+         {},
+         {}},
+        {"polyPlane",
+         "pPlane",
+         0x50504C4E,  // 'PPLN'
          {{"width", "w", "-w", "-width", 1.0, false, 0.0},
           {"height", "h", "-h", "-height", 1.0, false, 0.0},
           {"subdivisionsWidth", "sw", "-sx", "-subdivisionsX", 10, true, 1},
           {"subdivisionsHeight", "sh", "-sy", "-subdivisionsY", 10, true, 1}},
-         plane, {}, {}, {}},
-        {"polySphere", "pSphere", 0x50535048,  // 'PSPH'
+         plane,
+         {},
+         {},
+         {}},
+        {"polySphere",
+         "pSphere",
+         0x50535048,  // 'PSPH'
          {{"radius", "r", "-r", "-radius", 1.0, false, 0.0},
           {"subdivisionsAxis", "sa", "-sx", "-subdivisionsX", 20, true, 3},
           {"subdivisionsHeight", "sh", "-sy", "-subdivisionsY", 20, true, 2}},
-         sphere, {}, {}, {}},
-        {"polyCylinder", "pCylinder", 0x5043594C,  // 'PCYL'
+         sphere,
+         {},
+         {},
+         {}},
+        {"polyCylinder",
+         "pCylinder",
+         0x5043594C,  // 'PCYL'
          {{"radius", "r", "-r", "-radius", 1.0, false, 0.0},
           {"height", "h", "-h", "-height", 2.0, false, 0.0},
           {"subdivisionsAxis", "sa", "-sx", "-subdivisionsX", 20, true, 3},
           {"subdivisionsHeight", "sh", "-sy", "-subdivisionsY", 1, true, 1},
           {"subdivisionsCaps", "sc", "-sz", "-subdivisionsZ", 1, true, 1}},
-         cylinder, {}, {}, {}},
+         cylinder,
+         {},
+         {},
+         {}},
     };
     return kinds;
 }
@@ -121,7 +145,8 @@ void registerPrimitiveTypes() {
         type->id = MTypeId(kind.typeId);
         const PrimitiveKind* k = &kind;
         type->creator = [k] { return new PrimitiveNode(*k); };
-        registry.registerType(std::move(type), kDependNodeTypeName, [&kind] { return initialize(kind); });
+        registry.registerType(std::move(type), kDependNodeTypeName,
+                              [&kind] { return initialize(kind); });
     }
 }
 
@@ -136,7 +161,8 @@ std::shared_ptr<MeshData> meshFromPrimitive(const geometry::PrimitiveMesh& primi
     return mesh;
 }
 
-std::shared_ptr<MeshData> primitiveMesh(const PrimitiveKind& kind, const std::vector<double>& values,
+std::shared_ptr<MeshData> primitiveMesh(const PrimitiveKind& kind,
+                                        const std::vector<double>& values,
                                         const std::array<double, 3>& axis) {
     geometry::PrimitiveMesh primitive = kind.build(values);
     geometry::alignToAxis(primitive, axis);

@@ -41,7 +41,8 @@ std::vector<PrimitiveKind>& primitiveKinds();
 void registerPrimitiveTypes();
 
 /// The mesh of a primitive turned to `axis`.
-std::shared_ptr<MeshData> primitiveMesh(const PrimitiveKind& kind, const std::vector<double>& values,
+std::shared_ptr<MeshData> primitiveMesh(const PrimitiveKind& kind,
+                                        const std::vector<double>& values,
                                         const std::array<double, 3>& axis);
 /// Mesh data holding a built primitive (points, polygons and the assigned UV set).
 std::shared_ptr<MeshData> meshFromPrimitive(const geometry::PrimitiveMesh& primitive);

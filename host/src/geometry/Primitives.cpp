@@ -9,9 +9,13 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-int clampDivisions(int n, int minimum) { return std::clamp(n, minimum, kMaxSubdivisions); }
+int clampDivisions(int n, int minimum) {
+    return std::clamp(n, minimum, kMaxSubdivisions);
+}
 
-double clampSize(double s) { return std::isfinite(s) ? std::max(s, 0.0) : 1.0; }
+double clampSize(double s) {
+    return std::isfinite(s) ? std::max(s, 0.0) : 1.0;
+}
 
 struct Builder {
     PrimitiveMesh mesh;
@@ -84,7 +88,8 @@ PrimitiveMesh buildCube(const CubeParams& p) {
     auto sideUvs = [&](int column, double u0, double du) {
         std::vector<int> added((sz + 1) * (sy + 1), -1);
         for (int k = 1; k <= sz; ++k)
-            for (int j = 0; j <= sy; ++j) added[k * (sy + 1) + j] = b.uv(u0 + du * k / sz, 0.25 * j / sy);
+            for (int j = 0; j <= sy; ++j)
+                added[k * (sy + 1) + j] = b.uv(u0 + du * k / sz, 0.25 * j / sy);
         return [=](int k, int j) { return k == 0 ? wrapUv(j, column) : added[k * (sy + 1) + j]; };
     };
     const auto right = sideVertices(sx, w / 2);
@@ -94,7 +99,8 @@ PrimitiveMesh buildCube(const CubeParams& p) {
 
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < sx; ++c)
-            b.face({wrapVertex(r, c), wrapVertex(r, c + 1), wrapVertex(r + 1, c + 1), wrapVertex(r + 1, c)},
+            b.face({wrapVertex(r, c), wrapVertex(r, c + 1), wrapVertex(r + 1, c + 1),
+                    wrapVertex(r + 1, c)},
                    {wrapUv(r, c), wrapUv(r, c + 1), wrapUv(r + 1, c + 1), wrapUv(r + 1, c)});
     for (int j = 0; j < sy; ++j)
         for (int k = 0; k < sz; ++k)
@@ -128,12 +134,15 @@ PrimitiveMesh buildPlane(const PlaneParams& p) {
 namespace {
 
 // Angle of longitude step i: the first point sits one step past +X, turning toward −Z.
-double longitude(int i, int steps) { return 2.0 * kPi * (i + 1) / steps; }
+double longitude(int i, int steps) {
+    return 2.0 * kPi * (i + 1) / steps;
+}
 
 }  // namespace
 
 PrimitiveMesh buildSphere(const SphereParams& p) {
-    const int sx = clampDivisions(p.subdivisionsAxis, 3), sy = clampDivisions(p.subdivisionsHeight, 2);
+    const int sx = clampDivisions(p.subdivisionsAxis, 3),
+              sy = clampDivisions(p.subdivisionsHeight, 2);
     const double radius = clampSize(p.radius);
     Builder b;
     for (int j = 1; j < sy; ++j) {
@@ -147,7 +156,8 @@ PrimitiveMesh buildSphere(const SphereParams& p) {
     const int south = b.point(0.0, -radius, 0.0);
     const int north = b.point(0.0, radius, 0.0);
     for (int j = 1; j < sy; ++j)
-        for (int i = 0; i <= sx; ++i) b.uv(static_cast<double>(i) / sx, static_cast<double>(j) / sy);
+        for (int i = 0; i <= sx; ++i)
+            b.uv(static_cast<double>(i) / sx, static_cast<double>(j) / sy);
     std::vector<int> southUv, northUv;
     for (int i = 0; i < sx; ++i) southUv.push_back(b.uv((i + 0.5) / sx, 0.0));
     for (int i = 0; i < sx; ++i) northUv.push_back(b.uv((i + 0.5) / sx, 1.0));
@@ -167,7 +177,8 @@ PrimitiveMesh buildSphere(const SphereParams& p) {
 }
 
 PrimitiveMesh buildCylinder(const CylinderParams& p) {
-    const int sx = clampDivisions(p.subdivisionsAxis, 3), sy = clampDivisions(p.subdivisionsHeight, 1),
+    const int sx = clampDivisions(p.subdivisionsAxis, 3),
+              sy = clampDivisions(p.subdivisionsHeight, 1),
               sz = clampDivisions(p.subdivisionsCaps, 1);
     const double radius = clampSize(p.radius), height = clampSize(p.height);
     Builder b;
@@ -190,8 +201,7 @@ PrimitiveMesh buildCylinder(const CylinderParams& p) {
 
     // Sides in the band v 0.3125 … 0.6875; each cap a disc of radius 0.15625 below it.
     for (int j = 0; j <= sy; ++j)
-        for (int i = 0; i <= sx; ++i)
-            b.uv(static_cast<double>(i) / sx, 0.3125 + 0.375 * j / sy);
+        for (int i = 0; i <= sx; ++i) b.uv(static_cast<double>(i) / sx, 0.3125 + 0.375 * j / sy);
     auto capUvs = [&](double cu) {
         const int first = static_cast<int>(b.mesh.u.size());
         for (int k = 0; k < sz; ++k)
@@ -216,14 +226,17 @@ PrimitiveMesh buildCylinder(const CylinderParams& p) {
         if (k == sz) return centre;
         return rings + (k - 1) * sx + i % sx;
     };
-    auto capUv = [&](int first, int k, int i) { return k == sz ? first + sz * sx : first + k * sx + i % sx; };
+    auto capUv = [&](int first, int k, int i) {
+        return k == sz ? first + sz * sx : first + k * sx + i % sx;
+    };
     auto capFaces = [&](int rim, int rings, int centre, int uvFirst, bool facingUp) {
         for (int k = 0; k < sz; ++k)
             for (int i = 0; i < sx; ++i) {
                 int v[4] = {cap(rim, rings, centre, k, i), cap(rim, rings, centre, k, i + 1),
-                            cap(rim, rings, centre, k + 1, i + 1), cap(rim, rings, centre, k + 1, i)};
-                int t[4] = {capUv(uvFirst, k, i), capUv(uvFirst, k, i + 1), capUv(uvFirst, k + 1, i + 1),
-                            capUv(uvFirst, k + 1, i)};
+                            cap(rim, rings, centre, k + 1, i + 1),
+                            cap(rim, rings, centre, k + 1, i)};
+                int t[4] = {capUv(uvFirst, k, i), capUv(uvFirst, k, i + 1),
+                            capUv(uvFirst, k + 1, i + 1), capUv(uvFirst, k + 1, i)};
                 if (!facingUp) {
                     std::swap(v[0], v[1]);
                     std::swap(v[2], v[3]);
@@ -231,7 +244,8 @@ PrimitiveMesh buildCylinder(const CylinderParams& p) {
                     std::swap(t[2], t[3]);
                 }
                 if (k + 1 == sz)  // the innermost ring meets the centre in triangles
-                    b.face({v[0], v[1], facingUp ? v[2] : v[3]}, {t[0], t[1], facingUp ? t[2] : t[3]});
+                    b.face({v[0], v[1], facingUp ? v[2] : v[3]},
+                           {t[0], t[1], facingUp ? t[2] : t[3]});
                 else
                     b.face({v[0], v[1], v[2], v[3]}, {t[0], t[1], t[2], t[3]});
             }
@@ -256,14 +270,14 @@ void alignToAxis(PrimitiveMesh& mesh, const std::array<double, 3>& axis) {
         const double kx = az, kz = -ax;  // Y × a, unnormalised; |k| = sin
         const double c = ay, s2 = kx * kx + kz * kz;
         const double f = (1 - c) / s2;
-        const double m[3][3] = {{c + kx * kx * f, -kz, kx * kz * f},
-                                {kz, c, -kx},
-                                {kx * kz * f, kx, c + kz * kz * f}};
+        const double m[3][3] = {
+            {c + kx * kx * f, -kz, kx * kz * f}, {kz, c, -kx}, {kx * kz * f, kx, c + kz * kz * f}};
         std::copy(&m[0][0], &m[0][0] + 9, &rot[0][0]);
     }
     for (auto& p : mesh.points) {
         const double x = p[0], y = p[1], z = p[2];
-        p = {rot[0][0] * x + rot[0][1] * y + rot[0][2] * z, rot[1][0] * x + rot[1][1] * y + rot[1][2] * z,
+        p = {rot[0][0] * x + rot[0][1] * y + rot[0][2] * z,
+             rot[1][0] * x + rot[1][1] * y + rot[1][2] * z,
              rot[2][0] * x + rot[2][1] * y + rot[2][2] * z};
     }
 }

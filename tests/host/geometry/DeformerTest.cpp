@@ -19,7 +19,8 @@ std::vector<double> heights(const std::vector<MPoint>& points) {
 
 const std::vector<double> kCube = {-0.5, -0.5, 0.5, 0.5, 0.5, 0.5, -0.5, -0.5};
 
-std::vector<double> lifted(std::vector<double> base, const std::vector<std::pair<int, double>>& by) {
+std::vector<double> lifted(std::vector<double> base,
+                           const std::vector<std::pair<int, double>>& by) {
     for (const auto& [i, d] : by) base[i] += d;
     return base;
 }
@@ -70,9 +71,11 @@ TEST_F(GeometryTest, DeformerIsInsertedWithTheOriginalKeptUpstream) {
 TEST_F(GeometryTest, WeightsDefaultToOneAndTheEnvelopeScalesThem) {
     mel("polyCube; deformer -type testLift pCube1;");
     mel("setAttr testLift1.weightList[0].weights[3] 0.5; setAttr testLift1.lift 2;");
-    EXPECT_EQ(heights(points("pCube1")), lifted(kCube, {{0, 2}, {1, 2}, {2, 2}, {3, 1}, {4, 2}, {5, 2}, {6, 2}, {7, 2}}));
+    EXPECT_EQ(heights(points("pCube1")),
+              lifted(kCube, {{0, 2}, {1, 2}, {2, 2}, {3, 1}, {4, 2}, {5, 2}, {6, 2}, {7, 2}}));
     mel("setAttr testLift1.envelope 0.5;");
-    EXPECT_EQ(heights(points("pCube1")), lifted(kCube, {{0, 1}, {1, 1}, {2, 1}, {3, 0.5}, {4, 1}, {5, 1}, {6, 1}, {7, 1}}));
+    EXPECT_EQ(heights(points("pCube1")),
+              lifted(kCube, {{0, 1}, {1, 1}, {2, 1}, {3, 0.5}, {4, 1}, {5, 1}, {6, 1}, {7, 1}}));
     // A node state of HasNoEffect passes the geometry through.
     mel("setAttr testLift1.nodeState 1;");
     EXPECT_EQ(heights(points("pCube1")), kCube);
@@ -106,12 +109,14 @@ TEST_F(GeometryTest, DeformersStackAndPassTheWorldMatrix) {
     mel("deformer -type testLift pCube1; deformer -type testLift pCube1;");
     // One original only, holding the geometry and its tweak; the second deformer goes after
     // the first.
-    EXPECT_EQ(strings("ls -type mesh"), (std::vector<std::string>{"pCubeShape1", "pCubeShape1Orig"}));
+    EXPECT_EQ(strings("ls -type mesh"),
+              (std::vector<std::string>{"pCubeShape1", "pCubeShape1Orig"}));
     EXPECT_EQ(strings("listConnections -p true -s true -d false testLift2"),
               (std::vector<std::string>{"testLift1.outputGeometry[0]", "groupId2.groupId"}));
     EXPECT_EQ(num("getAttr -size pCubeShape1.pnts"), 0);
     EXPECT_EQ(num("getAttr -size pCubeShape1Orig.pnts"), 1);
-    EXPECT_EQ(heights(points("pCube1")), lifted(kCube, {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 3}}));
+    EXPECT_EQ(heights(points("pCube1")),
+              lifted(kCube, {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 3}}));
     EXPECT_EQ(LiftDeformer::lastLocalToWorld(3, 0), 3.0);
     EXPECT_NE(num("getAttr groupId1.groupId"), num("getAttr groupId2.groupId"));
 }

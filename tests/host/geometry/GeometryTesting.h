@@ -31,10 +31,12 @@ struct LiftDeformer : MPxDeformerNode {
         addAttribute(lift);
         return attributeAffects(lift, outputGeom);
     }
-    MStatus deform(MDataBlock& block, MItGeometry& iter, const MMatrix& toWorld, unsigned int index) override {
+    MStatus deform(MDataBlock& block, MItGeometry& iter, const MMatrix& toWorld,
+                   unsigned int index) override {
         calls.push_back(index);
         lastLocalToWorld = toWorld;
-        const double height = block.inputValue(lift).asDouble() * block.inputValue(envelope).asFloat();
+        const double height =
+            block.inputValue(lift).asDouble() * block.inputValue(envelope).asFloat();
         for (iter.reset(); !iter.isDone(); iter.next()) {
             MPoint p = iter.position();
             p.y += height * weightValue(block, index, static_cast<unsigned int>(iter.index()));
@@ -45,7 +47,7 @@ struct LiftDeformer : MPxDeformerNode {
 };
 
 class GeometryTest : public HostTest {
-protected:
+  protected:
     static void SetUpTestSuite() {
         HostTest::SetUpTestSuite();
         static bool registered = false;
@@ -57,8 +59,8 @@ protected:
         type->kind = MPxNode::kDeformerNode;
         type->apiType = MFn::kPluginDeformerNode;
         type->creator = [] { return new LiftDeformer; };
-        ASSERT_TRUE(kthost::NodeTypeRegistry::instance().registerType(std::move(type), "weightGeometryFilter",
-                                                                       LiftDeformer::initialize));
+        ASSERT_TRUE(kthost::NodeTypeRegistry::instance().registerType(
+            std::move(type), "weightGeometryFilter", LiftDeformer::initialize));
     }
     void SetUp() override {
         HostTest::SetUp();
@@ -78,7 +80,8 @@ protected:
         return n;
     }
     /// The evaluated points of a mesh, in object or world space.
-    static std::vector<MPoint> points(const std::string& name, MSpace::Space space = MSpace::kObject) {
+    static std::vector<MPoint> points(const std::string& name,
+                                      MSpace::Space space = MSpace::kObject) {
         MFnMesh mesh(path(name));
         MPointArray out;
         EXPECT_TRUE(mesh.getPoints(out, space)) << name;
@@ -86,7 +89,8 @@ protected:
     }
     std::vector<double> numbers(const std::string& source) {
         MDoubleArray result;
-        EXPECT_TRUE(MGlobal::executeCommand(MString(source.c_str()), result)) << source << "\n" << output();
+        EXPECT_TRUE(MGlobal::executeCommand(MString(source.c_str()), result)) << source << "\n"
+                                                                              << output();
         return result.items();
     }
 };

@@ -16,15 +16,20 @@ namespace {
 
 constexpr double kTol = 1e-9;
 
-bool near(const MPoint& a, const MPoint& b) { return a.distanceTo(b) < kTol; }
-bool near(const MVector& a, const MVector& b) { return (a - b).length() < kTol; }
+bool near(const MPoint& a, const MPoint& b) {
+    return a.distanceTo(b) < kTol;
+}
+bool near(const MVector& a, const MVector& b) {
+    return (a - b).length() < kTol;
+}
 
 // Two unit cubes, one at the origin and one three units above it, in one mesh.
 MObject twoCubes(MObject parentOrOwner, MStatus* status = nullptr) {
     MPointArray points;
     MIntArray counts, connects;
-    const int faces[6][4] = {{0, 1, 3, 2}, {2, 3, 5, 4}, {4, 5, 7, 6}, {6, 7, 1, 0}, {1, 7, 5, 3}, {6, 0, 2, 4}};
-    const double corners[8][3] = {{-.5, -.5, .5}, {.5, -.5, .5}, {-.5, .5, .5}, {.5, .5, .5},
+    const int faces[6][4] = {{0, 1, 3, 2}, {2, 3, 5, 4}, {4, 5, 7, 6},
+                             {6, 7, 1, 0}, {1, 7, 5, 3}, {6, 0, 2, 4}};
+    const double corners[8][3] = {{-.5, -.5, .5}, {.5, -.5, .5}, {-.5, .5, .5},   {.5, .5, .5},
                                   {-.5, .5, -.5}, {.5, .5, -.5}, {-.5, -.5, -.5}, {.5, -.5, -.5}};
     for (int cube = 0; cube < 2; ++cube) {
         for (const auto& c : corners) points.append(MPoint(c[0], c[1] + 3.0 * cube, c[2]));
@@ -47,15 +52,28 @@ TEST(MeshData, BadListsAreRefusedAndChangeNothing) {
         std::vector<int> counts, connects;
     } cases[] = {
         {"a polygon of two vertices", {MPoint(0, 0, 0), MPoint(1, 0, 0)}, {2}, {0, 1}},
-        {"too few vertex indices", {MPoint(0, 0, 0), MPoint(1, 0, 0), MPoint(0, 1, 0)}, {4}, {0, 1, 2}},
-        {"too many vertex indices", {MPoint(0, 0, 0), MPoint(1, 0, 0), MPoint(0, 1, 0)}, {3}, {0, 1, 2, 0}},
-        {"an index past the points", {MPoint(0, 0, 0), MPoint(1, 0, 0), MPoint(0, 1, 0)}, {3}, {0, 1, 3}},
+        {"too few vertex indices",
+         {MPoint(0, 0, 0), MPoint(1, 0, 0), MPoint(0, 1, 0)},
+         {4},
+         {0, 1, 2}},
+        {"too many vertex indices",
+         {MPoint(0, 0, 0), MPoint(1, 0, 0), MPoint(0, 1, 0)},
+         {3},
+         {0, 1, 2, 0}},
+        {"an index past the points",
+         {MPoint(0, 0, 0), MPoint(1, 0, 0), MPoint(0, 1, 0)},
+         {3},
+         {0, 1, 3}},
         {"a negative index", {MPoint(0, 0, 0), MPoint(1, 0, 0), MPoint(0, 1, 0)}, {3}, {0, -1, 2}},
-        {"a point that is no number", {MPoint(0, 0, 0), MPoint(nan, 0, 0), MPoint(0, 1, 0)}, {3}, {0, 1, 2}},
+        {"a point that is no number",
+         {MPoint(0, 0, 0), MPoint(nan, 0, 0), MPoint(0, 1, 0)},
+         {3},
+         {0, 1, 2}},
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_EQ(mesh.assign(c.points, c.counts, c.connects, &error), MS::kInvalidParameter) << c.what;
+        EXPECT_EQ(mesh.assign(c.points, c.counts, c.connects, &error), MS::kInvalidParameter)
+            << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
         EXPECT_EQ(mesh.vertexCount(), 3) << c.what;
         EXPECT_EQ(mesh.polygonCount(), 1) << c.what;
@@ -91,7 +109,8 @@ TEST_F(GeometryTest, CreateFillsDataOrMakesAShapeAndRefusesBadLists) {
 
     MObject transform = twoCubes(MObject::kNullObj, &status);
     ASSERT_TRUE(status);
-    EXPECT_EQ(strings("listRelatives -s polySurface1"), std::vector<std::string>{"polySurfaceShape1"});
+    EXPECT_EQ(strings("listRelatives -s polySurface1"),
+              std::vector<std::string>{"polySurfaceShape1"});
     EXPECT_EQ(points("polySurface1").size(), 16u);
 
     MPointArray three;
@@ -114,7 +133,8 @@ TEST_F(GeometryTest, IntersectReturnsEveryHitInRayOrderInEitherSpace) {
                                MSpace::kObject, &faces));
     const std::vector<double> heights = {-0.5, 0.5, 2.5, 3.5};
     ASSERT_EQ(hits.length(), heights.size());
-    for (unsigned int i = 0; i < hits.length(); ++i) EXPECT_TRUE(near(hits[i], MPoint(0, heights[i], 0)));
+    for (unsigned int i = 0; i < hits.length(); ++i)
+        EXPECT_TRUE(near(hits[i], MPoint(0, heights[i], 0)));
     EXPECT_EQ(faces.items(), (std::vector<int>{3, 1, 9, 7}));
     // From above, the same crossings come in the opposite order.
     ASSERT_TRUE(mesh.intersect(MPoint(0, 10, 0), MVector(0, -2, 0), hits));
@@ -140,11 +160,13 @@ TEST_F(GeometryTest, ClosestPointNormalsAndUvsOfTheUnitCube) {
     MPoint closest;
     MVector normal;
     int face = -1;
-    ASSERT_TRUE(mesh.getClosestPointAndNormal(MPoint(0.1, 7, 0.2), closest, normal, MSpace::kWorld, &face));
+    ASSERT_TRUE(
+        mesh.getClosestPointAndNormal(MPoint(0.1, 7, 0.2), closest, normal, MSpace::kWorld, &face));
     EXPECT_TRUE(near(closest, MPoint(0.1, 9.5, 0.2)));
     EXPECT_TRUE(near(normal, MVector(0, -1, 0)));
     EXPECT_EQ(face, 3);
-    ASSERT_TRUE(mesh.getClosestPointAndNormal(MPoint(2, 0.1, 0), closest, normal, MSpace::kObject, &face));
+    ASSERT_TRUE(
+        mesh.getClosestPointAndNormal(MPoint(2, 0.1, 0), closest, normal, MSpace::kObject, &face));
     EXPECT_TRUE(near(closest, MPoint(0.5, 0.1, 0)));
     EXPECT_EQ(face, 4);
 
@@ -167,10 +189,10 @@ TEST_F(GeometryTest, ClosestPointNormalsAndUvsOfTheUnitCube) {
         MPoint at;  // object space
         float u, v;
     } cases[] = {
-        {0, MPoint(0, 0, 0.5), 0.5f, 0.125f},      // front centre
-        {0, MPoint(0.5, 0.5, 0.5), 0.625f, 0.25f}, // a corner: its own UV
-        {3, MPoint(0, -0.5, 0), 0.5f, 0.875f},     // bottom centre
-        {4, MPoint(0.5, 0, 0), 0.75f, 0.125f},     // right centre
+        {0, MPoint(0, 0, 0.5), 0.5f, 0.125f},       // front centre
+        {0, MPoint(0.5, 0.5, 0.5), 0.625f, 0.25f},  // a corner: its own UV
+        {3, MPoint(0, -0.5, 0), 0.5f, 0.875f},      // bottom centre
+        {4, MPoint(0.5, 0, 0), 0.75f, 0.125f},      // right centre
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(polygons.setIndex(c.face, previous));

@@ -25,15 +25,18 @@ std::vector<std::array<double, 3>> facePoints(const PrimitiveMesh& m, int face) 
 TEST(Primitives, UnitCubeHasThePackagesVertexOrderPolygonsAndUvs) {
     const PrimitiveMesh cube = buildCube({});
     const std::vector<std::array<double, 3>> points = {
-        {-0.5, -0.5, 0.5}, {0.5, -0.5, 0.5}, {-0.5, 0.5, 0.5},  {0.5, 0.5, 0.5},
+        {-0.5, -0.5, 0.5}, {0.5, -0.5, 0.5}, {-0.5, 0.5, 0.5},   {0.5, 0.5, 0.5},
         {-0.5, 0.5, -0.5}, {0.5, 0.5, -0.5}, {-0.5, -0.5, -0.5}, {0.5, -0.5, -0.5}};
     EXPECT_EQ(cube.points, points);
     EXPECT_EQ(cube.counts, std::vector<int>(6, 4));
-    EXPECT_EQ(cube.connects, (std::vector<int>{0, 1, 3, 2, 2, 3, 5, 4, 4, 5, 7, 6, 6, 7, 1, 0, 1, 7, 5, 3, 6, 0, 2, 4}));
-    EXPECT_EQ(cube.uvIds, (std::vector<int>{0, 1, 3, 2, 2, 3, 5, 4, 4, 5, 7, 6, 6, 7, 9, 8, 1, 10, 11, 3, 12, 0, 2, 13}));
+    EXPECT_EQ(cube.connects, (std::vector<int>{0, 1, 3, 2, 2, 3, 5, 4, 4, 5, 7, 6,
+                                               6, 7, 1, 0, 1, 7, 5, 3, 6, 0, 2, 4}));
+    EXPECT_EQ(cube.uvIds, (std::vector<int>{0, 1, 3, 2, 2, 3,  5,  4, 4,  5, 7, 6,
+                                            6, 7, 9, 8, 1, 10, 11, 3, 12, 0, 2, 13}));
     const std::vector<float> u = {0.375f, 0.625f, 0.375f, 0.625f, 0.375f, 0.625f, 0.375f,
                                   0.625f, 0.375f, 0.625f, 0.875f, 0.875f, 0.125f, 0.125f};
-    const std::vector<float> v = {0, 0, 0.25f, 0.25f, 0.5f, 0.5f, 0.75f, 0.75f, 1, 1, 0, 0.25f, 0, 0.25f};
+    const std::vector<float> v = {0,     0, 0.25f, 0.25f, 0.5f,  0.5f, 0.75f,
+                                  0.75f, 1, 1,     0,     0.25f, 0,    0.25f};
     EXPECT_EQ(cube.u, u);
     EXPECT_EQ(cube.v, v);
 }
@@ -76,7 +79,8 @@ double signedVolume(const PrimitiveMesh& m) {
         for (size_t i = 1; i + 1 < p.size(); ++i) {
             const auto &a = p[0], &b = p[i], &c = p[i + 1];
             volume += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
-                       a[2] * (b[0] * c[1] - b[1] * c[0])) / 6.0;
+                       a[2] * (b[0] * c[1] - b[1] * c[0])) /
+                      6.0;
         }
     }
     return volume;
@@ -136,7 +140,8 @@ TEST(Primitives, SubdivisionsAreClampedAndAxisTurnsTheUpDirection) {
     for (const auto& p : plane.points) EXPECT_NEAR(p[0], 0.0, 1e-12);
     const auto f = facePoints(plane, 0);
     // The face's winding now turns about +X.
-    const double nx = (f[1][1] - f[0][1]) * (f[2][2] - f[0][2]) - (f[1][2] - f[0][2]) * (f[2][1] - f[0][1]);
+    const double nx =
+        (f[1][1] - f[0][1]) * (f[2][2] - f[0][2]) - (f[1][2] - f[0][2]) * (f[2][1] - f[0][1]);
     EXPECT_GT(nx, 0.0);
 }
 

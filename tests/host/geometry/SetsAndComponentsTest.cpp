@@ -11,12 +11,9 @@ TEST_F(GeometryTest, ComponentNamesSelectAndPrintAsMelWritesThem) {
         const char* select;
         std::vector<std::string> listed;
     } cases[] = {
-        {"pCube1.vtx[3]", {"pCube1.vtx[3]"}},
-        {"pCube1.vtx[2:5]", {"pCube1.vtx[2:5]"}},
-        {"pCube1.vtx[5:2]", {"pCube1.vtx[2:5]"}},
-        {"pCube1.vtx[*]", {"pCube1.vtx[0:7]"}},
-        {"pCubeShape1.vtx[1]", {"pCube1.vtx[1]"}},
-        {"|pCube1|pCubeShape1.f[2]", {"pCube1.f[2]"}},
+        {"pCube1.vtx[3]", {"pCube1.vtx[3]"}},      {"pCube1.vtx[2:5]", {"pCube1.vtx[2:5]"}},
+        {"pCube1.vtx[5:2]", {"pCube1.vtx[2:5]"}},  {"pCube1.vtx[*]", {"pCube1.vtx[0:7]"}},
+        {"pCubeShape1.vtx[1]", {"pCube1.vtx[1]"}}, {"|pCube1|pCubeShape1.f[2]", {"pCube1.f[2]"}},
     };
     for (const Case& c : cases) {
         mel(std::string("select -r ") + c.select + ";");
@@ -25,11 +22,13 @@ TEST_F(GeometryTest, ComponentNamesSelectAndPrintAsMelWritesThem) {
     mel("select -r pCube1.vtx[0] pCube1.vtx[7];");
     EXPECT_EQ(strings("ls -sl"), (std::vector<std::string>{"pCube1.vtx[0]", "pCube1.vtx[7]"}));
 
-    for (const char* bad : {"pCube1.vtx[8]", "pCube1.vtx[3:8]", "pCube1.vtx[-1]", "pCube1.vtx[a]",
-                            "pCube1.vtx[]", "pCube1.f[6]", "pCube1.vtx[99999999999]", "nobody.vtx[0]"}) {
+    for (const char* bad :
+         {"pCube1.vtx[8]", "pCube1.vtx[3:8]", "pCube1.vtx[-1]", "pCube1.vtx[a]", "pCube1.vtx[]",
+          "pCube1.f[6]", "pCube1.vtx[99999999999]", "nobody.vtx[0]"}) {
         clearOutput();
         melFails(std::string("select -r ") + bad + ";");
-        EXPECT_NE(output().find("No object matches name"), std::string::npos) << bad << "\n" << output();
+        EXPECT_NE(output().find("No object matches name"), std::string::npos) << bad << "\n"
+                                                                              << output();
     }
 }
 
@@ -66,18 +65,21 @@ TEST_F(GeometryTest, PointPositionAndMoveWorkOnTheEvaluatedPoints) {
 TEST_F(GeometryTest, SetsHoldNodesAndPointsAndUndo) {
     mel("polyCube; polyCube; createNode transform -n t;");
     EXPECT_EQ(str("sets -n mine pCube1 pCube2.vtx[0:3] t"), "mine");
-    EXPECT_EQ(strings("sets -q mine"), (std::vector<std::string>{"pCube1", "pCube2.vtx[0:3]", "t"}));
+    EXPECT_EQ(strings("sets -q mine"),
+              (std::vector<std::string>{"pCube1", "pCube2.vtx[0:3]", "t"}));
     EXPECT_EQ(num("sets -im mine pCube2.vtx[1:2]"), 1);
     EXPECT_EQ(num("sets -im mine pCube2.vtx[3:4]"), 0);
     mel("sets -add mine pCube2.vtx[4] pCube2.vtx[7];");
     mel("sets -rm mine pCube2.vtx[0] t;");
-    EXPECT_EQ(strings("sets -q mine"), (std::vector<std::string>{"pCube1", "pCube2.vtx[1:4]", "pCube2.vtx[7]"}));
+    EXPECT_EQ(strings("sets -q mine"),
+              (std::vector<std::string>{"pCube1", "pCube2.vtx[1:4]", "pCube2.vtx[7]"}));
     mel("undo;");
     EXPECT_EQ(strings("sets -q mine"),
               (std::vector<std::string>{"pCube1", "pCube2.vtx[0:4]", "pCube2.vtx[7]", "t"}));
     // Points taken from a whole shape leave the rest of its points.
     mel("sets -add mine pCubeShape2; sets -rm mine pCubeShape2.vtx[0:5];");
-    EXPECT_EQ(strings("sets -q mine"), (std::vector<std::string>{"pCube1", "pCube2.vtx[6:7]", "t"}));
+    EXPECT_EQ(strings("sets -q mine"),
+              (std::vector<std::string>{"pCube1", "pCube2.vtx[6:7]", "t"}));
     mel("sets -cl mine;");
     EXPECT_TRUE(strings("sets -q mine").empty());
     EXPECT_EQ(str("sets -em -n blank"), "blank");
@@ -93,7 +95,8 @@ TEST_F(GeometryTest, SetsHoldNodesAndPointsAndUndo) {
 }
 
 TEST_F(GeometryTest, DuplicateCopiesTheShownGeometryAndDgevalComputes) {
-    mel("polyCube; setAttr pCube1.tx 4; move -r 0 1 0 pCube1.vtx[7]; deformer -type testLift pCube1;");
+    mel("polyCube; setAttr pCube1.tx 4; move -r 0 1 0 pCube1.vtx[7]; deformer -type testLift "
+        "pCube1;");
     LiftDeformer::calls.clear();
     mel("dgeval pCubeShape1;");
     EXPECT_EQ(LiftDeformer::calls.size(), 1u);

@@ -8,7 +8,7 @@ namespace kttest {
 namespace {
 
 class MirrorData : public SkinTest {
-protected:
+  protected:
     // A single triangle through the given points, with a mirrorData deformer on it.
     void triangle(const std::vector<MPoint>& corners) {
         MPointArray points;
@@ -43,8 +43,8 @@ TEST_F(MirrorData, MapsTheEdgeCasePointSets) {
     for (const Case& c : cases) {
         kthost::resetScene();
         triangle(c.points);
-        mel("setAttr mirrorData1.mirrorAxis " + std::to_string(c.axis) + "; setAttr mirrorData1.threshold " +
-            std::to_string(c.threshold) + ";");
+        mel("setAttr mirrorData1.mirrorAxis " + std::to_string(c.axis) +
+            "; setAttr mirrorData1.threshold " + std::to_string(c.threshold) + ";");
         EXPECT_EQ(map(), c.partners) << c.what;
         EXPECT_EQ(points("polySurface1"), c.points) << c.what << ": the points never move";
     }

@@ -17,7 +17,7 @@ namespace kttest {
 namespace {
 
 class RayIntersect : public SkinTest {
-protected:
+  protected:
     void SetUp() override {
         SkinTest::SetUp();
         mel("polyCube;");
@@ -30,7 +30,8 @@ protected:
         for (std::string w; in >> w;) {
             char* end = nullptr;
             const double number = std::strtod(w.c_str(), &end);
-            const bool flag = w.size() > 1 && w[0] == '-' && std::isalpha(static_cast<unsigned char>(w[1]));
+            const bool flag =
+                w.size() > 1 && w[0] == '-' && std::isalpha(static_cast<unsigned char>(w[1]));
             if (!flag && *end == '\0')
                 args.addArg(number);
             else
@@ -44,8 +45,9 @@ protected:
 void twoCubes() {
     MPointArray points;
     MIntArray counts, connects;
-    const int faces[6][4] = {{0, 1, 3, 2}, {2, 3, 5, 4}, {4, 5, 7, 6}, {6, 7, 1, 0}, {1, 7, 5, 3}, {6, 0, 2, 4}};
-    const double corners[8][3] = {{-.5, -.5, .5}, {.5, -.5, .5}, {-.5, .5, .5}, {.5, .5, .5},
+    const int faces[6][4] = {{0, 1, 3, 2}, {2, 3, 5, 4}, {4, 5, 7, 6},
+                             {6, 7, 1, 0}, {1, 7, 5, 3}, {6, 0, 2, 4}};
+    const double corners[8][3] = {{-.5, -.5, .5}, {.5, -.5, .5}, {-.5, .5, .5},   {.5, .5, .5},
                                   {-.5, .5, -.5}, {.5, .5, -.5}, {-.5, -.5, -.5}, {.5, -.5, -.5}};
     for (int cube = 0; cube < 2; ++cube) {
         for (const auto& c : corners) points.append(MPoint(c[0], c[1] + 3.0 * cube, c[2]));
@@ -103,8 +105,9 @@ TEST_F(RayIntersect, OneHitMissesZeroDirectionsAndNoMeshGiveTheirReports) {
         for (const char* plug : {".entryPosition", ".entryNormal", ".exitPosition", ".exitNormal",
                                  ".entryUVCoords", ".exitUVCoords"})
             for (double v : get(n + plug)) EXPECT_EQ(v, 0.0) << n << plug;
-        for (const char* plug : {".entryClosestFaceIndex", ".exitClosestFaceIndex", ".inDistance",
-                                 ".outDistance", ".betweenDistance", ".entryIntersect", ".exitIntersect"})
+        for (const char* plug :
+             {".entryClosestFaceIndex", ".exitClosestFaceIndex", ".inDistance", ".outDistance",
+              ".betweenDistance", ".entryIntersect", ".exitIntersect"})
             EXPECT_EQ(num("getAttr " + n + plug), 0.0) << n << plug;
     }
 }
@@ -123,7 +126,8 @@ TEST_F(RayIntersect, TheFirstAndLastOfFourCrossingsAreEntryAndExit) {
 TEST_F(RayIntersect, CreateModeWiresANodeAndUndoDeletesIt) {
     mel("createNode transform -n taken;");
     for (const char* name : {"", "-na mine", "-na taken"}) {
-        const std::string made = str(std::string("rayIntersect ") + name + " -ip 0 -5 0 -di 0 1 0 pCube1");
+        const std::string made =
+            str(std::string("rayIntersect ") + name + " -ip 0 -5 0 -di 0 1 0 pCube1");
         EXPECT_EQ(strings("listConnections -p true -s true -d false " + made),
                   std::vector<std::string>{"pCubeShape1.worldMesh[0]"})
             << name;
@@ -133,9 +137,11 @@ TEST_F(RayIntersect, CreateModeWiresANodeAndUndoDeletesIt) {
         EXPECT_EQ(num("objExists " + made), 0) << made;
         mel("redo;");
         EXPECT_EQ(num("objExists " + made), 1) << made;
-        EXPECT_EQ(strings("listConnections -s true -d false " + made), std::vector<std::string>{"pCubeShape1"});
+        EXPECT_EQ(strings("listConnections -s true -d false " + made),
+                  std::vector<std::string>{"pCubeShape1"});
     }
-    EXPECT_EQ(strings("ls -type rayIntersect"), (std::vector<std::string>{"rayIntersect1", "mine", "taken1"}));
+    EXPECT_EQ(strings("ls -type rayIntersect"),
+              (std::vector<std::string>{"rayIntersect1", "mine", "taken1"}));
     // The shape itself, and the selection when no object is named.
     EXPECT_EQ(str("rayIntersect pCubeShape1"), "rayIntersect2");
     mel("select -r pCube1;");
@@ -165,9 +171,12 @@ TEST_F(RayIntersect, QueriesAnswerWithOneValueOrAnArrayInAFixedOrder) {
         EXPECT_EQ(outcome.result.numbers, c.values) << c.flags;
     }
     // A zero direction, or none, and a miss answer with zeros.
-    for (const char* noHit : {"-q -p1 -i1 -ids -ip 0 -5 0 -di 0 0 0 pCube1", "-q -p1 -i1 -ids -ip 0 -5 0 pCube1",
-                              "-q -p1 -i1 -ids -ip 2 -5 0 -di 0 1 0 pCube1"})
-        EXPECT_EQ(numbers(std::string("rayIntersect ") + noHit), (std::vector<double>{0, 0, 0, 0, 0})) << noHit;
+    for (const char* noHit :
+         {"-q -p1 -i1 -ids -ip 0 -5 0 -di 0 0 0 pCube1", "-q -p1 -i1 -ids -ip 0 -5 0 pCube1",
+          "-q -p1 -i1 -ids -ip 2 -5 0 -di 0 1 0 pCube1"})
+        EXPECT_EQ(numbers(std::string("rayIntersect ") + noHit),
+                  (std::vector<double>{0, 0, 0, 0, 0}))
+            << noHit;
 }
 
 TEST_F(RayIntersect, TheCommandRefusesWhatIsNoMesh) {
@@ -177,12 +186,15 @@ TEST_F(RayIntersect, TheCommandRefusesWhatIsNoMesh) {
         const char* error;
     } cases[] = {
         {"rayIntersect -q -ip 0 -5 0 -di 0 1 0 pCube1",
-         "You must specify AT LEAST ONE queryable flag in query mode.  Use the `help` command to list all "
+         "You must specify AT LEAST ONE queryable flag in query mode.  Use the `help` command to "
+         "list all "
          "available flags."},
         {"rayIntersect loc", "Invalid type!  Only a mesh or its transform can be specified!"},
-        {"rayIntersect -q -ids locShape", "Invalid type!  Only a mesh or its transform can be specified!"},
-        {"rayIntersect", "A mesh or its transform node must be specified as a command argument, or using your "
-                         "current selection."},
+        {"rayIntersect -q -ids locShape",
+         "Invalid type!  Only a mesh or its transform can be specified!"},
+        {"rayIntersect",
+         "A mesh or its transform node must be specified as a command argument, or using your "
+         "current selection."},
     };
     for (const Case& c : cases) {
         clearOutput();

@@ -11,16 +11,19 @@
 namespace kttest {
 namespace {
 
-const std::vector<MPoint> kCube = {{-0.5, -0.5, 0.5}, {0.5, -0.5, 0.5}, {-0.5, 0.5, 0.5}, {0.5, 0.5, 0.5},
-                                   {-0.5, 0.5, -0.5}, {0.5, 0.5, -0.5}, {-0.5, -0.5, -0.5}, {0.5, -0.5, -0.5}};
+const std::vector<MPoint> kCube = {{-0.5, -0.5, 0.5},  {0.5, -0.5, 0.5},  {-0.5, 0.5, 0.5},
+                                   {0.5, 0.5, 0.5},    {-0.5, 0.5, -0.5}, {0.5, 0.5, -0.5},
+                                   {-0.5, -0.5, -0.5}, {0.5, -0.5, -0.5}};
 
 // Twelve bits of rounding over a product of a few matrices of unit size.
 constexpr double kTol = 1e-12;
 
-void expectPoints(const std::vector<MPoint>& actual, const std::vector<MPoint>& expected, const char* what) {
+void expectPoints(const std::vector<MPoint>& actual, const std::vector<MPoint>& expected,
+                  const char* what) {
     ASSERT_EQ(actual.size(), expected.size()) << what;
     for (size_t i = 0; i < actual.size(); ++i)
-        EXPECT_LT(actual[i].distanceTo(expected[i]), kTol) << what << ": point " << i << " is " << actual[i];
+        EXPECT_LT(actual[i].distanceTo(expected[i]), kTol)
+            << what << ": point " << i << " is " << actual[i];
 }
 
 std::vector<MPoint> offset(const std::vector<MPoint>& points, const MVector& by) {
@@ -30,7 +33,7 @@ std::vector<MPoint> offset(const std::vector<MPoint>& points, const MVector& by)
 }
 
 class SkinCluster : public SkinTest {
-protected:
+  protected:
     void SetUp() override {
         SkinTest::SetUp();
         mel("polyCube -ch 0; deformer -type ktSkinCluster pCube1;");
@@ -40,8 +43,8 @@ protected:
         std::string text;
         for (int i = 0; i < points; ++i)
             for (const auto& [k, w] : weights)
-                text += "setAttr ktSkinCluster1.skinWeightList[" + std::to_string(i) + "].skinWeights[" +
-                        std::to_string(k) + "] " + std::to_string(w) + ";";
+                text += "setAttr ktSkinCluster1.skinWeightList[" + std::to_string(i) +
+                        "].skinWeights[" + std::to_string(k) + "] " + std::to_string(w) + ";";
         mel(text);
     }
 };
@@ -85,7 +88,10 @@ TEST_F(SkinCluster, WeightsOfAThousandthOrLessAreDroppedAndNoneAreNormalised) {
     EXPECT_LT(p[1].distanceTo(MPoint(0.5 * 0.0011, 9.5 * 0.0011, 0.5 * 0.0011)), kTol) << p[1];
     // Weights summing to 0.5, one influence still and one raised by 10.
     for (int i = 2; i < 8; ++i)
-        EXPECT_LT(p[i].distanceTo(MPoint(kCube[i].x * 0.5, kCube[i].y * 0.5 + 2.5, kCube[i].z * 0.5)), kTol) << i;
+        EXPECT_LT(
+            p[i].distanceTo(MPoint(kCube[i].x * 0.5, kCube[i].y * 0.5 + 2.5, kCube[i].z * 0.5)),
+            kTol)
+            << i;
 }
 
 TEST_F(SkinCluster, TheBindingIsReadAgainOnlyWhenMarkedDirty) {
@@ -96,12 +102,14 @@ TEST_F(SkinCluster, TheBindingIsReadAgainOnlyWhenMarkedDirty) {
     EXPECT_LT(points("pCube1")[3].distanceTo(kCube[3]), kTol) << "the old weight stays in use";
     mel("setAttr ktSkinCluster1.dirty 1;");
     // (p × G × 0.5) × G⁻¹ with G a move by +1 in x: half the point, then -0.5 in x.
-    EXPECT_LT(points("pCube1")[3].distanceTo(MPoint(0.25 - 0.5, 0.25, 0.25)), kTol) << points("pCube1")[3];
+    EXPECT_LT(points("pCube1")[3].distanceTo(MPoint(0.25 - 0.5, 0.25, 0.25)), kTol)
+        << points("pCube1")[3];
     EXPECT_EQ(num("getAttr ktSkinCluster1.dirty"), 0);
 }
 
 TEST_F(SkinCluster, ConnectedInfluencesDriveThePoints) {
-    mel("createNode transform -n driver; connectAttr driver.worldMatrix[0] ktSkinCluster1.matrix[0];");
+    mel("createNode transform -n driver; connectAttr driver.worldMatrix[0] "
+        "ktSkinCluster1.matrix[0];");
     weightAll({{0, 1.0}});
     expectPoints(points("pCube1"), kCube, "at rest");
     mel("setAttr driver.ty 3;");
@@ -122,7 +130,8 @@ TEST_F(SkinCluster, OneTaskAndSixtyFourTasksGiveTheSamePositions) {
     MPlug lists = MFnDependencyNode(node("gridSkin")).findPlug("skinWeightList");
     for (unsigned int i = 0; i < undeformed.size(); ++i)
         for (unsigned int k = 0; k < 4; ++k)
-            ASSERT_TRUE(lists.elementByLogicalIndex(i).child(0).elementByLogicalIndex(k).setValue(weight(rng)));
+            ASSERT_TRUE(lists.elementByLogicalIndex(i).child(0).elementByLogicalIndex(k).setValue(
+                weight(rng)));
     mel("setAttr gridSkin.numTasks 1; setAttr gridSkin.dirty 1;");
     const std::vector<MPoint> one = points("grid");
     mel("setAttr gridSkin.numTasks 64; setAttr gridSkin.dirty 1;");
@@ -142,9 +151,11 @@ TEST_F(SkinCluster, AFailedBindingIsReportedAndTriedAgain) {
     const std::vector<MPoint> unchanged = points("pCube1");
     const std::string report = testing::internal::GetCapturedStderr();
     expectPoints(unchanged, kCube, "failed binding");
-    EXPECT_NE(report.find("\nAPI error detected in ktSkinClusterNode at line 75\n"), std::string::npos)
+    EXPECT_NE(report.find("\nAPI error detected in ktSkinClusterNode at line 75\n"),
+              std::string::npos)
         << report;
-    EXPECT_NE(output().find("ktSkinCluster1: the bind geometry matrix cannot be inverted."), std::string::npos)
+    EXPECT_NE(output().find("ktSkinCluster1: the bind geometry matrix cannot be inverted."),
+              std::string::npos)
         << output();
     setMatrix("ktSkinCluster1.geomMatrix", MMatrix());
     expectPoints(points("pCube1"), offset(kCube, {0, 1, 0}), "bound again");

@@ -17,7 +17,7 @@
 namespace kttest {
 
 class SkinTest : public ModuleTest {
-protected:
+  protected:
     static MDagPath path(const std::string& name) {
         MSelectionList list;
         MDagPath p;
@@ -38,7 +38,8 @@ protected:
     }
     std::vector<double> numbers(const std::string& source) {
         MDoubleArray result;
-        EXPECT_TRUE(MGlobal::executeCommand(MString(source.c_str()), result)) << source << "\n" << output();
+        EXPECT_TRUE(MGlobal::executeCommand(MString(source.c_str()), result)) << source << "\n"
+                                                                              << output();
         return result.items();
     }
     /// setAttr of a matrix plug.

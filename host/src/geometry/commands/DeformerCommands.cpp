@@ -24,7 +24,8 @@ void changeMembers(GeometryEdit& edit, Node& set, const std::function<void()>& c
     const std::vector<SetMember> before = setMembers(set);
     change();
     const std::vector<SetMember> after = setMembers(set);
-    edit.record([node, before] { setSetMembers(*node, before); }, [node, after] { setSetMembers(*node, after); });
+    edit.record([node, before] { setSetMembers(*node, before); },
+                [node, after] { setSetMembers(*node, after); });
 }
 
 // A geometry the deformer is put on: its shape and the points named (none: all of them).
@@ -44,7 +45,8 @@ bool gatherDeformed(const MSelectionList& list, std::vector<Deformed>& out, std:
             return false;
         }
         // A copy: the points of several items may be merged into it.
-        if (IndexedComponent* c = componentOf(item.component)) d.component = makeComponent(c->apiType(), c->elements());
+        if (IndexedComponent* c = componentOf(item.component))
+            d.component = makeComponent(c->apiType(), c->elements());
         auto same = std::find_if(out.begin(), out.end(), [&](const Deformed& e) {
             return e.shapePath.back() == d.shapePath.back();
         });
@@ -52,9 +54,11 @@ bool gatherDeformed(const MSelectionList& list, std::vector<Deformed>& out, std:
             out.push_back(d);
         } else if (!same->component.isNull()) {
             // Points named twice or more deform once; a whole shape covers any of its parts.
-            if (d.component.isNull()) same->component = MObject();
+            if (d.component.isNull())
+                same->component = MObject();
             else
-                for (int i : componentOf(d.component)->elements()) componentOf(same->component)->add(i);
+                for (int i : componentOf(d.component)->elements())
+                    componentOf(same->component)->add(i);
         }
     }
     return true;
@@ -67,7 +71,7 @@ Value boolValue(bool on) {
 }
 
 class DeformerCommand : public GeometryCommand {
-public:
+  public:
     static MSyntax newSyntax() {
         MSyntax s;
         s.addFlag("-typ", "-type", MSyntax::kString);
@@ -79,7 +83,8 @@ public:
 
     MStatus run(const MArgDatabase& args) override {
         MString typeName, name;
-        if (!args.isFlagSet("-typ")) return error("deformer: Use -type to say which deformer to create.");
+        if (!args.isFlagSet("-typ"))
+            return error("deformer: Use -type to say which deformer to create.");
         args.getFlagArgument("-typ", 0, typeName);
         if (args.isFlagSet("-n")) args.getFlagArgument("-n", 0, name);
         const NodeType* type = NodeTypeRegistry::instance().find(typeName.str());
@@ -99,9 +104,11 @@ public:
                                     attributePath(ObjectSetAttributes::usedBy, {0}), why))
             return fail("deformer: " + why);
         for (size_t i = 0; i < geometries.size(); ++i)
-            if (!insert(*deformer, static_cast<int>(i), geometries[i], why)) return fail("deformer: " + why);
+            if (!insert(*deformer, static_cast<int>(i), geometries[i], why))
+                return fail("deformer: " + why);
         changeMembers(m_edit, *set, [&] {
-            for (const Deformed& d : geometries) addSetMember(*set, *d.shapePath.back(), d.component);
+            for (const Deformed& d : geometries)
+                addSetMember(*set, *d.shapePath.back(), d.component);
         });
         MStringArray result;
         result.append(MString(deformer->name()));
@@ -109,7 +116,7 @@ public:
         return MS::kSuccess;
     }
 
-private:
+  private:
     // Puts the deformer between the shape and what fed it: the original geometry stays
     // upstream in an intermediate shape, unless another deformer already feeds the shape,
     // in which case this one goes after it.
@@ -125,7 +132,8 @@ private:
             if (!m_edit.connect(*was.source, was.sourcePath, deformer, input, why)) return false;
         } else {
             NodePtr orig = original(shape, d.shapePath, why);
-            if (!orig || !m_edit.connect(*orig, attributePath(M::worldMesh, {0}), deformer, input, why))
+            if (!orig ||
+                !m_edit.connect(*orig, attributePath(M::worldMesh, {0}), deformer, input, why))
                 return false;
         }
         NodePtr group = m_edit.createNode(kGroupIdTypeName, "groupId#", nullptr, why);
@@ -135,7 +143,8 @@ private:
         m_edit.setValue(*group, attributePath(GroupIdAttributes::groupId), id);
         return m_edit.connect(*group, attributePath(GroupIdAttributes::groupId), deformer,
                               attributePath(MPxGeometryFilter::groupId, {index}), why) &&
-               m_edit.connect(deformer, attributePath(MPxGeometryFilter::outputGeom, {index}), shape, inMesh, why);
+               m_edit.connect(deformer, attributePath(MPxGeometryFilter::outputGeom, {index}),
+                              shape, inMesh, why);
     }
 
     // The intermediate shape that keeps what the shape showed: its history moves there with
@@ -182,10 +191,12 @@ MStringArray memberNames(Node& set) {
 }
 
 // A member as sets takes it: the node an item names, with the item's component.
-Node* memberNode(const MSelectionList::Item& item) { return nodeOf(item.node); }
+Node* memberNode(const MSelectionList::Item& item) {
+    return nodeOf(item.node);
+}
 
 class SetsCommand : public GeometryCommand {
-public:
+  public:
     static MSyntax newSyntax() {
         MSyntax s;
         s.addFlag("-n", "-name", MSyntax::kString);
@@ -217,7 +228,7 @@ public:
         return create(args);
     }
 
-private:
+  private:
     // The set a flag names; null after reporting when it names none.
     Node* setNamed(const MArgDatabase& args, const char* flag) {
         MString name;
@@ -245,7 +256,8 @@ private:
         MSelectionList list;
         if (!args.isFlagSet("-em") && !objects(args, list)) return MS::kFailure;
         std::string why;
-        NodePtr set = m_edit.createNode(kObjectSetTypeName, name.isEmpty() ? "set#" : name.str(), nullptr, why);
+        NodePtr set = m_edit.createNode(kObjectSetTypeName, name.isEmpty() ? "set#" : name.str(),
+                                        nullptr, why);
         if (!set) return fail("sets: " + why);
         changeMembers(m_edit, *set, [&] {
             for (const MSelectionList::Item& item : list.items())
@@ -262,8 +274,10 @@ private:
         changeMembers(m_edit, *set, [&] {
             for (const MSelectionList::Item& item : list.items())
                 if (Node* n = memberNode(item)) {
-                    if (add) addSetMember(*set, *n, item.component);
-                    else removeSetMember(*set, *n, item.component);
+                    if (add)
+                        addSetMember(*set, *n, item.component);
+                    else
+                        removeSetMember(*set, *n, item.component);
                 }
         });
         return MS::kSuccess;
@@ -292,7 +306,8 @@ private:
         args.getObjects(named);
         if (named.length() != 1) return error("sets: Name one set to query.");
         Node* set = Graph::instance().findNode(named[0].str());
-        if (!set || !isObjectSet(*set)) return error("sets: '" + named[0].str() + "' is not a set.");
+        if (!set || !isObjectSet(*set))
+            return error("sets: '" + named[0].str() + "' is not a set.");
         setResult(memberNames(*set));
         return MS::kSuccess;
     }

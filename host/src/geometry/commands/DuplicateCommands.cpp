@@ -16,12 +16,13 @@ namespace kthost {
 namespace {
 
 bool isIntermediate(Node& node) {
-    Slot* slot = Graph::instance().storedSlot(node, attributePath(DagAttributes::intermediateObject));
+    Slot* slot =
+        Graph::instance().storedSlot(node, attributePath(DagAttributes::intermediateObject));
     return slot && slot->value.asDouble() != 0.0;
 }
 
 class DuplicateCommand : public GeometryCommand {
-public:
+  public:
     static MSyntax newSyntax() {
         MSyntax s;
         s.addFlag("-n", "-name", MSyntax::kString);
@@ -44,26 +45,30 @@ public:
         std::string why;
         for (const MSelectionList::Item& item : list.items()) {
             Node* node = nodeOf(item.node);
-            if (!node || (isDagNode(*node) && isWorld(*node))) return fail("duplicate: the world cannot be duplicated.");
+            if (!node || (isDagNode(*node) && isWorld(*node)))
+                return fail("duplicate: the world cannot be duplicated.");
             Node* parent = nullptr;
-            if (isDagNode(*node) && item.dagPath.size() > 1) parent = nodeOf(item.dagPath[item.dagPath.size() - 2]);
-            const std::string rootName = name.isEmpty() || roots.length() ? node->name() : name.str();
+            if (isDagNode(*node) && item.dagPath.size() > 1)
+                parent = nodeOf(item.dagPath[item.dagPath.size() - 2]);
+            const std::string rootName =
+                name.isEmpty() || roots.length() ? node->name() : name.str();
             std::vector<std::string> created;
             NodePtr copy = duplicate(*node, parent, rootName, created, why);
             if (!copy) return fail("duplicate: " + why);
             roots.add(copy->asMObject());
-            for (size_t k = 0; k < (rootsOnly ? 1 : created.size()); ++k) result.append(MString(created[k]));
+            for (size_t k = 0; k < (rootsOnly ? 1 : created.size()); ++k)
+                result.append(MString(created[k]));
         }
         m_edit.select(roots);
         setResult(result);
         return MS::kSuccess;
     }
 
-private:
+  private:
     // A copy of `node` (and, for a DAG node, of its visible children) with the values the
     // user set; a mesh shape's copy owns the geometry the original shows, without history.
-    NodePtr duplicate(Node& node, Node* parent, const std::string& name, std::vector<std::string>& created,
-                      std::string& why) {
+    NodePtr duplicate(Node& node, Node* parent, const std::string& name,
+                      std::vector<std::string>& created, std::string& why) {
         NodePtr copy = m_edit.createNode(node.type().name, name, parent, why);
         if (!copy) return nullptr;
         created.push_back(copy->name());
@@ -82,7 +87,8 @@ private:
             if (isIntermediate(*child)) continue;
             // A shape named after its transform is named after the copy.
             const bool follows = child->name() == shapeNameFor(node.name());
-            if (!duplicate(*child, copy.get(), follows ? shapeNameFor(copy->name()) : child->name(), created, why))
+            if (!duplicate(*child, copy.get(), follows ? shapeNameFor(copy->name()) : child->name(),
+                           created, why))
                 return nullptr;
         }
         return copy;
@@ -102,7 +108,7 @@ private:
 
 // Computes what is out of date: the plugs named, or every output of the nodes named.
 class DgevalCommand : public BuiltinCommand {
-public:
+  public:
     static MSyntax newSyntax() {
         MSyntax s;
         s.addFlag("-src", "-src");
@@ -132,7 +138,7 @@ public:
         return MS::kSuccess;
     }
 
-private:
+  private:
     // A plug, or each element of an array plug that exists or feeds a connection (the
     // whole array when there is none).
     static void evaluateAll(Node& node, const PlugPath& path) {

@@ -20,7 +20,11 @@ bool meshShapePath(const MSelectionList::Item& item, DagChain& shapePath) {
     return meshShapeChain(chain, shapePath);
 }
 
-double uiDistanceIn(double value) { return fromUiUnits(UnitKind::Distance, value); }
-double uiDistanceOut(double value) { return toUiUnits(UnitKind::Distance, value); }
+double uiDistanceIn(double value) {
+    return fromUiUnits(UnitKind::Distance, value);
+}
+double uiDistanceOut(double value) {
+    return toUiUnits(UnitKind::Distance, value);
+}
 
 }  // namespace kthost

@@ -22,7 +22,7 @@ void registerDuplicateCommands();
 
 /// A command whose changes are one GeometryEdit, undone and redone as a whole.
 class GeometryCommand : public BuiltinCommand {
-public:
+  public:
     bool isUndoable() const override { return true; }
     MStatus undoIt() override {
         m_edit.undo();
@@ -33,7 +33,7 @@ public:
         return MS::kSuccess;
     }
 
-protected:
+  protected:
     /// Takes back what the command did so far and reports `text`.
     MStatus fail(const std::string& text) {
         m_edit.rollBack();

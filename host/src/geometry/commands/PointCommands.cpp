@@ -36,7 +36,7 @@ DagChain chainOfItem(const MSelectionList::Item& item) {
 }
 
 class PointPositionCommand : public BuiltinCommand {
-public:
+  public:
     static MSyntax newSyntax() {
         MSyntax s;
         s.addFlag("-w", "-world");
@@ -51,7 +51,8 @@ public:
         if (!args.getObjects(list)) return MS::kFailure;
         const std::vector<MSelectionList::Item> items = componentItems(list);
         IndexedComponent* component = items.size() == 1 ? componentOf(items[0].component) : nullptr;
-        if (!component || component->apiType() != MFn::kMeshVertComponent || component->count() != 1) {
+        if (!component || component->apiType() != MFn::kMeshVertComponent ||
+            component->count() != 1) {
             MStringArray names;
             list.getSelectionStrings(names);
             return error("pointPosition: '" + (names.length() ? names[0].str() : std::string()) +
@@ -60,7 +61,8 @@ public:
         Node& shape = *nodeOf(items[0].node);
         auto mesh = shapeMesh(shape);
         const int vertex = component->at(0);
-        if (!mesh || vertex >= mesh->vertexCount()) return error("pointPosition: the point no longer exists.");
+        if (!mesh || vertex >= mesh->vertexCount())
+            return error("pointPosition: the point no longer exists.");
         MPoint p = mesh->points()[vertex];
         if (!args.isFlagSet("-l")) p = p * dagPathFor(chainOfItem(items[0])).inclusiveMatrix();
         MDoubleArray result;
@@ -83,13 +85,20 @@ bool readMove(const MArgList& args, MoveRequest& request, std::string& error) {
     for (const MArgList::Arg& arg : args.args()) {
         if (isFlagWord(arg)) {
             const std::string& f = arg.text;
-            if (f == "-r" || f == "-relative") request.relative = true;
-            else if (f == "-a" || f == "-absolute") request.relative = false;
-            else if (f == "-os" || f == "-objectSpace" || f == "-ls" || f == "-localSpace") request.objectSpace = true;
-            else if (f == "-ws" || f == "-worldSpace") request.objectSpace = false;
-            else if (f == "-x" || f == "-moveX") request.axes[0] = true;
-            else if (f == "-y" || f == "-moveY") request.axes[1] = true;
-            else if (f == "-z" || f == "-moveZ") request.axes[2] = true;
+            if (f == "-r" || f == "-relative")
+                request.relative = true;
+            else if (f == "-a" || f == "-absolute")
+                request.relative = false;
+            else if (f == "-os" || f == "-objectSpace" || f == "-ls" || f == "-localSpace")
+                request.objectSpace = true;
+            else if (f == "-ws" || f == "-worldSpace")
+                request.objectSpace = false;
+            else if (f == "-x" || f == "-moveX")
+                request.axes[0] = true;
+            else if (f == "-y" || f == "-moveY")
+                request.axes[1] = true;
+            else if (f == "-z" || f == "-moveZ")
+                request.axes[2] = true;
             else {
                 error = "move: the flag " + f + " does not apply to components";
                 return false;
@@ -97,13 +106,16 @@ bool readMove(const MArgList& args, MoveRequest& request, std::string& error) {
             continue;
         }
         double number;
-        if (request.objects.empty() && argToDouble(arg, number)) request.values.push_back(number);
-        else request.objects.push_back(argToString(arg));
+        if (request.objects.empty() && argToDouble(arg, number))
+            request.values.push_back(number);
+        else
+            request.objects.push_back(argToString(arg));
     }
     const int restricted = request.axes[0] + request.axes[1] + request.axes[2];
     if (request.values.empty() || request.values.size() > 3 ||
         (restricted == 0 && request.values.size() != 3) ||
-        (restricted > 0 && request.values.size() != 3 && static_cast<int>(request.values.size()) != restricted)) {
+        (restricted > 0 && request.values.size() != 3 &&
+         static_cast<int>(request.values.size()) != restricted)) {
         error = "move: give three values, or one for each of -x, -y and -z";
         return false;
     }
@@ -130,8 +142,9 @@ MoveValues moveValues(const MoveRequest& request) {
 }
 
 class ComponentMoveCommand : public GeometryCommand {
-public:
-    explicit ComponentMoveCommand(const CommandEntry* fallback) : m_fallback(fallback ? *fallback : CommandEntry()) {}
+  public:
+    explicit ComponentMoveCommand(const CommandEntry* fallback)
+        : m_fallback(fallback ? *fallback : CommandEntry()) {}
 
     MStatus doIt(const MArgList& args) override {
         MoveRequest request;
@@ -140,11 +153,15 @@ public:
         if (!readMove(args, request, why) || !resolve(request, items)) return handOver(args);
         return moveAll(request, items);
     }
-    MStatus undoIt() override { return m_replaced ? m_replaced->undoIt() : GeometryCommand::undoIt(); }
-    MStatus redoIt() override { return m_replaced ? m_replaced->redoIt() : GeometryCommand::redoIt(); }
+    MStatus undoIt() override {
+        return m_replaced ? m_replaced->undoIt() : GeometryCommand::undoIt();
+    }
+    MStatus redoIt() override {
+        return m_replaced ? m_replaced->redoIt() : GeometryCommand::redoIt();
+    }
     bool isUndoable() const override { return m_replaced ? m_replaced->isUndoable() : true; }
 
-private:
+  private:
     // Component items of the named objects (or of the selection when none are named); false
     // when there is none, so that the move is the DAG layer's.
     bool resolve(const MoveRequest& request, std::vector<MSelectionList::Item>& items) {
@@ -180,14 +197,16 @@ private:
         for (auto& [shape, entry] : shapes) {
             auto mesh = shapeMesh(*shape);
             if (!mesh) continue;
-            const MMatrix world = request.objectSpace ? MMatrix() : dagPathFor(entry.first).inclusiveMatrix();
+            const MMatrix world =
+                request.objectSpace ? MMatrix() : dagPathFor(entry.first).inclusiveMatrix();
             const MMatrix inverse = world.inverse();
             std::vector<MPoint> points = mesh->points();
             for (int i : entry.second) {
                 if (i >= static_cast<int>(points.size())) continue;
                 MPoint p = points[i] * world;
                 for (int a = 0; a < 3; ++a)
-                    if (values.changes[a]) p[a] = request.relative ? p[a] + values.value[a] : values.value[a];
+                    if (values.changes[a])
+                        p[a] = request.relative ? p[a] + values.value[a] : values.value[a];
                 points[i] = p * inverse;
                 points[i].w = 1.0;
             }
@@ -202,7 +221,8 @@ private:
                                    attributePath(MeshShapeAttributes::pnts)};
         auto snapshot = [&] {
             std::vector<std::shared_ptr<Slot>> slots;
-            for (const PlugPath& p : paths) slots.push_back(Graph::instance().storedSlot(shape, p)->clone());
+            for (const PlugPath& p : paths)
+                slots.push_back(Graph::instance().storedSlot(shape, p)->clone());
             return slots;
         };
         auto restore = [paths](Node& node, const std::vector<std::shared_ptr<Slot>>& slots) {
@@ -230,7 +250,8 @@ void registerPointCommands() {
     CommandEntry entry;
     entry.name = "move";
     entry.creator = [fallback] {
-        return static_cast<void*>(static_cast<MPxCommand*>(new ComponentMoveCommand(fallback.get())));
+        return static_cast<void*>(
+            static_cast<MPxCommand*>(new ComponentMoveCommand(fallback.get())));
     };
     CommandTable::instance().add(std::move(entry));
 }

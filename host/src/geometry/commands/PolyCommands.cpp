@@ -13,8 +13,8 @@ namespace {
 
 // A new transform with an empty mesh shape below it, both recorded in `edit`; the shape is
 // named after the transform as the package names shapes.
-bool createMeshObject(GeometryEdit& edit, const std::string& name, NodePtr& transform, NodePtr& shape,
-                      std::string& error) {
+bool createMeshObject(GeometryEdit& edit, const std::string& name, NodePtr& transform,
+                      NodePtr& shape, std::string& error) {
     transform = edit.createNode("transform", name, nullptr, error);
     if (!transform) return false;
     shape = edit.createNode(kMeshTypeName, shapeNameFor(transform->name()), transform.get(), error);
@@ -23,7 +23,8 @@ bool createMeshObject(GeometryEdit& edit, const std::string& name, NodePtr& tran
 
 MSyntax primitiveSyntax(const PrimitiveKind& kind) {
     MSyntax s;
-    for (const PrimitiveParam& p : kind.params) s.addFlag(p.flagShort, p.flagLong, MSyntax::kDouble);
+    for (const PrimitiveParam& p : kind.params)
+        s.addFlag(p.flagShort, p.flagLong, MSyntax::kDouble);
     s.addFlag("-ax", "-axis", MSyntax::kDouble, MSyntax::kDouble, MSyntax::kDouble);
     s.addFlag("-n", "-name", MSyntax::kString);
     s.addFlag("-ch", "-constructionHistory", MSyntax::kBoolean);
@@ -33,7 +34,7 @@ MSyntax primitiveSyntax(const PrimitiveKind& kind) {
 }
 
 class PolyPrimitiveCommand : public GeometryCommand {
-public:
+  public:
     explicit PolyPrimitiveCommand(const PrimitiveKind& kind) : m_kind(kind) {}
 
     MStatus run(const MArgDatabase& args) override {
@@ -55,7 +56,8 @@ public:
 
         std::string why;
         NodePtr transform, shape;
-        if (!createMeshObject(m_edit, name.isEmpty() ? std::string(m_kind.objectName) + "#" : name.str(),
+        if (!createMeshObject(m_edit,
+                              name.isEmpty() ? std::string(m_kind.objectName) + "#" : name.str(),
                               transform, shape, why))
             return fail(m_kind.name + std::string(": ") + why);
         MStringArray result;
@@ -85,13 +87,13 @@ public:
         return MS::kSuccess;
     }
 
-private:
+  private:
     const PrimitiveKind& m_kind;
 };
 
 // polyCreateFacet -p x y z -p …: one polygon through the given points, without history.
 class PolyCreateFacetCommand : public GeometryCommand {
-public:
+  public:
     static MSyntax newSyntax() {
         MSyntax s;
         s.addFlag("-p", "-point", MSyntax::kDouble, MSyntax::kDouble, MSyntax::kDouble);
@@ -110,7 +112,8 @@ public:
             points.emplace_back(uiDistanceIn(list.asDouble(0)), uiDistanceIn(list.asDouble(1)),
                                 uiDistanceIn(list.asDouble(2)));
         }
-        if (points.size() < 3) return error("polyCreateFacet: A facet needs at least three points.");
+        if (points.size() < 3)
+            return error("polyCreateFacet: A facet needs at least three points.");
         std::vector<int> connects;
         for (size_t i = 0; i < points.size(); ++i) connects.push_back(static_cast<int>(i));
         auto mesh = std::make_shared<MeshData>();
@@ -121,7 +124,8 @@ public:
         MString name;
         if (args.isFlagSet("-n")) args.getFlagArgument("-n", 0, name);
         NodePtr transform, shape;
-        if (!createMeshObject(m_edit, name.isEmpty() ? "polySurface#" : name.str(), transform, shape, why))
+        if (!createMeshObject(m_edit, name.isEmpty() ? "polySurface#" : name.str(), transform,
+                              shape, why))
             return fail("polyCreateFacet: " + why);
         setShapeGeometry(*shape, mesh);
         MSelectionList selection;
@@ -141,7 +145,9 @@ void registerPolyCommands() {
         CommandEntry entry;
         entry.name = kind.name;
         const PrimitiveKind* k = &kind;
-        entry.creator = [k] { return static_cast<void*>(static_cast<MPxCommand*>(new PolyPrimitiveCommand(*k))); };
+        entry.creator = [k] {
+            return static_cast<void*>(static_cast<MPxCommand*>(new PolyPrimitiveCommand(*k)));
+        };
         entry.syntaxCreator = [k] { return primitiveSyntax(*k); };
         CommandTable::instance().add(std::move(entry));
     }
