@@ -103,6 +103,24 @@ const Vector3* SparseDeltas::find(std::uint32_t point) const {
     return it != entries_.end() && it->first == point ? &it->second : nullptr;
 }
 
+const Vector3* SparseDeltas::findFrom(std::uint32_t point, std::size_t& cursor) const {
+    const std::size_t size = entries_.size();
+    const bool behind = cursor > size || (cursor > 0 && entries_[cursor - 1].first >= point);
+    if (behind) {
+        cursor = static_cast<std::size_t>(findEntry(entries_, point) - entries_.begin());
+    } else {
+        for (int steps = 0; cursor < size && entries_[cursor].first < point && steps < 8; ++steps)
+            ++cursor;
+        if (cursor < size && entries_[cursor].first < point)
+            cursor = static_cast<std::size_t>(
+                std::lower_bound(entries_.begin() + static_cast<std::ptrdiff_t>(cursor), entries_.end(),
+                                 point, [](const auto& e, std::uint32_t p) { return e.first < p; }) -
+                entries_.begin());
+    }
+    if (cursor < size && entries_[cursor].first == point) return &entries_[cursor++].second;
+    return nullptr;
+}
+
 void normalizeWeights(std::vector<double>& weights, std::uint64_t poseCount) {
     if (poseCount < 2) return;
     double sum = 0.0;
@@ -233,7 +251,7 @@ Vector3 PoseEvaluation::deformPoint(const Vector3& objectPoint, std::uint32_t po
     const Vector3 world = transformPoint(objectPoint, localToWorld_);
     Vector3 posed = world;
     for (const ShareTerm& term : terms_) {
-        const Vector3* stored = term.deltas->find(pointIndex);
+        const Vector3* stored = term.deltas->findFrom(pointIndex, term.cursor);
         if (!stored) continue;
         const Vector3 delta = term.rotates ? rotate(*stored, term.toWorld) : *stored;
         for (int axis = 0; axis < 3; ++axis)

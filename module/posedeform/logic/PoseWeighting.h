@@ -49,6 +49,9 @@ class SparseDeltas {
     void set(std::uint32_t point, const Vector3& delta);
     /// The delta of point `point`, or null when it has none.
     const Vector3* find(std::uint32_t point) const;
+    /// The same, resuming from `cursor` (a position kept by the caller): points asked for in
+    /// ascending order cost O(1) each, any other order falls back to a binary search.
+    const Vector3* findFrom(std::uint32_t point, std::size_t& cursor) const;
     std::size_t size() const { return entries_.size(); }
 
   private:
@@ -130,6 +133,9 @@ class PoseEvaluation {
         double factor;  // strength x pose weight
         bool rotates;
         Matrix4 toWorld;
+        // Where the last lookup ended: deform visits points in ascending order. This makes
+        // deformPoint unsafe to call from several threads at once.
+        mutable std::size_t cursor = 0;
     };
 
     void weighPoses(const PoseSettings& settings);
