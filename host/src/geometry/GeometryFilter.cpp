@@ -85,7 +85,13 @@ MStatus deformOutput(MPxGeometryFilter& filter, MDataBlock& block, unsigned int 
     if (block.inputValue(MPxNode::state).asShort() == 1) return MS::kSuccess;  // HasNoEffect
     MItGeometry points(out, static_cast<unsigned int>(group), false, &status);
     if (!status) return status;
-    return filter.deform(block, points, localToWorld, index);
+    // The weights are looked up once per deform and forgotten after it, so no handle outlives
+    // the data it points into.
+    auto* deformer = dynamic_cast<MPxDeformerNode*>(&filter);
+    if (deformer) deformer->hostResetWeightCache();
+    status = filter.deform(block, points, localToWorld, index);
+    if (deformer) deformer->hostResetWeightCache();
+    return status;
 }
 
 }  // namespace
@@ -116,12 +122,17 @@ MPxDeformerNode::~MPxDeformerNode() = default;
 
 float MPxDeformerNode::weightValue(MDataBlock& mblock, unsigned int multiIndex,
                                    unsigned int wtIndex) {
-    MStatus status;
-    MArrayDataHandle lists = mblock.inputArrayValue(weightList, &status);
-    if (!status || !lists.jumpToElement(multiIndex)) return 1.0f;
-    MArrayDataHandle values(lists.inputValue().child(weights), &status);
-    if (!status || !values.jumpToElement(wtIndex)) return 1.0f;
-    return values.inputValue().asFloat();
+    if (!m_weightsCached || m_weightsIndex != multiIndex) {
+        MStatus status;
+        MArrayDataHandle lists = mblock.inputArrayValue(weightList, &status);
+        m_weightsPresent = status && lists.jumpToElement(multiIndex);
+        if (m_weightsPresent) m_weights = MArrayDataHandle(lists.inputValue().child(weights), &status);
+        m_weightsPresent = m_weightsPresent && status;
+        m_weightsIndex = multiIndex;
+        m_weightsCached = true;
+    }
+    if (!m_weightsPresent || !m_weights.jumpToElement(wtIndex)) return 1.0f;
+    return m_weights.inputValue().asFloat();
 }
 
 namespace kthost {
