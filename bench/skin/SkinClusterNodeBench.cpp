@@ -4,6 +4,7 @@
 // the points are read, skinned on the thread pool and written back. The kernel iteration
 // skins the same points with the same binding, matrices and task split on the same pool,
 // with none of that traffic; the difference is what the host and the node's glue cost.
+#include "skin/SkinTasks.h"
 #include <skin/logic/SkinKernel.h>
 
 #include "dg/Graph.h"
@@ -149,23 +150,6 @@ void BM_SkinClusterThroughTheHost(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(s.input.length()) * state.iterations());
 }
 
-struct TaskRecord {
-    const SkinPass* pass;
-    TaskRange range;
-};
-
-MThreadRetVal skinTask(void* data) {
-    const auto* task = static_cast<const TaskRecord*>(data);
-    skinRange(*task->pass, task->range.begin, task->range.end);
-    return 0;
-}
-
-void region(void* data, MThreadRootTask* root) {
-    for (TaskRecord& t : *static_cast<std::vector<TaskRecord>*>(data))
-        MThreadPool::createTask(skinTask, &t, root);
-    MThreadPool::executeAndJoin(root);
-}
-
 void BM_SkinKernelAlone(benchmark::State& state) {
     Scene& s = scene();
     SkinPass pass;
@@ -173,10 +157,8 @@ void BM_SkinKernelAlone(benchmark::State& state) {
     pass.skinMatrices = s.skin.data();
     pass.input = {&s.input[0].x, s.input.length(), 4};
     pass.output = {&s.output[0].x, s.output.length(), 4};
-    std::vector<TaskRecord> records;
-    for (const TaskRange& r : s.ranges) records.push_back({&pass, r});
     for (auto _ : state) {
-        MThreadPool::newParallelRegion(region, &records);
+        runSkinTasks(pass, s.ranges);
         benchmark::DoNotOptimize(pass.output.data);
     }
     state.SetItemsProcessed(static_cast<int64_t>(s.input.length()) * state.iterations());

@@ -3,9 +3,9 @@
 #include "posedeform/logic/PoseWeighting.h"
 
 #include <maya/MArrayDataHandle.h>
+#include "plugin/AttributeBuilders.h"
+
 #include <maya/MDataBlock.h>
-#include <maya/MFnCompoundAttribute.h>
-#include <maya/MFnEnumAttribute.h>
 #include <maya/MFnMatrixAttribute.h>
 #include <maya/MFnNumericAttribute.h>
 #include <maya/MFnTypedAttribute.h>
@@ -54,27 +54,7 @@ MObject number(const char* longName, const char* shortName, MFnNumericData::Type
     return attr;
 }
 
-MObject enumeration(const char* longName, const char* shortName, short value,
-                    std::initializer_list<const char*> fields, bool keyable) {
-    MFnEnumAttribute fn;
-    MObject attr = fn.create(longName, shortName, value);
-    short index = 0;
-    for (const char* field : fields) fn.addField(field, index++);
-    fn.setKeyable(keyable);
-    return attr;
-}
 
-MObject compound(const char* longName, const char* shortName,
-                 std::initializer_list<const MObject*> children, bool array = false) {
-    MFnCompoundAttribute fn;
-    MObject attr = fn.create(longName, shortName);
-    for (const MObject* child : children) fn.addChild(*child);
-    if (array) {
-        fn.setArray(true);
-        fn.setUsesArrayDataBuilder(true);
-    }
-    return attr;
-}
 
 MObject matrix(const char* longName, const char* shortName, bool array = false) {
     MFnMatrixAttribute fn;
@@ -86,12 +66,6 @@ MObject matrix(const char* longName, const char* shortName, bool array = false) 
     return attr;
 }
 
-Matrix4 toArray(const MMatrix& m) {
-    Matrix4 out;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) out[r * 4 + c] = m(r, c);
-    return out;
-}
 
 }  // namespace
 
@@ -107,19 +81,19 @@ MStatus ktPoseDeformer::initialize() {
         fn.setKeyable(true);
         fn.setMin(0);
     }
-    blendMode = enumeration("blendMode", "bmod", kRbfLuFactorize,
+    blendMode = kt::enumAttribute("blendMode", "bmod", kRbfLuFactorize,
                             {"Additive", "Normalize", "RBF-LUFactorize"}, true);
-    deformSpace = enumeration("deformSpace", "dspc", kJointSpace, {"joint-space", "pose-space"}, true);
+    deformSpace = kt::enumAttribute("deformSpace", "dspc", kJointSpace, {"joint-space", "pose-space"}, true);
     userScaleX = number("userScaleX", "usx", MFnNumericData::kDouble, 1.0, true);
     userScaleY = number("userScaleY", "usy", MFnNumericData::kDouble, 1.0, true);
     userScaleZ = number("userScaleZ", "usz", MFnNumericData::kDouble, 1.0, true);
-    userScale = compound("userScale", "uscl", {&userScaleX, &userScaleY, &userScaleZ});
-    inputSettings = compound("inputSettings", "inset",
+    userScale = kt::compoundAttribute("userScale", "uscl", {&userScaleX, &userScaleY, &userScaleZ});
+    inputSettings = kt::compoundAttribute("inputSettings", "inset",
                              {&avgPoseSepRBF, &blendMode, &deformSpace, &isolate, &userScale});
 
     // inputData: worldMatrix[] of the drivers
     worldMatrix = matrix("worldMatrix", "wm", true);
-    inputData = compound("inputData", "indat", {&worldMatrix});
+    inputData = kt::compoundAttribute("inputData", "indat", {&worldMatrix});
 
     // pose[]: poseName, poseWeight, poseXForm[] (Str, Idx, WorldMatrix, ReadAxis, NumPts,
     //         poseDelta[] (X, Y, Z)), poseActive
@@ -131,18 +105,18 @@ MStatus ktPoseDeformer::initialize() {
     poseXFormStr = number("poseXFormStr", "pxstr", MFnNumericData::kDouble, 0.0);
     poseXFormIdx = number("poseXFormIdx", "pxidx", MFnNumericData::kInt, -1);
     poseXFormWorldMatrix = matrix("poseXFormWorldMatrix", "pxmat");
-    poseXFormReadAxis = enumeration("poseXFormReadAxis", "pxaxi", 1, {"X-Axis", "Y-Axis", "Z-Axis"}, false);
+    poseXFormReadAxis = kt::enumAttribute("poseXFormReadAxis", "pxaxi", 1, {"X-Axis", "Y-Axis", "Z-Axis"}, false);
     poseXFormNumPts = number("poseXFormNumPts", "pxnpt", MFnNumericData::kInt, 0);
     poseDeltaX = number("poseDeltaX", "pdx", MFnNumericData::kDouble, 0.0);
     poseDeltaY = number("poseDeltaY", "pdy", MFnNumericData::kDouble, 0.0);
     poseDeltaZ = number("poseDeltaZ", "pdz", MFnNumericData::kDouble, 0.0);
-    poseDelta = compound("poseDelta", "pdlt", {&poseDeltaX, &poseDeltaY, &poseDeltaZ}, true);
-    poseXForm = compound("poseXForm", "pxfm",
+    poseDelta = kt::compoundAttribute("poseDelta", "pdlt", {&poseDeltaX, &poseDeltaY, &poseDeltaZ}, true);
+    poseXForm = kt::compoundAttribute("poseXForm", "pxfm",
                          {&poseXFormStr, &poseXFormIdx, &poseXFormWorldMatrix, &poseXFormReadAxis,
                           &poseXFormNumPts, &poseDelta},
                          true);
     poseActive = number("poseActive", "pact", MFnNumericData::kBoolean, 1.0);
-    pose = compound("pose", "pos", {&poseName, &poseWeight, &poseXForm, &poseActive}, true);
+    pose = kt::compoundAttribute("pose", "pos", {&poseName, &poseWeight, &poseXForm, &poseActive}, true);
 
     const struct {
         const MObject* attribute;
@@ -196,7 +170,7 @@ PoseShare readShare(MDataHandle share) {
     PoseShare out;
     out.strength = share.child(ktPoseDeformer::poseXFormStr).asDouble();
     out.driverIndex = share.child(ktPoseDeformer::poseXFormIdx).asInt();
-    out.recordedMatrix = toArray(share.child(ktPoseDeformer::poseXFormWorldMatrix).asMatrix());
+    out.recordedMatrix = kt::rowMajor(share.child(ktPoseDeformer::poseXFormWorldMatrix).asMatrix());
     out.readAxis = share.child(ktPoseDeformer::poseXFormReadAxis).asShort();
     MStatus status;
     MArrayDataHandle deltas(share.child(ktPoseDeformer::poseDelta), &status);
@@ -252,12 +226,12 @@ MStatus ktPoseDeformer::deform(MDataBlock& block, MItGeometry& iter, const MMatr
     }
     DriverTable drivers;
     for (unsigned int i = 0; i < matrices.elementCount(); ++i, matrices.next())
-        drivers.set(matrices.elementIndex(), toArray(matrices.inputValue().asMatrix()));
+        drivers.set(matrices.elementIndex(), kt::rowMajor(matrices.inputValue().asMatrix()));
 
     MArrayDataHandle poses = block.inputArrayValue(pose, &status);
     if (!status) return MS::kSuccess;
     PoseEvaluation evaluation(readPoses(poses), std::move(drivers), settings, env,
-                              toArray(localToWorld), toArray(worldToLocal));
+                              kt::rowMajor(localToWorld), kt::rowMajor(worldToLocal));
     if (evaluation.factorizeFailed())
         MGlobal::displayWarning(rbfFactorizeWarning(nodeName.asChar()).c_str());
     if (evaluation.leavesGeometryUnchanged()) return MS::kSuccess;

@@ -2,11 +2,11 @@
 
 #include "posereader/logic/PoseReaderWeight.h"
 
+#include "plugin/AttributeBuilders.h"
+
 #include <maya/MDataBlock.h>
 #include <maya/MFnAnimCurve.h>
-#include <maya/MFnCompoundAttribute.h>
 #include <maya/MFnDependencyNode.h>
-#include <maya/MFnEnumAttribute.h>
 #include <maya/MFnMatrixAttribute.h>
 #include <maya/MFnMessageAttribute.h>
 #include <maya/MFnNumericAttribute.h>
@@ -56,30 +56,8 @@ MObject limitedDouble(const char* longName, const char* shortName, double value,
     return attr;
 }
 
-MObject enumeration(const char* longName, const char* shortName, short value,
-                    std::initializer_list<const char*> fields) {
-    MFnEnumAttribute fn;
-    MObject attr = fn.create(longName, shortName, value);
-    short index = 0;
-    for (const char* field : fields) fn.addField(field, index++);
-    fn.setKeyable(true);
-    return attr;
-}
 
-MObject compound(const char* longName, const char* shortName,
-                 std::initializer_list<const MObject*> children) {
-    MFnCompoundAttribute fn;
-    MObject attr = fn.create(longName, shortName);
-    for (const MObject* child : children) fn.addChild(*child);
-    return attr;
-}
 
-Matrix4 toArray(const MMatrix& m) {
-    Matrix4 out;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) out[r * 4 + c] = m(r, c);
-    return out;
-}
 
 }  // namespace
 
@@ -93,8 +71,8 @@ MStatus ktPoseReader::initialize() {
     worldMatrixPoseIn = matrixFn.create("worldMatrixPoseIn", "wmp", MFnMatrixAttribute::kDouble);
     msgAnimCurve = messageFn.create("msgAnimCurve", "msgac");
     animCurveOutput = numFn.create("animCurveOutput", "acout", MFnNumericData::kDouble, 1.0);
-    readAxis = enumeration("readAxis", "axi", 1, {"X-Axis", "Y-Axis", "Z-Axis"});
-    interpMode = enumeration("interpMode", "imod", 1, {"Linear", "SmoothStep", "Gaussian", "AnimCurve"});
+    readAxis = kt::enumAttribute("readAxis", "axi", 1, {"X-Axis", "Y-Axis", "Z-Axis"}, true);
+    interpMode = kt::enumAttribute("interpMode", "imod", 1, {"Linear", "SmoothStep", "Gaussian", "AnimCurve"}, true);
     allowRotate = limitedDouble("allowRotate", "aro", 0.0, 0.0, 1.0);
     minAngle = limitedDouble("minAngle", "min", 0.0, 0.0, 180.0);
     maxAngle = limitedDouble("maxAngle", "max", 180.0, 0.0, 180.0);
@@ -104,7 +82,7 @@ MStatus ktPoseReader::initialize() {
     allowTranslate = limitedDouble("allowTranslate", "atr", 1.0, 0.0, 1.0);
     minTranslate = limitedDouble("minTranslate", "mtr", 0.0, 0.0, -1.0);
     maxTranslate = limitedDouble("maxTranslate", "xtr", 1.0, 0.0, -1.0);
-    poseData = compound("poseData", "data",
+    poseData = kt::compoundAttribute("poseData", "data",
                         {&worldMatrixLiveIn, &worldMatrixPoseIn, &msgAnimCurve, &animCurveOutput,
                          &readAxis, &interpMode, &allowRotate, &minAngle, &maxAngle, &allowTwist,
                          &minTwist, &maxTwist, &allowTranslate, &minTranslate, &maxTranslate});
@@ -114,15 +92,15 @@ MStatus ktPoseReader::initialize() {
     numFn.setKeyable(true);
     numFn.setMin(0);
     numFn.setMax(48);
-    drawCone = enumeration("drawCone", "con", 2, {"off", "on", "selected"});
-    drawText = enumeration("drawText", "txt", 2, {"off", "on", "selected"});
+    drawCone = kt::enumAttribute("drawCone", "con", 2, {"off", "on", "selected"}, true);
+    drawText = kt::enumAttribute("drawText", "txt", 2, {"off", "on", "selected"}, true);
     drawHighlight = numFn.create("drawHighlight", "dhi", MFnNumericData::kFloat, 1.0);
     numFn.setKeyable(true);
     numFn.setMin(0.0);
     numFn.setMax(1.0);
     drawReverse = numFn.create("drawReverse", "drv", MFnNumericData::kBoolean, 0);
     numFn.setKeyable(true);
-    drawData = compound("drawData", "ddat", {&drawDetail, &drawCone, &drawText, &drawReverse, &drawHighlight});
+    drawData = kt::compoundAttribute("drawData", "ddat", {&drawDetail, &drawCone, &drawText, &drawReverse, &drawHighlight});
 
     outWeight = numFn.create("outWeight", "out", MFnNumericData::kDouble, 0.0);
     numFn.setWritable(false);
@@ -175,8 +153,8 @@ MStatus ktPoseReader::compute(const MPlug& plug, MDataBlock& data) {
     settings.twist = {data.inputValue(minTwist).asDouble(), data.inputValue(maxTwist).asDouble()};
     settings.allowTranslate = data.inputValue(allowTranslate).asDouble();
     settings.translate = {data.inputValue(minTranslate).asDouble(), data.inputValue(maxTranslate).asDouble()};
-    const Matrix4 live = toArray(data.inputValue(worldMatrixLiveIn).asMatrix());
-    const Matrix4 pose = toArray(data.inputValue(worldMatrixPoseIn).asMatrix());
+    const Matrix4 live = kt::rowMajor(data.inputValue(worldMatrixLiveIn).asMatrix());
+    const Matrix4 pose = kt::rowMajor(data.inputValue(worldMatrixPoseIn).asMatrix());
 
     bool usable = false;
     const CurveLookup curve =

@@ -1,6 +1,7 @@
 #include "skin/ktSkinClusterNode.h"
 
 #include "plugin/Reporting.h"
+#include "skin/SkinTasks.h"
 
 #include <maya/MArrayDataHandle.h>
 #include <maya/MDataBlock.h>
@@ -149,28 +150,6 @@ MStatus ktSkinCluster::buildBinding(MDataBlock& block) {
     return MS::kSuccess;
 }
 
-namespace {
-
-// One task: a range of points and the pass they belong to.
-struct TaskRecord {
-    const SkinPass* pass;
-    TaskRange range;
-};
-
-MThreadRetVal skinTask(void* data) {
-    const auto* task = static_cast<const TaskRecord*>(data);
-    skinRange(*task->pass, task->range.begin, task->range.end);
-    return 0;
-}
-
-// The region's root creates one task per record and joins them all before returning.
-void runRegion(void* data, MThreadRootTask* root) {
-    for (TaskRecord& task : *static_cast<std::vector<TaskRecord>*>(data))
-        MThreadPool::createTask(skinTask, &task, root);
-    MThreadPool::executeAndJoin(root);
-}
-
-}  // namespace
 
 MStatus ktSkinCluster::deform(MDataBlock& block, MItGeometry& iter, const MMatrix&, unsigned int) {
     MStatus status;
@@ -212,10 +191,7 @@ MStatus ktSkinCluster::deform(MDataBlock& block, MItGeometry& iter, const MMatri
 
     const int tasks = block.inputValue(numTasks).asInt();
     const std::vector<TaskRange>& ranges = m_plan.ranges(input.length(), tasks);
-    std::vector<TaskRecord> records;
-    records.reserve(ranges.size());
-    for (const TaskRange& r : ranges) records.push_back({&pass, r});
-    MThreadPool::newParallelRegion(runRegion, &records);
+    runSkinTasks(pass, ranges);
 
     status = iter.setAllPositions(output, MSpace::kObject);
     if (!status) return reported(status, line::kWritePoints);
