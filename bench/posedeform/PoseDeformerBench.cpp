@@ -1,5 +1,6 @@
 // ktPoseDeformer's deform through the host on 100 k points × 20 poses with sparse deltas,
-// against a plain loop over dense arrays of the same deltas, in the same run.
+// against a plain loop over dense arrays of the same deltas, in the same run. The steady
+// deform (an input other than the deltas changed) and the one after a delta edit are apart.
 #include <kthost/Output.h>
 #include <kthost/Session.h>
 
@@ -78,6 +79,23 @@ void BM_DeformThroughHost(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * s.points);
 }
 BENCHMARK(BM_DeformThroughHost)->Unit(benchmark::kMillisecond);
+
+// After a delta edit every delta is read again through the data block: what a sculpting
+// session pays per stroke, against the steady deform above.
+void BM_DeformAfterDeltaEdit(benchmark::State& state) {
+    Scene& s = scene();
+    MPlug delta = plugNamed("pd.pose[0].poseXForm[0].poseDelta[0].poseDeltaY");
+    MPlug output = plugNamed("pd.outputGeometry[0]");
+    double y = 0.0;
+    for (auto _ : state) {
+        y = y == 0.0 ? 0.001 : 0.0;
+        delta.setValue(y);
+        MObject mesh = output.asMObject();
+        benchmark::DoNotOptimize(mesh);
+    }
+    state.SetItemsProcessed(state.iterations() * s.points);
+}
+BENCHMARK(BM_DeformAfterDeltaEdit)->Unit(benchmark::kMillisecond);
 
 // The same arithmetic over dense arrays: every pose's delta per point, weight 1/20.
 void BM_DenseLoop(benchmark::State& state) {

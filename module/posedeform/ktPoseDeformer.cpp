@@ -12,7 +12,11 @@
 #include <maya/MGlobal.h>
 #include <maya/MItGeometry.h>
 #include <maya/MMatrix.h>
+#include <maya/MPlug.h>
 #include <maya/MPoint.h>
+#include <maya/MPointArray.h>
+
+#include <algorithm>
 
 using namespace kt::posedeform;
 
@@ -166,12 +170,13 @@ void readDeltas(MArrayDataHandle deltas, SparseDeltas& out) {
     }
 }
 
-PoseShare readShare(MDataHandle share) {
+PoseShare readShare(MDataHandle share, bool withDeltas) {
     PoseShare out;
     out.strength = share.child(ktPoseDeformer::poseXFormStr).asDouble();
     out.driverIndex = share.child(ktPoseDeformer::poseXFormIdx).asInt();
     out.recordedMatrix = kt::rowMajor(share.child(ktPoseDeformer::poseXFormWorldMatrix).asMatrix());
     out.readAxis = share.child(ktPoseDeformer::poseXFormReadAxis).asShort();
+    if (!withDeltas) return out;
     MStatus status;
     MArrayDataHandle deltas(share.child(ktPoseDeformer::poseDelta), &status);
     if (status) readDeltas(deltas, out.deltas);
@@ -179,12 +184,14 @@ PoseShare readShare(MDataHandle share) {
 }
 
 // Every pose in storage order; elements that cannot be read are skipped.
-std::vector<PoseTarget> readPoses(MArrayDataHandle poses) {
+std::vector<PoseTarget> readPoses(MDataBlock& block, bool withDeltas) {
     std::vector<PoseTarget> out;
+    MStatus status;
+    MArrayDataHandle poses = block.inputArrayValue(ktPoseDeformer::pose, &status);
+    if (!status) return out;
     const unsigned int n = poses.elementCount();
     out.reserve(n);
     for (unsigned int i = 0; i < n; ++i, poses.next()) {
-        MStatus status;
         MDataHandle element = poses.inputValue(&status);
         if (!status) continue;
         PoseTarget target;
@@ -196,7 +203,7 @@ std::vector<PoseTarget> readPoses(MArrayDataHandle poses) {
             const unsigned int count = shares.elementCount();
             for (unsigned int s = 0; s < count; ++s, shares.next()) {
                 MDataHandle share = shares.inputValue(&status);
-                if (status) target.shares.push_back(readShare(share));
+                if (status) target.shares.push_back(readShare(share, withDeltas));
             }
         }
         out.push_back(std::move(target));
@@ -204,7 +211,74 @@ std::vector<PoseTarget> readPoses(MArrayDataHandle poses) {
     return out;
 }
 
+bool sameLayout(const std::vector<PoseTarget>& a, const std::vector<PoseTarget>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t p = 0; p < a.size(); ++p)
+        if (a[p].index != b[p].index || a[p].shares.size() != b[p].shares.size()) return false;
+    return true;
+}
+
+void takeDeltas(std::vector<PoseTarget>& to, std::vector<PoseTarget>& from) {
+    for (std::size_t p = 0; p < to.size(); ++p)
+        for (std::size_t s = 0; s < to[p].shares.size(); ++s)
+            to[p].shares[s].deltas = std::move(from[p].shares[s].deltas);
+}
+
+bool isPoseLayoutOrDelta(const MObject& attribute) {
+    for (const MObject* a : {&ktPoseDeformer::pose, &ktPoseDeformer::poseXForm,
+                             &ktPoseDeformer::poseDelta, &ktPoseDeformer::poseDeltaX,
+                             &ktPoseDeformer::poseDeltaY, &ktPoseDeformer::poseDeltaZ})
+        if (attribute == *a) return true;
+    return false;
+}
+
+// The deformed points in iteration order, with their indices and per-point weights, into
+// `batch` (whose storage is reused).
+MStatus gatherPoints(ktPoseDeformer& node, MDataBlock& block, MItGeometry& iter,
+                     unsigned int multiIndex, MPointArray& points, PointBatch& batch) {
+    MStatus status = iter.allPositions(points);
+    if (!status) return status;
+    batch.indices.clear();
+    batch.weights.clear();
+    batch.positions.resize(points.length());
+    for (unsigned int i = 0; i < points.length(); ++i)
+        batch.positions[i] = {points[i].x, points[i].y, points[i].z};
+    for (iter.reset(); !iter.isDone(); iter.next()) {
+        const auto index = static_cast<std::uint32_t>(iter.index());
+        batch.indices.push_back(index);
+        batch.weights.push_back(node.weightValue(block, multiIndex, index));
+    }
+    return MS::kSuccess;
+}
+
+MStatus writePoints(MItGeometry& iter, const PointBatch& batch, MPointArray& points) {
+    for (unsigned int i = 0; i < points.length() && i < batch.positions.size(); ++i) {
+        const Vector3& p = batch.positions[i];
+        points[i] = MPoint(p[0], p[1], p[2]);
+    }
+    return iter.setAllPositions(points);
+}
+
 }  // namespace
+
+MStatus ktPoseDeformer::setDependentsDirty(const MPlug& plug, MPlugArray& plugArray) {
+    if (isPoseLayoutOrDelta(plug.attribute())) m_deltasStale = true;
+    return MPxDeformerNode::setDependentsDirty(plug, plugArray);
+}
+
+const std::vector<PoseTarget>& ktPoseDeformer::currentPoses(MDataBlock& block) {
+    // Another context may see other (animated) deltas: it reads them all and keeps none.
+    const bool normal = block.context().isNormal();
+    const bool reuse = normal && !m_deltasStale;
+    std::vector<PoseTarget> fresh = readPoses(block, !reuse);
+    if (reuse && sameLayout(fresh, m_poses))
+        takeDeltas(fresh, m_poses);
+    else if (reuse)
+        fresh = readPoses(block, true);
+    m_poses = std::move(fresh);
+    m_deltasStale = !normal;
+    return m_poses;
+}
 
 MStatus ktPoseDeformer::deform(MDataBlock& block, MItGeometry& iter, const MMatrix& localToWorld,
                                unsigned int multiIndex) {
@@ -228,20 +302,14 @@ MStatus ktPoseDeformer::deform(MDataBlock& block, MItGeometry& iter, const MMatr
     for (unsigned int i = 0; i < matrices.elementCount(); ++i, matrices.next())
         drivers.set(matrices.elementIndex(), kt::rowMajor(matrices.inputValue().asMatrix()));
 
-    MArrayDataHandle poses = block.inputArrayValue(pose, &status);
-    if (!status) return MS::kSuccess;
-    PoseEvaluation evaluation(readPoses(poses), std::move(drivers), settings, env,
+    PoseEvaluation evaluation(currentPoses(block), std::move(drivers), settings, env,
                               kt::rowMajor(localToWorld), kt::rowMajor(worldToLocal));
     if (evaluation.factorizeFailed())
         MGlobal::displayWarning(rbfFactorizeWarning(nodeName.asChar()).c_str());
     if (evaluation.leavesGeometryUnchanged()) return MS::kSuccess;
 
-    for (iter.reset(); !iter.isDone(); iter.next()) {
-        const unsigned int index = static_cast<unsigned int>(iter.index());
-        const float pointWeight = weightValue(block, multiIndex, index);
-        const MPoint p = iter.position();
-        const Vector3 moved = evaluation.deformPoint({p.x, p.y, p.z}, index, pointWeight);
-        iter.setPosition(MPoint(moved[0], moved[1], moved[2]));
-    }
-    return MS::kSuccess;
+    status = gatherPoints(*this, block, iter, multiIndex, m_points, m_batch);
+    if (!status) return status;
+    evaluation.deformPoints(m_batch);
+    return writePoints(iter, m_batch, m_points);
 }

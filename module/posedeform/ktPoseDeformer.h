@@ -2,7 +2,12 @@
 // by an angular RBF falloff, rotated into world space by the pose's drivers.
 #pragma once
 
+#include "posedeform/logic/PoseWeighting.h"
+
+#include <maya/MPointArray.h>
 #include <maya/MPxDeformerNode.h>
+
+#include <vector>
 
 class ktPoseDeformer : public MPxDeformerNode {
 public:
@@ -10,6 +15,8 @@ public:
     static MStatus initialize();
     MStatus deform(MDataBlock& block, MItGeometry& iter, const MMatrix& localToWorld,
                    unsigned int multiIndex) override;
+    /// Notes when the pose deltas, or the layout of the pose arrays, may have changed.
+    MStatus setDependentsDirty(const MPlug& plug, MPlugArray& plugArray) override;
 
     // inputSettings
     static MObject inputSettings;
@@ -35,4 +42,16 @@ public:
     static MObject poseDelta;
     static MObject poseDeltaX, poseDeltaY, poseDeltaZ;
     static MObject poseActive;
+
+private:
+    /// The poses as last read for the normal context. Deltas are many and change only when
+    /// edited, so they are read again only after one of them, or the layout of the pose arrays,
+    /// was dirtied; the few per-pose values are read on every deform.
+    std::vector<kt::posedeform::PoseTarget> m_poses;
+    bool m_deltasStale = true;
+    // The points of the last deform: their storage is reused by the next.
+    MPointArray m_points;
+    kt::posedeform::PointBatch m_batch;
+
+    const std::vector<kt::posedeform::PoseTarget>& currentPoses(MDataBlock& block);
 };

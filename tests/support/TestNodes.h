@@ -13,9 +13,13 @@
 #include <maya/MFnCompoundAttribute.h>
 #include <maya/MFnNumericAttribute.h>
 #include <maya/MPlug.h>
+#include <maya/MPlugArray.h>
 #include <maya/MPxNode.h>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace kttest {
 
@@ -62,6 +66,35 @@ struct Summer : MPxNode {
     }
 };
 
+// Hears every plug being dirtied and, for `input`, also dirties `echo`, which no attribute
+// affect of `input` reaches: echo = input, computed only when asked for.
+struct Watcher : MPxNode {
+    static MObject in, trigger, echo;
+    static std::vector<std::string> heard;
+    static MStatus initialize() {
+        MFnNumericAttribute n;
+        in = n.create("input", "in", MFnNumericData::kDouble, 1.0);
+        trigger = n.create("trigger", "tr", MFnNumericData::kDouble, 0.0);
+        echo = n.create("echo", "ec", MFnNumericData::kDouble, 0.0);
+        n.setWritable(false);
+        addAttribute(in);
+        addAttribute(trigger);
+        addAttribute(echo);
+        return attributeAffects(trigger, echo);
+    }
+    MStatus setDependentsDirty(const MPlug& plug, MPlugArray& more) override {
+        heard.push_back(plug.partialName().asChar());
+        if (plug == in) more.append(MPlug(thisMObject(), echo));
+        return MS::kSuccess;
+    }
+    MStatus compute(const MPlug& plug, MDataBlock& data) override {
+        if (plug != echo) return MS::kUnknownParameter;
+        data.outputValue(echo).set(data.inputValue(in).asDouble());
+        data.setClean(plug);
+        return MS::kSuccess;
+    }
+};
+
 inline void registerTestTypes() {
     static bool done = false;
     if (done) return;
@@ -77,6 +110,7 @@ inline void registerTestTypes() {
     };
     add("testDoubler", 0x7F001, [] { return new Doubler; }, Doubler::initialize);
     add("testSummer", 0x7F002, [] { return new Summer; }, Summer::initialize);
+    add("testWatcher", 0x7F003, [] { return new Watcher; }, Watcher::initialize);
 }
 
 /// A fresh graph per test with the test types registered.
@@ -86,6 +120,7 @@ protected:
         registerTestTypes();
         kthost::Graph::instance().clear();
         Doubler::computes = 0;
+        Watcher::heard.clear();
     }
     void TearDown() override { kthost::Graph::instance().clear(); }
 

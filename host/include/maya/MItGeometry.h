@@ -58,6 +58,7 @@ class OPENMAYA_EXPORT MItGeometry {
     MStatus attachHandle(MDataHandle& handle, const std::vector<int>* group, bool readOnly);
     MStatus attachPath(const MDagPath& path, const MObject& component);
     int pointAt(size_t position) const;
+    void settleCount();
     MStatus flush();
 
     std::shared_ptr<kthost::MeshTarget> m_target;
@@ -65,6 +66,8 @@ class OPENMAYA_EXPORT MItGeometry {
     bool m_all = true;
     bool m_writable = false;
     size_t m_position = 0;
+    size_t m_count = 0;    // points iterated over
+    bool m_valid = false;  // attached to a mesh
     std::vector<MPoint> m_pending;  // a shape's points with writes not yet applied
     bool m_hasPending = false;
 };

@@ -1,7 +1,9 @@
 #include "dg/Graph.h"
+#include "dg/PlugAccess.h"
 
 #include <maya/MDataBlock.h>
 #include <maya/MPlug.h>
+#include <maya/MPlugArray.h>
 #include <maya/MPxNode.h>
 
 #include <algorithm>
@@ -361,8 +363,23 @@ AttributePtr sharedAttr(const Attribute* a) {
 
 }  // namespace
 
+// A plug-in node learns of each plug being dirtied and may name more plugs to dirty; it is
+// also how a node keeps a cache of its inputs honest.
+void Graph::askNodeForDependents(Node& node, const PlugPath& path, std::set<Visit>& visited) {
+    if (!node.impl()) return;
+    MPlugArray more;
+    node.impl()->setDependentsDirty(makePlug(node, path), more);
+    for (unsigned int i = 0; i < more.length(); ++i) {
+        if (nodeOf(more[i].node()) != &node || more[i].attribute().isNull()) continue;
+        const PlugPath extra = pathOf(more[i]);
+        markDirty(node, extra);
+        propagate(node, extra, visited);
+    }
+}
+
 void Graph::propagate(Node& node, const PlugPath& path, std::set<Visit>& visited) {
     if (!visited.insert(Visit(&node, path.attribute.get(), path.indices)).second) return;
+    askNodeForDependents(node, path, visited);
     std::vector<const Attribute*> affected;
     collectAffected(node.type(), *path.attribute, affected);
     // The node state changes what compute does, so it dirties every computed output.
@@ -388,12 +405,16 @@ void Graph::propagate(Node& node, const PlugPath& path, std::set<Visit>& visited
     // Implicit dependents are computed from what changed, so they are dirty themselves.
     for (const ImplicitDependents& dependents : implicitDependents)
         for (const auto& [other, otherPath] : dependents(node, path)) {
-            if (otherPath.attribute->parent == nullptr && otherPath.leafIndex() < 0)
-                other->data().top(*otherPath.attribute).setDirtyTree(true);
-            else if (Slot* s = other->data().find(otherPath))
-                s->setDirtyTree(true);
+            markDirty(*other, otherPath);
             propagate(*other, otherPath, visited);
         }
+}
+
+void Graph::markDirty(Node& node, const PlugPath& path) {
+    if (path.attribute->parent == nullptr && path.leafIndex() < 0)
+        node.data().top(*path.attribute).setDirtyTree(true);
+    else if (Slot* s = node.data().find(path))
+        s->setDirtyTree(true);
 }
 
 MStatus Graph::removeElement(Node& node, const PlugPath& path, bool breakConnections) {

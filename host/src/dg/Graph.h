@@ -125,6 +125,8 @@ public:
 private:
     using Visit = std::tuple<const Node*, const Attribute*, std::vector<int>>;
     void propagate(Node& node, const PlugPath& path, std::set<Visit>& visited);
+    void askNodeForDependents(Node& node, const PlugPath& path, std::set<Visit>& visited);
+    static void markDirty(Node& node, const PlugPath& path);
     void pullConnections(Node& node, const PlugPath& path, EvalContext* context);
     void compute(Node& node, const PlugPath& path, Slot& slot, EvalContext* context);
     void breakConnection(Connection* connection);

@@ -29,6 +29,7 @@ MItGeometry::MItGeometry(const MDagPath& dagPath, MObject& component, MStatus* s
 MItGeometry::MItGeometry(const MObject& dagObject, MStatus* status) {
     if (objectAs<MeshData>(dagObject)) {
         m_target = std::make_shared<MeshTarget>(meshTarget(dagObject));
+        settleCount();
         setStatus(status, MS::kSuccess);
         return;
     }
@@ -57,6 +58,7 @@ MStatus MItGeometry::attachHandle(MDataHandle& handle, const std::vector<int>* g
         for (int i : *group)
             if (i >= 0 && i < data->vertexCount()) m_indices.push_back(i);
     }
+    settleCount();
     return MS::kSuccess;
 }
 
@@ -70,7 +72,14 @@ MStatus MItGeometry::attachPath(const MDagPath& path, const MObject& component) 
         for (int i : c->elements())
             if (i < m_target->mesh->vertexCount()) m_indices.push_back(i);
     }
+    settleCount();
     return MS::kSuccess;
+}
+
+// A mesh keeps its point count while it is iterated, so it is read once.
+void MItGeometry::settleCount() {
+    m_valid = m_target && m_target->mesh;
+    m_count = !m_valid ? 0 : m_all ? static_cast<size_t>(m_target->mesh->vertexCount()) : m_indices.size();
 }
 
 int MItGeometry::pointAt(size_t position) const {
@@ -84,24 +93,23 @@ MStatus MItGeometry::flush() {
 }
 
 int MItGeometry::count(MStatus* status) const {
-    const bool ok = m_target && m_target->mesh;
-    setStatus(status, ok ? MS::kSuccess : MS::kInvalidParameter);
-    if (!ok) return 0;
-    return m_all ? m_target->mesh->vertexCount() : static_cast<int>(m_indices.size());
+    setStatus(status, m_valid ? MS::kSuccess : MS::kInvalidParameter);
+    return static_cast<int>(m_count);
 }
 
 bool MItGeometry::isDone(MStatus* status) const {
-    return m_position >= static_cast<size_t>(count(status));
+    setStatus(status, m_valid ? MS::kSuccess : MS::kInvalidParameter);
+    return m_position >= m_count;
 }
 
 MStatus MItGeometry::next() {
-    if (!m_target || !m_target->mesh) return MS::kInvalidParameter;
-    if (m_position < static_cast<size_t>(count())) ++m_position;
+    if (!m_valid) return MS::kInvalidParameter;
+    if (m_position < m_count) ++m_position;
     return MS::kSuccess;
 }
 
 MStatus MItGeometry::reset() {
-    if (!m_target || !m_target->mesh) return MS::kInvalidParameter;
+    if (!m_valid) return MS::kInvalidParameter;
     m_position = 0;
     return flush();
 }

@@ -103,24 +103,6 @@ const Vector3* SparseDeltas::find(std::uint32_t point) const {
     return it != entries_.end() && it->first == point ? &it->second : nullptr;
 }
 
-const Vector3* SparseDeltas::findFrom(std::uint32_t point, std::size_t& cursor) const {
-    const std::size_t size = entries_.size();
-    const bool behind = cursor > size || (cursor > 0 && entries_[cursor - 1].first >= point);
-    if (behind) {
-        cursor = static_cast<std::size_t>(findEntry(entries_, point) - entries_.begin());
-    } else {
-        for (int steps = 0; cursor < size && entries_[cursor].first < point && steps < 8; ++steps)
-            ++cursor;
-        if (cursor < size && entries_[cursor].first < point)
-            cursor = static_cast<std::size_t>(
-                std::lower_bound(entries_.begin() + static_cast<std::ptrdiff_t>(cursor), entries_.end(),
-                                 point, [](const auto& e, std::uint32_t p) { return e.first < p; }) -
-                entries_.begin());
-    }
-    if (cursor < size && entries_[cursor].first == point) return &entries_[cursor++].second;
-    return nullptr;
-}
-
 void normalizeWeights(std::vector<double>& weights, std::uint64_t poseCount) {
     if (poseCount < 2) return;
     double sum = 0.0;
@@ -185,10 +167,10 @@ std::string rbfFactorizeWarning(const std::string& nodeName) {
     return nodeName + ": ktPoseDeformer Unable to factorize matrix for LU Decomposition.";
 }
 
-PoseEvaluation::PoseEvaluation(std::vector<PoseTarget> poses, DriverTable drivers,
+PoseEvaluation::PoseEvaluation(const std::vector<PoseTarget>& poses, DriverTable drivers,
                                const PoseSettings& settings, float envelope,
                                const Matrix4& localToWorld, const Matrix4& worldToLocal)
-    : poses_(std::move(poses)),
+    : poses_(poses),
       drivers_(std::move(drivers)),
       userScale_(settings.userScale),
       envelope_(envelope),
@@ -229,40 +211,62 @@ void PoseEvaluation::collectTerms(const PoseSettings& settings) {
         for (const PoseShare& share : poses_[p].shares) {
             if (share.strength == 0.0 || share.driverIndex < 0 || share.deltas.size() == 0)
                 continue;
-            ShareTerm term{&share.deltas, share.strength * weights_[p], true, identityMatrix()};
+            Matrix4 toWorld = identityMatrix();
             if (settings.deformSpace == kJointSpace)
-                term.toWorld = drivers_.at(share.driverIndex);
+                toWorld = drivers_.at(share.driverIndex);
             else if (settings.deformSpace == kPoseSpace)
-                term.toWorld = share.recordedMatrix;
-            else
-                term.rotates = false;
-            terms_.push_back(term);
+                toWorld = share.recordedMatrix;
+            terms_.push_back({&share.deltas, deltaToWorld(toWorld, share.strength * weights_[p])});
         }
     }
+}
+
+// Rotation into world space, the user scale per world axis and the term's factor, in one
+// matrix: every delta then costs one 3x3 product.
+Matrix4 PoseEvaluation::deltaToWorld(const Matrix4& toWorld, double factor) const {
+    Matrix4 m{};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            m[row * 4 + col] = toWorld[row * 4 + col] * userScale_[col] * factor;
+    return m;
 }
 
 bool PoseEvaluation::leavesGeometryUnchanged() const {
     return !(envelope_ > 0.0f) || drivers_.empty() || poses_.empty();
 }
 
-Vector3 PoseEvaluation::deformPoint(const Vector3& objectPoint, std::uint32_t pointIndex,
-                                    float pointWeight) const {
-    if (!(pointWeight > 0.0f)) return objectPoint;
-    const Vector3 world = transformPoint(objectPoint, localToWorld_);
-    Vector3 posed = world;
-    for (const ShareTerm& term : terms_) {
-        const Vector3* stored = term.deltas->findFrom(pointIndex, term.cursor);
-        if (!stored) continue;
-        const Vector3 delta = term.rotates ? rotate(*stored, term.toWorld) : *stored;
-        for (int axis = 0; axis < 3; ++axis)
-            posed[axis] += term.factor * (delta[axis] * userScale_[axis]);
+void PoseEvaluation::sumWorldOffsets(std::size_t pointCount, std::vector<Vector3>& offsets) const {
+    offsets.assign(pointCount, Vector3{});
+    for (const ShareTerm& term : terms_)
+        for (const auto& [point, stored] : term.deltas->entries()) {
+            if (point >= pointCount) break;  // ascending: no later point is deformed either
+            const Vector3 delta = rotate(stored, term.toWorld);
+            for (int axis = 0; axis < 3; ++axis) offsets[point][axis] += delta[axis];
+        }
+}
+
+void PoseEvaluation::deformPoints(PointBatch& batch) const {
+    const std::size_t count =
+        std::min({batch.indices.size(), batch.positions.size(), batch.weights.size()});
+    std::size_t pointCount = 0;
+    for (std::size_t k = 0; k < count; ++k)
+        pointCount = std::max<std::size_t>(pointCount, batch.indices[k] + std::size_t{1});
+    std::vector<Vector3>& offsets = batch.offsets;
+    sumWorldOffsets(pointCount, offsets);
+    for (std::size_t k = 0; k < count; ++k) {
+        const float pointWeight = batch.weights[k];
+        if (!(pointWeight > 0.0f)) continue;
+        Vector3& point = batch.positions[k];
+        const Vector3 world = transformPoint(point, localToWorld_);
+        const Vector3& offset = offsets[batch.indices[k]];
+        // The product is taken in single precision, as the per-point weight and envelope are
+        // floats. Blending (1 - f) world + f (world + offset) is world + f offset.
+        const double f = static_cast<double>(pointWeight * envelope_);
+        Vector3 blended{};
+        for (int axis = 0; axis < 3; ++axis) blended[axis] = world[axis] + f * offset[axis];
+        const Vector3 result = transformPoint(blended, worldToLocal_);
+        if (isFinite(result)) point = result;
     }
-    // The product is taken in single precision, as the per-point weight and envelope are floats.
-    const double f = static_cast<double>(pointWeight * envelope_);
-    Vector3 blended{};
-    for (int axis = 0; axis < 3; ++axis) blended[axis] = (1.0 - f) * world[axis] + f * posed[axis];
-    const Vector3 result = transformPoint(blended, worldToLocal_);
-    return isFinite(result) ? result : objectPoint;
 }
 
 }  // namespace kt::posedeform

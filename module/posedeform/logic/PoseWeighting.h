@@ -49,10 +49,9 @@ class SparseDeltas {
     void set(std::uint32_t point, const Vector3& delta);
     /// The delta of point `point`, or null when it has none.
     const Vector3* find(std::uint32_t point) const;
-    /// The same, resuming from `cursor` (a position kept by the caller): points asked for in
-    /// ascending order cost O(1) each, any other order falls back to a binary search.
-    const Vector3* findFrom(std::uint32_t point, std::size_t& cursor) const;
     std::size_t size() const { return entries_.size(); }
+    /// Every (point, delta), in ascending point order.
+    const std::vector<std::pair<std::uint32_t, Vector3>>& entries() const { return entries_; }
 
   private:
     std::vector<std::pair<std::uint32_t, Vector3>> entries_;  // ascending point index
@@ -102,17 +101,30 @@ bool rbfWeights(std::vector<double>& weights, const std::vector<Vector3>& record
 /// The warning the deformer shows when the RBF kernel matrix cannot be factorised.
 std::string rbfFactorizeWarning(const std::string& nodeName);
 
-/// One deformer evaluation: the pose weights, worked out once, and the per-point displacement.
+/// The points one deform moves, in iteration order: parallel arrays of each point's index in
+/// its geometry, its object-space position and its per-point weight (the shortest decides).
+struct PointBatch {
+    std::vector<std::uint32_t> indices;
+    std::vector<Vector3> positions;
+    std::vector<float> weights;
+    /// Working storage of deformPoints, kept with the batch so that a caller reusing the batch
+    /// reuses its memory too.
+    std::vector<Vector3> offsets;
+};
+
+/// One deformer evaluation: the pose weights, worked out once, and the displacement of points.
 class PoseEvaluation {
   public:
     /// Weighs the poses (given in storage order) against the drivers. `localToWorld` and
     /// `worldToLocal` place the deformed geometry; `envelope` scales every point's movement.
-    PoseEvaluation(std::vector<PoseTarget> poses, DriverTable drivers, const PoseSettings& settings,
-                   float envelope, const Matrix4& localToWorld, const Matrix4& worldToLocal);
-    // The share terms point into the owned poses: moving keeps them valid, copying would not.
+    /// The poses are read, not copied: they must outlive the evaluation.
+    PoseEvaluation(const std::vector<PoseTarget>& poses, DriverTable drivers,
+                   const PoseSettings& settings, float envelope, const Matrix4& localToWorld,
+                   const Matrix4& worldToLocal);
+    PoseEvaluation(std::vector<PoseTarget>&& poses, DriverTable, const PoseSettings&, float,
+                   const Matrix4&, const Matrix4&) = delete;
     PoseEvaluation(const PoseEvaluation&) = delete;
     PoseEvaluation& operator=(const PoseEvaluation&) = delete;
-    PoseEvaluation(PoseEvaluation&&) = default;
 
     /// True when no point can move: envelope not above 0, no driver or no pose.
     bool leavesGeometryUnchanged() const;
@@ -121,27 +133,26 @@ class PoseEvaluation {
     /// The final weight of each pose, parallel to the poses given.
     const std::vector<double>& weights() const { return weights_; }
 
-    /// The new object-space position of point `pointIndex` at `objectPoint`, whose per-point
-    /// weight is `pointWeight`. Unchanged when that weight is not above 0 or the result would
-    /// not be finite; never NaN or infinite otherwise.
-    Vector3 deformPoint(const Vector3& objectPoint, std::uint32_t pointIndex,
-                        float pointWeight) const;
+    /// Moves every point of `batch` to its new object-space position. A point stays where it
+    /// is when its weight is not above 0 or its result would not be finite: never NaN or
+    /// infinite otherwise. Working memory follows the largest point index, which the
+    /// geometry's own size bounds.
+    void deformPoints(PointBatch& batch) const;
 
   private:
     struct ShareTerm {
         const SparseDeltas* deltas;
-        double factor;  // strength x pose weight
-        bool rotates;
-        Matrix4 toWorld;
-        // Where the last lookup ended: deform visits points in ascending order. This makes
-        // deformPoint unsafe to call from several threads at once.
-        mutable std::size_t cursor = 0;
+        Matrix4 toWorld;  // a stored delta to its world displacement, scales included
     };
 
     void weighPoses(const PoseSettings& settings);
     void collectTerms(const PoseSettings& settings);
+    Matrix4 deltaToWorld(const Matrix4& toWorld, double factor) const;
+    /// Every point's summed world-space displacement, for points [0, pointCount): one pass
+    /// over the sparse deltas rather than one lookup per point and pose.
+    void sumWorldOffsets(std::size_t pointCount, std::vector<Vector3>& offsets) const;
 
-    std::vector<PoseTarget> poses_;
+    const std::vector<PoseTarget>& poses_;
     DriverTable drivers_;
     Vector3 userScale_;
     float envelope_;

@@ -61,6 +61,19 @@ TEST_F(GraphTest, ConnectionsIntoSparseArrayElements) {
     EXPECT_DOUBLE_EQ(get("s.total"), 22.5);
 }
 
+TEST_F(GraphTest, ANodeHearsEachPlugDirtiedAndMayDirtyMore) {
+    create("testDoubler", "d");
+    create("testWatcher", "w");
+    EXPECT_DOUBLE_EQ(get("w.echo"), 1.0);
+    set("w.input", 3.0);  // dirties echo only through the node's own answer
+    EXPECT_DOUBLE_EQ(get("w.echo"), 3.0);
+    ASSERT_TRUE(connect("d.output", "w.input"));
+    Watcher::heard.clear();
+    set("d.input", 5.0);  // reaches the watcher through the connection
+    EXPECT_EQ(Watcher::heard, (std::vector<std::string>{"in", "ec"}));
+    EXPECT_DOUBLE_EQ(get("w.echo"), 10.0);
+}
+
 TEST_F(GraphTest, BreakingAConnectionKeepsTheLastValueAndDirties) {
     create("testDoubler", "a");
     create("testDoubler", "b");

@@ -64,6 +64,32 @@ TEST_F(PoseDeformerNode, UnassignedSharesAndMissingDriversMoveNothing) {
     expectVertex0(-0.5, -0.5, 0.5);
 }
 
+// The deformer keeps the deltas it read; each edit after a deform must still be seen.
+TEST_F(PoseDeformerNode, EditsAfterADeformAreSeen) {
+    expectVertex0(0.5, -0.5, 0.5);
+    const struct {
+        const char* edit;
+        double x, y, z;
+    } steps[] = {
+        {"setAttr pd.pose[0].poseXForm[0].poseDelta[0].poseDeltaX 2;", 1.5, -0.5, 0.5},
+        {"setAttr pd.pose[0].poseXForm[1].poseXFormStr 1; setAttr pd.pose[0].poseXForm[1].poseXFormIdx 0;"
+         "setAttr pd.pose[0].poseXForm[1].poseDelta[0].poseDeltaY 1;",
+         1.5, 0.5, 0.5},
+        {"removeMultiInstance pd.pose[0].poseXForm[1];", 1.5, -0.5, 0.5},
+        {"spaceLocator -n src; connectAttr src.translateZ pd.pose[0].poseXForm[0].poseDelta[0].poseDeltaZ;"
+         "setAttr src.translateZ 3;",
+         1.5, -0.5, 3.5},
+        {"undo;", 1.5, -0.5, 0.5},
+        {"setAttr pd.pose[0].poseWeight 0.5;", 0.5, -0.5, 0.5},
+        {"removeMultiInstance -b 1 pd.pose[0].poseXForm[0].poseDelta[0];", -0.5, -0.5, 0.5},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.edit);
+        mel(step.edit);
+        expectVertex0(step.x, step.y, step.z);
+    }
+}
+
 TEST_F(PoseDeformerNode, IsolatePlaysOnePoseAlone) {
     // Pose 1 (weight 0, inactive) moves along Z; isolate 2 plays it at full weight.
     mel("setAttr pd.pose[1].poseWeight 0; setAttr pd.pose[1].poseActive 0;"

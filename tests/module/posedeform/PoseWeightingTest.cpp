@@ -61,8 +61,7 @@ PoseSettings settings(int blendMode, int deformSpace = kJointSpace) {
 
 std::vector<double> weightsOf(std::vector<PoseTarget> poses, const PoseSettings& s,
                               const DriverTable& table = drivers()) {
-    const PoseEvaluation evaluation(std::move(poses), table, s, 1.0f, identityMatrix(),
-                                    identityMatrix());
+    const PoseEvaluation evaluation(poses, table, s, 1.0f, identityMatrix(), identityMatrix());
     return evaluation.weights();
 }
 
@@ -183,8 +182,10 @@ Vector3 deformed(std::vector<PoseTarget> poses, const PoseSettings& s, const Dri
                  float pointWeight = 1.0f, float envelope = 1.0f,
                  const Vector3& objectPoint = {0, 0, 0}, const Matrix4& toWorld = identityMatrix(),
                  const Matrix4& toLocal = identityMatrix(), std::uint32_t index = 0) {
-    const PoseEvaluation evaluation(std::move(poses), table, s, envelope, toWorld, toLocal);
-    return evaluation.deformPoint(objectPoint, index, pointWeight);
+    const PoseEvaluation evaluation(poses, table, s, envelope, toWorld, toLocal);
+    PointBatch batch{{index}, {objectPoint}, {pointWeight}};
+    evaluation.deformPoints(batch);
+    return batch.positions[0];
 }
 
 TEST(PoseDisplacement, JointSpaceFollowsTheDriverAndPoseSpaceTheRecordedMatrix) {
@@ -252,6 +253,25 @@ TEST(PoseDisplacement, SharesAddUpAndSkipWhatContributesNothing) {
                {7, 8, 9});
 }
 
+TEST(PoseDisplacement, EachPointOfABatchTakesItsOwnDeltaInAnyOrder) {
+    // A deformer set of three points, iterated out of index order; the share also holds a delta
+    // for a point beyond the set, which moves nothing.
+    PoseTarget target = pose(0, 1.0, {1, 0, 0});
+    SparseDeltas& deltas = target.shares[0].deltas;
+    deltas = SparseDeltas();
+    deltas.set(2, {0, 2, 0});
+    deltas.set(9, {0, 0, 9});
+    deltas.set(50, {7, 7, 7});
+    const std::vector<PoseTarget> poses{target, pose(1, 0.5, {0, 0, 0})};
+    const PoseEvaluation evaluation(poses, drivers(), settings(kAdditive), 1.0f, identityMatrix(),
+                                    identityMatrix());
+    PointBatch batch{{9, 5, 2}, {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}}, {1.0f, 1.0f, 0.5f}};
+    evaluation.deformPoints(batch);
+    expectNear(batch.positions[0], {1, 1, 10});
+    expectNear(batch.positions[1], {2, 2, 2});
+    expectNear(batch.positions[2], {3, 4, 3});
+}
+
 TEST(PoseDisplacement, GeometryIsMovedInWorldSpaceAndWrittenBackInObjectSpace) {
     const Matrix4 toWorld = rotationZ(kQuarterTurn);
     const Matrix4 toLocal = rotationZ(-kQuarterTurn);
@@ -304,9 +324,12 @@ TEST(PoseEvaluationIdle, ReportsWhenNoPointCanMove) {
         EXPECT_EQ(evaluation.leavesGeometryUnchanged(), c.idle) << c.what;
         EXPECT_FALSE(evaluation.factorizeFailed()) << c.what;
     }
-    const PoseEvaluation empty({}, drivers(), settings(kRbfLuFactorize), 1.0f, identityMatrix(),
+    const std::vector<PoseTarget> none;
+    const PoseEvaluation empty(none, drivers(), settings(kRbfLuFactorize), 1.0f, identityMatrix(),
                                identityMatrix());
-    expectNear(empty.deformPoint({1, 2, 3}, 0, 1.0f), {1, 2, 3});
+    PointBatch batch{{0}, {{1, 2, 3}}, {1.0f}};
+    empty.deformPoints(batch);
+    expectNear(batch.positions[0], {1, 2, 3});
 }
 
 TEST(SparseTables, LookUpBySparseIndexInAnyInsertionOrder) {
