@@ -12,6 +12,8 @@
 #include <maya/MVector.h>
 #include <maya/MFloatVector.h>
 
+#include <memory>
+
 class MPlug;
 class MTime;
 class MAngle;
@@ -35,7 +37,12 @@ typedef short short3[3];
 
 class OPENMAYA_EXPORT MDataHandle {
 public:
-    MDataHandle() = default;
+    MDataHandle();
+    MDataHandle(const MDataHandle& other);
+    MDataHandle& operator=(const MDataHandle& other);
+    MDataHandle(MDataHandle&& other) noexcept;
+    MDataHandle& operator=(MDataHandle&& other) noexcept;
+    ~MDataHandle();
 
     bool isNumeric() const;
     bool isGeneric(bool& isNumeric, bool& isNull) const;
@@ -134,22 +141,16 @@ private:
     T (&tupleRef() const)[N];
     void changed() const;
 
+    struct Scratch;
+    Scratch& scratch() const;
+
     kthost::Slot* m_slot = nullptr;
     const kthost::Attribute* m_attribute = nullptr;
     kthost::Node* m_node = nullptr;
     kthost::EvalContext* m_context = nullptr;
     bool m_writable = false;
-    // Where a reference of another type than the stored one is asked for, the converted
-    // value lives here; writes through such a reference are not stored.
-    mutable double m_scratch[4] = {0, 0, 0, 0};
-    mutable float m_scratchF[4] = {0, 0, 0, 0};
-    mutable int m_scratchI[4] = {0, 0, 0, 0};
-    mutable short m_scratchS[4] = {0, 0, 0, 0};
-    mutable bool m_scratchB = false;
-    mutable char m_scratchC = 0;
-    mutable MVector m_vector;
-    mutable MFloatVector m_floatVector;
-    mutable MMatrix m_matrix;
-    mutable MFloatMatrix m_floatMatrix;
-    mutable MString m_string;
+    // Where a reference of another type than the stored one is asked for, the converted value
+    // lives here; writes through such a reference are not stored. Made on first need, as most
+    // reads find the stored type and handles are made by the million. A copy starts without.
+    mutable std::unique_ptr<Scratch> m_scratch;
 };

@@ -23,6 +23,7 @@ public:
     Attribute(AttributeKind kind, std::string longName, std::string shortName);
 
     MFn::Type apiType() const override;
+    bool isAttribute() const final { return true; }
 
     AttributeKind kind = AttributeKind::Numeric;
     std::string longName;

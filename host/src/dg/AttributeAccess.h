@@ -10,7 +10,10 @@
 
 namespace kthost {
 
-inline Attribute* attributeOf(const MObject& object) { return objectAs<Attribute>(object); }
+inline Attribute* attributeOf(const MObject& object) {
+    Object* o = object.impl().get();
+    return o && o->isAttribute() ? static_cast<Attribute*>(o) : nullptr;
+}
 
 /// A new attribute object, or a null object with kInvalidParameter when the long name is
 /// empty or not a valid attribute name.

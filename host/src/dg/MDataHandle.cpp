@@ -15,9 +15,46 @@ namespace kthost {
 MFnNumericData::Type numericDataType(ValueType type);
 }
 
+struct MDataHandle::Scratch {
+    double doubles[4] = {0, 0, 0, 0};
+    float floats[4] = {0, 0, 0, 0};
+    int ints[4] = {0, 0, 0, 0};
+    short shorts[4] = {0, 0, 0, 0};
+    bool boolean = false;
+    char character = 0;
+    MVector vector;
+    MFloatVector floatVector;
+    MMatrix matrix;
+    MFloatMatrix floatMatrix;
+    MString string;
+};
+
+MDataHandle::MDataHandle() = default;
+MDataHandle::~MDataHandle() = default;
+MDataHandle::MDataHandle(MDataHandle&&) noexcept = default;
+MDataHandle& MDataHandle::operator=(MDataHandle&&) noexcept = default;
+
 MDataHandle::MDataHandle(Slot* slot, const Attribute* attribute, Node* node, EvalContext* context,
                          bool writable)
     : m_slot(slot), m_attribute(attribute), m_node(node), m_context(context), m_writable(writable) {}
+
+MDataHandle::MDataHandle(const MDataHandle& other)
+    : MDataHandle(other.m_slot, other.m_attribute, other.m_node, other.m_context, other.m_writable) {}
+
+// Keeps its own scratch: references it handed out stay valid while it lives.
+MDataHandle& MDataHandle::operator=(const MDataHandle& other) {
+    m_slot = other.m_slot;
+    m_attribute = other.m_attribute;
+    m_node = other.m_node;
+    m_context = other.m_context;
+    m_writable = other.m_writable;
+    return *this;
+}
+
+MDataHandle::Scratch& MDataHandle::scratch() const {
+    if (!m_scratch) m_scratch = std::make_unique<Scratch>();
+    return *m_scratch;
+}
 
 bool MDataHandle::isNumeric() const {
     return m_slot && (m_slot->value.isScalar() || m_slot->value.isTuple());
@@ -57,13 +94,14 @@ T& MDataHandle::scalarRef() const {
     static T none{};
     if (!m_slot) return none = T{};
     if (T* stored = m_slot->value.storage<T>()) return *stored;
+    Scratch& space = scratch();
     T* scratch;
-    if constexpr (std::is_same_v<T, double>) scratch = &m_scratch[0];
-    else if constexpr (std::is_same_v<T, float>) scratch = &m_scratchF[0];
-    else if constexpr (std::is_same_v<T, int>) scratch = &m_scratchI[0];
-    else if constexpr (std::is_same_v<T, short>) scratch = &m_scratchS[0];
-    else if constexpr (std::is_same_v<T, bool>) scratch = &m_scratchB;
-    else scratch = &m_scratchC;
+    if constexpr (std::is_same_v<T, double>) scratch = &space.doubles[0];
+    else if constexpr (std::is_same_v<T, float>) scratch = &space.floats[0];
+    else if constexpr (std::is_same_v<T, int>) scratch = &space.ints[0];
+    else if constexpr (std::is_same_v<T, short>) scratch = &space.shorts[0];
+    else if constexpr (std::is_same_v<T, bool>) scratch = &space.boolean;
+    else scratch = &space.character;
     const Value& v = m_slot->value;
     const double d = v.isScalar() ? v.asDouble() : v.component(0);
     *scratch = std::is_same_v<T, bool> ? static_cast<T>(d != 0.0) : static_cast<T>(d);
@@ -98,33 +136,35 @@ T* tuple(Slot* slot, T* scratch) {
 
 }  // namespace
 
-double2& MDataHandle::asDouble2() const { return *reinterpret_cast<double2*>(tuple(m_slot, m_scratch)); }
-double3& MDataHandle::asDouble3() const { return *reinterpret_cast<double3*>(tuple(m_slot, m_scratch)); }
-float2& MDataHandle::asFloat2() const { return *reinterpret_cast<float2*>(tuple(m_slot, m_scratchF)); }
-float3& MDataHandle::asFloat3() const { return *reinterpret_cast<float3*>(tuple(m_slot, m_scratchF)); }
-int2& MDataHandle::asInt2() const { return *reinterpret_cast<int2*>(tuple(m_slot, m_scratchI)); }
-int3& MDataHandle::asInt3() const { return *reinterpret_cast<int3*>(tuple(m_slot, m_scratchI)); }
-short2& MDataHandle::asShort2() const { return *reinterpret_cast<short2*>(tuple(m_slot, m_scratchS)); }
-short3& MDataHandle::asShort3() const { return *reinterpret_cast<short3*>(tuple(m_slot, m_scratchS)); }
+double2& MDataHandle::asDouble2() const { return *reinterpret_cast<double2*>(tuple(m_slot, scratch().doubles)); }
+double3& MDataHandle::asDouble3() const { return *reinterpret_cast<double3*>(tuple(m_slot, scratch().doubles)); }
+float2& MDataHandle::asFloat2() const { return *reinterpret_cast<float2*>(tuple(m_slot, scratch().floats)); }
+float3& MDataHandle::asFloat3() const { return *reinterpret_cast<float3*>(tuple(m_slot, scratch().floats)); }
+int2& MDataHandle::asInt2() const { return *reinterpret_cast<int2*>(tuple(m_slot, scratch().ints)); }
+int3& MDataHandle::asInt3() const { return *reinterpret_cast<int3*>(tuple(m_slot, scratch().ints)); }
+short2& MDataHandle::asShort2() const { return *reinterpret_cast<short2*>(tuple(m_slot, scratch().shorts)); }
+short3& MDataHandle::asShort3() const { return *reinterpret_cast<short3*>(tuple(m_slot, scratch().shorts)); }
 
 MVector& MDataHandle::asVector() const {
-    const double* d = tuple(m_slot, m_scratch);
-    m_vector = MVector(d[0], d[1], d[2]);
-    return m_vector;
+    Scratch& space = scratch();
+    const double* d = tuple(m_slot, space.doubles);
+    space.vector = MVector(d[0], d[1], d[2]);
+    return space.vector;
 }
 
 MFloatVector& MDataHandle::asFloatVector() const {
-    const float* f = tuple(m_slot, m_scratchF);
-    m_floatVector = MFloatVector(f[0], f[1], f[2]);
-    return m_floatVector;
+    Scratch& space = scratch();
+    const float* f = tuple(m_slot, space.floats);
+    space.floatVector = MFloatVector(f[0], f[1], f[2]);
+    return space.floatVector;
 }
 
 MMatrix& MDataHandle::asMatrix() const {
     if (m_slot) {
         if (auto* m = m_slot->value.storage<Boxed<MMatrix>>()) return m->get();
-        if (auto* d = objectAs<MatrixData>(dataFor(m_slot->value))) m_matrix = d->value;
+        if (auto* d = objectAs<MatrixData>(dataFor(m_slot->value))) scratch().matrix = d->value;
     }
-    return m_matrix;
+    return scratch().matrix;
 }
 
 MFloatMatrix& MDataHandle::asFloatMatrix() const {
@@ -132,16 +172,16 @@ MFloatMatrix& MDataHandle::asFloatMatrix() const {
         if (auto* m = m_slot->value.storage<Boxed<MFloatMatrix>>()) return m->get();
         const MMatrix& d = asMatrix();
         for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 4; ++c) m_floatMatrix(r, c) = static_cast<float>(d(r, c));
+            for (int c = 0; c < 4; ++c) scratch().floatMatrix(r, c) = static_cast<float>(d(r, c));
     }
-    return m_floatMatrix;
+    return scratch().floatMatrix;
 }
 
 MString& MDataHandle::asString() const {
     if (m_slot)
         if (auto* s = m_slot->value.storage<MString>()) return *s;
-    m_string = MString();
-    return m_string;
+    scratch().string = MString();
+    return scratch().string;
 }
 
 MTime MDataHandle::asTime() const {
