@@ -303,7 +303,7 @@ MStatus ktPoseDeformer::deform(MDataBlock& block, MItGeometry& iter, const MMatr
         drivers.set(matrices.elementIndex(), kt::rowMajor(matrices.inputValue().asMatrix()));
 
     PoseEvaluation evaluation(currentPoses(block), std::move(drivers), settings, env,
-                              kt::rowMajor(localToWorld), kt::rowMajor(worldToLocal));
+                              kt::rowMajor(worldToLocal));
     if (evaluation.factorizeFailed())
         MGlobal::displayWarning(rbfFactorizeWarning(nodeName.asChar()).c_str());
     if (evaluation.leavesGeometryUnchanged()) return MS::kSuccess;

@@ -39,12 +39,6 @@ Vector3 rotate(const Vector3& v, const Matrix4& m) {
     return out;
 }
 
-Vector3 transformPoint(const Vector3& p, const Matrix4& m) {
-    Vector3 out = rotate(p, m);
-    for (int col = 0; col < 3; ++col) out[col] += m[12 + col];
-    return out;
-}
-
 double dot(const Vector3& a, const Vector3& b) {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
@@ -169,12 +163,11 @@ std::string rbfFactorizeWarning(const std::string& nodeName) {
 
 PoseEvaluation::PoseEvaluation(const std::vector<PoseTarget>& poses, DriverTable drivers,
                                const PoseSettings& settings, float envelope,
-                               const Matrix4& localToWorld, const Matrix4& worldToLocal)
+                               const Matrix4& worldToLocal)
     : poses_(poses),
       drivers_(std::move(drivers)),
       userScale_(settings.userScale),
       envelope_(envelope),
-      localToWorld_(localToWorld),
       worldToLocal_(worldToLocal) {
     weighPoses(settings);
     collectTerms(settings);
@@ -216,18 +209,24 @@ void PoseEvaluation::collectTerms(const PoseSettings& settings) {
                 toWorld = drivers_.at(share.driverIndex);
             else if (settings.deformSpace == kPoseSpace)
                 toWorld = share.recordedMatrix;
-            terms_.push_back({&share.deltas, deltaToWorld(toWorld, share.strength * weights_[p])});
+            terms_.push_back({&share.deltas, deltaToObject(toWorld, share.strength * weights_[p])});
         }
     }
 }
 
-// Rotation into world space, the user scale per world axis and the term's factor, in one
-// matrix: every delta then costs one 3x3 product.
-Matrix4 PoseEvaluation::deltaToWorld(const Matrix4& toWorld, double factor) const {
+// Rotation into world space, the user scale per world axis, the term's factor and the way back
+// into object space, in one matrix: every delta then costs one 3x3 product. Moving a point in
+// world space and mapping it back is the same as moving it by the mapped displacement, since
+// the way back is the inverse of the way there.
+Matrix4 PoseEvaluation::deltaToObject(const Matrix4& toWorld, double factor) const {
+    Matrix4 scaled{};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            scaled[row * 4 + col] = toWorld[row * 4 + col] * userScale_[col] * factor;
     Matrix4 m{};
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col)
-            m[row * 4 + col] = toWorld[row * 4 + col] * userScale_[col] * factor;
+            for (int k = 0; k < 3; ++k) m[row * 4 + col] += scaled[row * 4 + k] * worldToLocal_[k * 4 + col];
     return m;
 }
 
@@ -235,12 +234,12 @@ bool PoseEvaluation::leavesGeometryUnchanged() const {
     return !(envelope_ > 0.0f) || drivers_.empty() || poses_.empty();
 }
 
-void PoseEvaluation::sumWorldOffsets(std::size_t pointCount, std::vector<Vector3>& offsets) const {
+void PoseEvaluation::sumOffsets(std::size_t pointCount, std::vector<Vector3>& offsets) const {
     offsets.assign(pointCount, Vector3{});
     for (const ShareTerm& term : terms_)
         for (const auto& [point, stored] : term.deltas->entries()) {
             if (point >= pointCount) break;  // ascending: no later point is deformed either
-            const Vector3 delta = rotate(stored, term.toWorld);
+            const Vector3 delta = rotate(stored, term.toObject);
             for (int axis = 0; axis < 3; ++axis) offsets[point][axis] += delta[axis];
         }
 }
@@ -252,19 +251,17 @@ void PoseEvaluation::deformPoints(PointBatch& batch) const {
     for (std::size_t k = 0; k < count; ++k)
         pointCount = std::max<std::size_t>(pointCount, batch.indices[k] + std::size_t{1});
     std::vector<Vector3>& offsets = batch.offsets;
-    sumWorldOffsets(pointCount, offsets);
+    sumOffsets(pointCount, offsets);
     for (std::size_t k = 0; k < count; ++k) {
         const float pointWeight = batch.weights[k];
         if (!(pointWeight > 0.0f)) continue;
         Vector3& point = batch.positions[k];
-        const Vector3 world = transformPoint(point, localToWorld_);
         const Vector3& offset = offsets[batch.indices[k]];
         // The product is taken in single precision, as the per-point weight and envelope are
-        // floats. Blending (1 - f) world + f (world + offset) is world + f offset.
+        // floats. Blending (1 - f) p + f (p + offset) is p + f offset.
         const double f = static_cast<double>(pointWeight * envelope_);
-        Vector3 blended{};
-        for (int axis = 0; axis < 3; ++axis) blended[axis] = world[axis] + f * offset[axis];
-        const Vector3 result = transformPoint(blended, worldToLocal_);
+        Vector3 result{};
+        for (int axis = 0; axis < 3; ++axis) result[axis] = point[axis] + f * offset[axis];
         if (isFinite(result)) point = result;
     }
 }

@@ -115,14 +115,14 @@ struct PointBatch {
 /// One deformer evaluation: the pose weights, worked out once, and the displacement of points.
 class PoseEvaluation {
   public:
-    /// Weighs the poses (given in storage order) against the drivers. `localToWorld` and
-    /// `worldToLocal` place the deformed geometry; `envelope` scales every point's movement.
-    /// The poses are read, not copied: they must outlive the evaluation.
+    /// Weighs the poses (given in storage order) against the drivers. `worldToLocal` is the
+    /// inverse of the deformed geometry's world matrix: world displacements are mapped back
+    /// through it. `envelope` scales every point's movement. The poses are read, not copied:
+    /// they must outlive the evaluation.
     PoseEvaluation(const std::vector<PoseTarget>& poses, DriverTable drivers,
-                   const PoseSettings& settings, float envelope, const Matrix4& localToWorld,
-                   const Matrix4& worldToLocal);
+                   const PoseSettings& settings, float envelope, const Matrix4& worldToLocal);
     PoseEvaluation(std::vector<PoseTarget>&& poses, DriverTable, const PoseSettings&, float,
-                   const Matrix4&, const Matrix4&) = delete;
+                   const Matrix4&) = delete;
     PoseEvaluation(const PoseEvaluation&) = delete;
     PoseEvaluation& operator=(const PoseEvaluation&) = delete;
 
@@ -142,21 +142,20 @@ class PoseEvaluation {
   private:
     struct ShareTerm {
         const SparseDeltas* deltas;
-        Matrix4 toWorld;  // a stored delta to its world displacement, scales included
+        Matrix4 toObject;  // a stored delta to its object-space displacement, scales included
     };
 
     void weighPoses(const PoseSettings& settings);
     void collectTerms(const PoseSettings& settings);
-    Matrix4 deltaToWorld(const Matrix4& toWorld, double factor) const;
-    /// Every point's summed world-space displacement, for points [0, pointCount): one pass
+    Matrix4 deltaToObject(const Matrix4& toWorld, double factor) const;
+    /// Every point's summed object-space displacement, for points [0, pointCount): one pass
     /// over the sparse deltas rather than one lookup per point and pose.
-    void sumWorldOffsets(std::size_t pointCount, std::vector<Vector3>& offsets) const;
+    void sumOffsets(std::size_t pointCount, std::vector<Vector3>& offsets) const;
 
     const std::vector<PoseTarget>& poses_;
     DriverTable drivers_;
     Vector3 userScale_;
     float envelope_;
-    Matrix4 localToWorld_;
     Matrix4 worldToLocal_;
     std::vector<double> weights_;
     std::vector<ShareTerm> terms_;

@@ -61,7 +61,7 @@ PoseSettings settings(int blendMode, int deformSpace = kJointSpace) {
 
 std::vector<double> weightsOf(std::vector<PoseTarget> poses, const PoseSettings& s,
                               const DriverTable& table = drivers()) {
-    const PoseEvaluation evaluation(poses, table, s, 1.0f, identityMatrix(), identityMatrix());
+    const PoseEvaluation evaluation(poses, table, s, 1.0f, identityMatrix());
     return evaluation.weights();
 }
 
@@ -180,9 +180,9 @@ TEST(PoseWeights, FactorizeWarningNamesTheNode) {
 
 Vector3 deformed(std::vector<PoseTarget> poses, const PoseSettings& s, const DriverTable& table,
                  float pointWeight = 1.0f, float envelope = 1.0f,
-                 const Vector3& objectPoint = {0, 0, 0}, const Matrix4& toWorld = identityMatrix(),
-                 const Matrix4& toLocal = identityMatrix(), std::uint32_t index = 0) {
-    const PoseEvaluation evaluation(poses, table, s, envelope, toWorld, toLocal);
+                 const Vector3& objectPoint = {0, 0, 0}, const Matrix4& toLocal = identityMatrix(),
+                 std::uint32_t index = 0) {
+    const PoseEvaluation evaluation(poses, table, s, envelope, toLocal);
     PointBatch batch{{index}, {objectPoint}, {pointWeight}};
     evaluation.deformPoints(batch);
     return batch.positions[0];
@@ -249,7 +249,7 @@ TEST(PoseDisplacement, SharesAddUpAndSkipWhatContributesNothing) {
                {1, 2, 0});
     // A point with no delta in any share stays where it is.
     expectNear(deformed({target}, settings(kAdditive), drivers(), 1.0f, 1.0f, {7, 8, 9},
-                        identityMatrix(), identityMatrix(), 1),
+                        identityMatrix(), 1),
                {7, 8, 9});
 }
 
@@ -263,8 +263,7 @@ TEST(PoseDisplacement, EachPointOfABatchTakesItsOwnDeltaInAnyOrder) {
     deltas.set(9, {0, 0, 9});
     deltas.set(50, {7, 7, 7});
     const std::vector<PoseTarget> poses{target, pose(1, 0.5, {0, 0, 0})};
-    const PoseEvaluation evaluation(poses, drivers(), settings(kAdditive), 1.0f, identityMatrix(),
-                                    identityMatrix());
+    const PoseEvaluation evaluation(poses, drivers(), settings(kAdditive), 1.0f, identityMatrix());
     PointBatch batch{{9, 5, 2}, {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}}, {1.0f, 1.0f, 0.5f}};
     evaluation.deformPoints(batch);
     expectNear(batch.positions[0], {1, 1, 10});
@@ -273,15 +272,20 @@ TEST(PoseDisplacement, EachPointOfABatchTakesItsOwnDeltaInAnyOrder) {
 }
 
 TEST(PoseDisplacement, GeometryIsMovedInWorldSpaceAndWrittenBackInObjectSpace) {
-    const Matrix4 toWorld = rotationZ(kQuarterTurn);
-    const Matrix4 toLocal = rotationZ(-kQuarterTurn);
-    // Object point (1,0,0) is world (0,1,0); the world X delta is object -Y.
+    // Object point (1,0,0) is world (0,1,0) under a quarter turn; the world X delta is object -Y.
     expectNear(deformed({pose(0, 1.0, {1, 0, 0})}, settings(kAdditive), drivers(), 1.0f, 1.0f,
-                        {1, 0, 0}, toWorld, toLocal),
+                        {1, 0, 0}, rotationZ(-kQuarterTurn)),
                {1, -1, 0});
+    // Translation places the geometry but does not change a displacement.
     expectNear(deformed({pose(0, 1.0, {1, 0, 0})}, settings(kAdditive), drivers(), 1.0f, 1.0f,
-                        {1, 0, 0}, translation(10, 0, 0), translation(-10, 0, 0)),
+                        {1, 0, 0}, translation(-10, 0, 0)),
                {2, 0, 0});
+    // Scaled geometry: a world displacement of 1 is half an object unit at scale 2.
+    Matrix4 halfScale = identityMatrix();
+    halfScale[0] = halfScale[5] = halfScale[10] = 0.5;
+    expectNear(deformed({pose(0, 1.0, {1, 0, 0})}, settings(kAdditive), drivers(), 1.0f, 1.0f,
+                        {1, 0, 0}, halfScale),
+               {1.5, 0, 0});
 }
 
 TEST(PoseDisplacement, DriverIndexWithoutADriverReadsAsIdentity) {
@@ -320,13 +324,12 @@ TEST(PoseEvaluationIdle, ReportsWhenNoPointCanMove) {
                           {"no pose", {}, drivers(), 1.0f, true}};
     for (const Case& c : cases) {
         const PoseEvaluation evaluation(c.poses, c.table, settings(kRbfLuFactorize), c.envelope,
-                                        identityMatrix(), identityMatrix());
+                                        identityMatrix());
         EXPECT_EQ(evaluation.leavesGeometryUnchanged(), c.idle) << c.what;
         EXPECT_FALSE(evaluation.factorizeFailed()) << c.what;
     }
     const std::vector<PoseTarget> none;
-    const PoseEvaluation empty(none, drivers(), settings(kRbfLuFactorize), 1.0f, identityMatrix(),
-                               identityMatrix());
+    const PoseEvaluation empty(none, drivers(), settings(kRbfLuFactorize), 1.0f, identityMatrix());
     PointBatch batch{{0}, {{1, 2, 3}}, {1.0f}};
     empty.deformPoints(batch);
     expectNear(batch.positions[0], {1, 2, 3});
