@@ -234,13 +234,15 @@ bool readPoint(LineReader& lines, PaintPoint& point) {
     return lines.nextPosition(point);
 }
 
-// Reads points after a frame's number lines until a line that is not a point marker. Returns
-// true when that line was the next frame's marker, which the caller then handles.
-bool readFramePoints(LineReader& lines, PaintFrame& frame) {
+// Reads points after a frame's number lines until a line that is not a point marker, into
+// `points` (emptied first). Returns true when that line was the next frame's marker, which the
+// caller then handles.
+bool readFramePoints(LineReader& lines, std::vector<PaintPoint>& points) {
+    points.clear();
     PaintPoint point;  // carries the previous point's position into the next
     while (lines.nextIs(kPointMarker)) {
         if (!readPoint(lines, point)) return false;
-        frame.points.push_back(point);
+        points.push_back(point);
     }
     std::string_view line;
     return lines.next(line) && line == kFrameMarker;
@@ -298,13 +300,17 @@ std::size_t parseSketchFile(std::string_view text, std::vector<PaintFrame>& fram
     std::size_t appended = 0;
     std::string_view line;
     bool markerPending = false;
+    // Shared by all frames and copied out at each frame's exact size: a frame's own vector is
+    // allocated once instead of regrown and moved point by point.
+    std::vector<PaintPoint> points;
     while (markerPending || lines.next(line)) {
         if (!markerPending && line != kFrameMarker) continue;
         markerPending = false;
         PaintFrame frame;
         if (!lines.nextNumber(frame.frame, readInt) || !lines.nextNumber(frame.reserved, readInt))
             break;
-        markerPending = readFramePoints(lines, frame);
+        markerPending = readFramePoints(lines, points);
+        frame.points.assign(points.begin(), points.end());
         frames.push_back(std::move(frame));
         ++appended;
     }

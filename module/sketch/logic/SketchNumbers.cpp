@@ -71,10 +71,6 @@ char* putFixedSixDigits(char* out, float value) {
 
 // ---- Reading ----
 
-bool isDigit(char c) {
-    return static_cast<unsigned char>(c - '0') < 10;
-}
-
 const char* skipBlanks(const char* p, const char* last) {
     while (p < last && isNumberBlank(*p)) ++p;
     return p;
@@ -88,7 +84,8 @@ bool skipPlusSign(const char*& p, const char* last) {
 }
 
 const char* readDigits(const char* p, const char* last, std::uint64_t& mantissa) {
-    for (; p < last && isDigit(*p); ++p) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    for (; p < last && detail::isDecimalDigit(*p); ++p)
+        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
     return p;
 }
 
@@ -97,7 +94,6 @@ const char* readDigits(const char* p, const char* last, std::uint64_t& mantissa)
 // That covers every fixed-notation number the writer produces. Returns the end of the number,
 // or null when the text needs the general conversion.
 const char* readShortDecimal(const char* first, const char* last, float& value) {
-    static constexpr float kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f};
     constexpr std::ptrdiff_t kMaxDigits = 9;  // keeps the mantissa and the power in range
     const char* p = first;
     const bool negative = p < last && *p == '-';
@@ -116,7 +112,7 @@ const char* readShortDecimal(const char* first, const char* last, float& value) 
     if (digits == 0 || digits > kMaxDigits || mantissa >= (1u << 24)) return nullptr;
     if (p < last && (*p == 'e' || *p == 'E')) return nullptr;
     float magnitude = static_cast<float>(mantissa);
-    if (fractionDigits > 0) magnitude /= kPowers[fractionDigits];
+    if (fractionDigits > 0) magnitude /= detail::kFloatPowersOfTen[fractionDigits];
     value = negative ? -magnitude : magnitude;
     return p;
 }
@@ -180,7 +176,7 @@ bool isNumberBlank(char c) {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
 }
 
-float readFloat(const char* first, const char* last, const char*& end) {
+float detail::readFloatAnyForm(const char* first, const char* last, const char*& end) {
     const char* p = skipBlanks(first, last);
     end = p;
     if (!skipPlusSign(p, last)) return 0.0f;

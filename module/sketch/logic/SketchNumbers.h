@@ -2,7 +2,9 @@
 // significant digits, and whole parts for the integer lines; reading is as lenient as strtod and
 // atoi (leading blanks, the longest numeric prefix, 0 when there is none) but never fails or
 // overflows. Both work on raw character ranges, so the file code converts in place without
-// copying lines, and short numbers take paths much cheaper than the general conversions.
+// copying lines, and short numbers take paths much cheaper than the general conversions. The
+// commonest numbers are read by an inline path, so the file reader's loop takes them without a
+// call.
 #pragma once
 
 #include <cstddef>
@@ -35,10 +37,68 @@ bool isNumberBlank(char c);
 /// The longest decimal number at the start of [first, last) after blanks: optional sign, digits
 /// with optional fraction, optional exponent, or inf / nan; 0 when there is none. Values beyond
 /// the float range read as +-inf or +-0. `end` receives where reading stopped.
-float readFloat(const char* first, const char* last, const char*& end);
+inline float readFloat(const char* first, const char* last, const char*& end);
 
 /// Leading blanks, an optional sign and the digits up to the first other character; 0 when
 /// there are none, saturated to the int32 range. `end` receives where reading stopped.
 std::int32_t readInt(const char* first, const char* last, const char*& end);
+
+namespace detail {
+
+/// `readFloat` for any text: blanks, "+", exponents, long digit strings, inf and nan.
+float readFloatAnyForm(const char* first, const char* last, const char*& end);
+
+/// Every power of ten a decimal of at most nine digits can need; all are exact in float.
+inline constexpr float kFloatPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f,
+                                              1e5f, 1e6f, 1e7f, 1e8f, 1e9f};
+
+inline bool isDecimalDigit(char c) {
+    return static_cast<unsigned char>(c - '0') < 10;
+}
+
+/// Fixed notation, the writer's usual form: an optional "-", digits with an optional fraction,
+/// nine digits at most. Gives what the short-decimal step of `readFloatAnyForm` gives (the
+/// digits' integer, below 2^24, divided by a power of ten); null for anything else, and when
+/// the text ends too soon to hold the longest such number. With that room known, the digit
+/// counts alone bound the loops, which then unroll.
+inline const char* readPlainDecimal(const char* first, const char* last, float& value) {
+    constexpr int kMaxDigits = 9;
+    // Sign, whole digits, point, fraction digits and the byte after.
+    if (last - first < 2 * kMaxDigits + 3) return nullptr;
+    const bool negative = *first == '-';
+    const char* const whole = first + negative;
+    std::uint32_t mantissa = 0;
+    int wholeDigits = 0;
+    for (; wholeDigits < kMaxDigits && isDecimalDigit(whole[wholeDigits]); ++wholeDigits)
+        mantissa = mantissa * 10 + static_cast<std::uint32_t>(whole[wholeDigits] - '0');
+    const char* end = whole + wholeDigits;
+    int fractionDigits = 0;
+    if (*end == '.') {
+        const char* const fraction = end + 1;
+        for (; fractionDigits < kMaxDigits && isDecimalDigit(fraction[fractionDigits]);
+             ++fractionDigits)
+            mantissa = mantissa * 10 + static_cast<std::uint32_t>(fraction[fractionDigits] - '0');
+        end = fraction + fractionDigits;
+    }
+    // Past nine digits the mantissa may have wrapped; a digit at `end` means a loop stopped early.
+    const int digitCount = wholeDigits + fractionDigits;
+    if (digitCount == 0 || digitCount > kMaxDigits || isDecimalDigit(*end)) return nullptr;
+    if (*end == 'e' || *end == 'E' || mantissa >= (1u << 24)) return nullptr;
+    float magnitude = static_cast<float>(mantissa);
+    if (fractionDigits > 0) magnitude /= kFloatPowersOfTen[fractionDigits];
+    value = negative ? -magnitude : magnitude;
+    return end;
+}
+
+}  // namespace detail
+
+inline float readFloat(const char* first, const char* last, const char*& end) {
+    float value = 0.0f;
+    if (const char* stop = detail::readPlainDecimal(first, last, value)) {
+        end = stop;
+        return value;
+    }
+    return detail::readFloatAnyForm(first, last, end);
+}
 
 }  // namespace kt::sketch

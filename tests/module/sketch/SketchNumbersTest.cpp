@@ -121,6 +121,51 @@ TEST(SketchNumberReading, ShortDecimalsReadAsTheNearestFloat) {
     }
 }
 
+// The cases above end with the text. In a file more lines follow a number, and reading then
+// takes a shorter path, which must read every number the same.
+const std::string kFollowingLines = "\n###Point###\n0.5\n1\n0\n3\n960\n540\n";
+
+TEST(SketchNumberReading, ShortDecimalsFollowedByMoreLinesReadAsTheNearestFloat) {
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> length(1, 12);
+    std::uniform_int_distribution<int> digit(0, 9);
+    for (int i = 0; i < 300000; ++i) {
+        std::string digits;
+        for (int n = length(random); n > 0; --n) digits += static_cast<char>('0' + digit(random));
+        const std::size_t point = static_cast<std::size_t>(digit(random)) % (digits.size() + 1);
+        const std::string number = (i % 2 ? "-" : "") + digits.substr(0, point) +
+                                   (i % 3 ? "." : "") + digits.substr(point);
+        std::size_t consumed = 0;
+        ASSERT_TRUE(sameFloat(read(number + kFollowingLines, &consumed), nearest(number)))
+            << number;
+        ASSERT_EQ(consumed, number.size()) << number;
+    }
+    char text[16];
+    for (int digits = 0; digits < 1000000; digits += 7) {
+        std::snprintf(text, sizeof text, "0.%06d", digits);
+        ASSERT_TRUE(sameFloat(read(text + kFollowingLines), nearest(text))) << text;
+    }
+}
+
+TEST(SketchNumberReading, TextAfterANumberNeverChangesHowItReads) {
+    // Around the nine-digit and 2^24 limits of the short path, and what it must leave alone.
+    const char* const numbers[] = {
+        "0",         "-0",         "7",          "3.",         ".5",           "-.5",
+        "0.0763083", "123456789",  "16777215",   "16777216",   "1677721.5",    "0.000000001",
+        "000000001", "0000000001", "123456789.", "1234567890", "0.1234567890", "99999999.9",
+        "1e5",       "2.5E-1",     "1e",         "+7",         "  12.5",       "\t-3",
+        "-",         ".",          "+-1",        "--1",        "-+1",          "nan",
+        "-inf",      "12.5xyz",    "1.2.3",      "960,540,0;", "5\r",          "0.5e"};
+    for (const char* number : numbers) {
+        const std::string alone = number;
+        std::size_t aloneConsumed = 0;
+        const float aloneValue = read(alone, &aloneConsumed);
+        std::size_t consumed = 0;
+        EXPECT_TRUE(sameFloat(read(alone + kFollowingLines, &consumed), aloneValue)) << number;
+        EXPECT_EQ(consumed, aloneConsumed) << number;
+    }
+}
+
 TEST(SketchNumberReading, WrittenFloatsReadBackAsTheFloatNearestTheirText) {
     std::mt19937 random(3);
     std::uniform_int_distribution<std::uint32_t> bits;
