@@ -5,7 +5,10 @@
 #include <kthost/Output.h>
 #include <kthost/Session.h>
 
+#include <maya/MDagPath.h>
 #include <maya/MGlobal.h>
+#include <maya/MObject.h>
+#include <maya/MSelectionList.h>
 #include <maya/MString.h>
 #include <maya/MStringArray.h>
 
@@ -60,6 +63,19 @@ protected:
         std::vector<std::string> out;
         for (const MString& s : result) out.push_back(s.str());
         return out;
+    }
+    /// The DAG path or the node of a name; fails the test when it names none.
+    static MDagPath path(const std::string& name) {
+        MSelectionList list;
+        MDagPath p;
+        EXPECT_TRUE(list.add(MString(name.c_str())) && list.getDagPath(0, p)) << name;
+        return p;
+    }
+    static MObject node(const std::string& name) {
+        MSelectionList list;
+        MObject n;
+        EXPECT_TRUE(list.add(MString(name.c_str())) && list.getDependNode(0, n)) << name;
+        return n;
     }
     /// Everything printed so far, as standard output would show it.
     const std::string& output() const { return m_output; }

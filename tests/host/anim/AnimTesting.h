@@ -19,13 +19,6 @@ class AnimTest : public HostTest {
         registerTestTypes();
     }
 
-    static MObject node(const std::string& name) {
-        MSelectionList list;
-        MObject object;
-        if (list.add(MString(name)) && list.getDependNode(0, object)) return object;
-        ADD_FAILURE() << "no node " << name;
-        return object;
-    }
     static MPlug plug(const std::string& name) {
         MSelectionList list;
         MPlug p;

@@ -64,13 +64,6 @@ class DagTest : public HostTest {
         return *n;
     }
     MObject object(const std::string& name) { return node(name).asMObject(); }
-    MDagPath path(const std::string& name) {
-        MSelectionList list;
-        EXPECT_TRUE(list.add(MString(name))) << name;
-        MDagPath p;
-        EXPECT_TRUE(list.getDagPath(0, p)) << name;
-        return p;
-    }
 };
 
 }  // namespace kttest

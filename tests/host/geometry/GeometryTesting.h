@@ -67,18 +67,6 @@ class GeometryTest : public HostTest {
         LiftDeformer::calls.clear();
     }
 
-    static MDagPath path(const std::string& name) {
-        MSelectionList list;
-        MDagPath p;
-        EXPECT_TRUE(list.add(MString(name.c_str())) && list.getDagPath(0, p)) << name;
-        return p;
-    }
-    static MObject node(const std::string& name) {
-        MSelectionList list;
-        MObject n;
-        EXPECT_TRUE(list.add(MString(name.c_str())) && list.getDependNode(0, n)) << name;
-        return n;
-    }
     /// The evaluated points of a mesh, in object or world space.
     static std::vector<MPoint> points(const std::string& name,
                                       MSpace::Space space = MSpace::kObject) {

@@ -2,6 +2,7 @@
 // ray hits in ray order, closest points with their polygon, normals and UVs, and writes that
 // reach shapes with and without history.
 #include "GeometryTesting.h"
+#include "MeshFixtures.h"
 
 #include "geometry/MeshData.h"
 
@@ -21,25 +22,6 @@ bool near(const MPoint& a, const MPoint& b) {
 }
 bool near(const MVector& a, const MVector& b) {
     return (a - b).length() < kTol;
-}
-
-// Two unit cubes, one at the origin and one three units above it, in one mesh.
-MObject twoCubes(MObject parentOrOwner, MStatus* status = nullptr) {
-    MPointArray points;
-    MIntArray counts, connects;
-    const int faces[6][4] = {{0, 1, 3, 2}, {2, 3, 5, 4}, {4, 5, 7, 6},
-                             {6, 7, 1, 0}, {1, 7, 5, 3}, {6, 0, 2, 4}};
-    const double corners[8][3] = {{-.5, -.5, .5}, {.5, -.5, .5}, {-.5, .5, .5},   {.5, .5, .5},
-                                  {-.5, .5, -.5}, {.5, .5, -.5}, {-.5, -.5, -.5}, {.5, -.5, -.5}};
-    for (int cube = 0; cube < 2; ++cube) {
-        for (const auto& c : corners) points.append(MPoint(c[0], c[1] + 3.0 * cube, c[2]));
-        for (const auto& f : faces) {
-            counts.append(4);
-            for (int v : f) connects.append(v + 8 * cube);
-        }
-    }
-    MFnMesh fn;
-    return fn.create(16, 12, points, counts, connects, parentOrOwner, status);
 }
 
 TEST(MeshData, BadListsAreRefusedAndChangeNothing) {
@@ -98,7 +80,7 @@ TEST_F(GeometryTest, CreateFillsDataOrMakesAShapeAndRefusesBadLists) {
     MFnMeshData data;
     MObject owner = data.create();
     MStatus status;
-    EXPECT_EQ(twoCubes(owner, &status), owner);
+    EXPECT_EQ(createTwoCubes(owner, &status), owner);
     ASSERT_TRUE(status);
     MFnMesh onData(owner);
     EXPECT_EQ(onData.numVertices(), 16);
@@ -107,7 +89,7 @@ TEST_F(GeometryTest, CreateFillsDataOrMakesAShapeAndRefusesBadLists) {
     ASSERT_TRUE(onData.getPolygonVertices(10, vertices));
     EXPECT_EQ(vertices.items(), (std::vector<int>{9, 15, 13, 11}));
 
-    MObject transform = twoCubes(MObject::kNullObj, &status);
+    MObject transform = createTwoCubes(MObject::kNullObj, &status);
     ASSERT_TRUE(status);
     EXPECT_EQ(strings("listRelatives -s polySurface1"),
               std::vector<std::string>{"polySurfaceShape1"});
@@ -125,7 +107,7 @@ TEST_F(GeometryTest, CreateFillsDataOrMakesAShapeAndRefusesBadLists) {
 }
 
 TEST_F(GeometryTest, IntersectReturnsEveryHitInRayOrderInEitherSpace) {
-    twoCubes(MObject::kNullObj);
+    createTwoCubes(MObject::kNullObj);
     MFnMesh mesh(path("polySurface1"));
     MPointArray hits;
     MIntArray faces;

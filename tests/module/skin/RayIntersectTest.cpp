@@ -2,6 +2,7 @@
 // times: hits, normals, faces, UVs and distances, single and array query results, misses,
 // zero directions, refused objects and undo.
 #include "SkinTesting.h"
+#include "MeshFixtures.h"
 
 #include "command/CommandTable.h"
 
@@ -40,24 +41,6 @@ class RayIntersect : public SkinTest {
         return kthost::CommandTable::instance().run("rayIntersect", args, "rayIntersect " + words);
     }
 };
-
-// Two unit cubes in one mesh, one at the origin and one three units above it.
-void twoCubes() {
-    MPointArray points;
-    MIntArray counts, connects;
-    const int faces[6][4] = {{0, 1, 3, 2}, {2, 3, 5, 4}, {4, 5, 7, 6},
-                             {6, 7, 1, 0}, {1, 7, 5, 3}, {6, 0, 2, 4}};
-    const double corners[8][3] = {{-.5, -.5, .5}, {.5, -.5, .5}, {-.5, .5, .5},   {.5, .5, .5},
-                                  {-.5, .5, -.5}, {.5, .5, -.5}, {-.5, -.5, -.5}, {.5, -.5, -.5}};
-    for (int cube = 0; cube < 2; ++cube) {
-        for (const auto& c : corners) points.append(MPoint(c[0], c[1] + 3.0 * cube, c[2]));
-        for (const auto& f : faces) {
-            counts.append(4);
-            for (int v : f) connects.append(v + 8 * cube);
-        }
-    }
-    MFnMesh().create(16, 12, points, counts, connects);
-}
 
 TEST_F(RayIntersect, TheNodeReportsEntryAndExitOfTheUnitCube) {
     const std::string node = str("rayIntersect -ip 0 -5 0 -di 0 1 0 pCube1");
@@ -113,7 +96,7 @@ TEST_F(RayIntersect, OneHitMissesZeroDirectionsAndNoMeshGiveTheirReports) {
 }
 
 TEST_F(RayIntersect, TheFirstAndLastOfFourCrossingsAreEntryAndExit) {
-    twoCubes();
+    createTwoCubes();
     const std::string node = str("rayIntersect -ip 0 -5 0 -di 0 1 0 polySurface1");
     EXPECT_EQ(get(node + ".entryPosition"), (std::vector<double>{0, -0.5, 0}));
     EXPECT_EQ(get(node + ".exitPosition"), (std::vector<double>{0, 3.5, 0}));

@@ -18,18 +18,6 @@ namespace kttest {
 
 class SkinTest : public ModuleTest {
   protected:
-    static MDagPath path(const std::string& name) {
-        MSelectionList list;
-        MDagPath p;
-        EXPECT_TRUE(list.add(MString(name.c_str())) && list.getDagPath(0, p)) << name;
-        return p;
-    }
-    static MObject node(const std::string& name) {
-        MSelectionList list;
-        MObject n;
-        EXPECT_TRUE(list.add(MString(name.c_str())) && list.getDependNode(0, n)) << name;
-        return n;
-    }
     /// The evaluated points of a mesh in object space.
     static std::vector<MPoint> points(const std::string& name) {
         MPointArray out;
