@@ -83,38 +83,15 @@ bool skipPlusSign(const char*& p, const char* last) {
     return p >= last || (*p != '-' && *p != '+');
 }
 
-const char* readDigits(const char* p, const char* last, std::uint64_t& mantissa) {
-    for (; p < last && detail::isDecimalDigit(*p); ++p)
-        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-    return p;
-}
-
-// Clinger's fast path: a decimal without exponent whose digits form an integer below 2^24 is
-// exact as a float, as is every power of ten up to 10^9, so one division rounds it correctly.
-// That covers every fixed-notation number the writer produces. Returns the end of the number,
-// or null when the text needs the general conversion.
+// The plain-decimal step for any text: near its end, on a copy padded with zeros (which end a
+// number as the end of the text does).
 const char* readShortDecimal(const char* first, const char* last, float& value) {
-    constexpr std::ptrdiff_t kMaxDigits = 9;  // keeps the mantissa and the power in range
-    const char* p = first;
-    const bool negative = p < last && *p == '-';
-    if (negative) ++p;
-    std::uint64_t mantissa = 0;
-    const char* wholeEnd = readDigits(p, last, mantissa);
-    std::ptrdiff_t digits = wholeEnd - p;
-    std::ptrdiff_t fractionDigits = 0;
-    p = wholeEnd;
-    if (p < last && *p == '.') {
-        const char* fractionEnd = readDigits(p + 1, last, mantissa);
-        fractionDigits = fractionEnd - (p + 1);
-        p = fractionEnd;
-    }
-    digits += fractionDigits;
-    if (digits == 0 || digits > kMaxDigits || mantissa >= (1u << 24)) return nullptr;
-    if (p < last && (*p == 'e' || *p == 'E')) return nullptr;
-    float magnitude = static_cast<float>(mantissa);
-    if (fractionDigits > 0) magnitude /= detail::kFloatPowersOfTen[fractionDigits];
-    value = negative ? -magnitude : magnitude;
-    return p;
+    constexpr std::ptrdiff_t kRoom = detail::kPlainDecimalRoom;
+    if (last - first >= kRoom) return detail::readPlainDecimal(first, last, value);
+    char padded[kRoom] = {};
+    if (last > first) std::memcpy(padded, first, static_cast<std::size_t>(last - first));
+    const char* stop = detail::readPlainDecimal(padded, padded + kRoom, value);
+    return stop ? first + (stop - padded) : nullptr;
 }
 
 // A number beyond double's range: its sign and whether it is huge or tiny are all that matter

@@ -56,15 +56,18 @@ inline bool isDecimalDigit(char c) {
     return static_cast<unsigned char>(c - '0') < 10;
 }
 
+/// Bytes of text `readPlainDecimal` needs: a sign, nine whole digits, a point, nine fraction
+/// digits and the byte after.
+inline constexpr int kPlainDecimalRoom = 2 * 9 + 3;
+
 /// Fixed notation, the writer's usual form: an optional "-", digits with an optional fraction,
-/// nine digits at most. Gives what the short-decimal step of `readFloatAnyForm` gives (the
-/// digits' integer, below 2^24, divided by a power of ten); null for anything else, and when
-/// the text ends too soon to hold the longest such number. With that room known, the digit
+/// nine digits at most. Clinger's fast path: their integer below 2^24 is exact as a float, as
+/// is every power of ten up to 10^9, so one division rounds it correctly. Null for anything
+/// else, and when fewer than kPlainDecimalRoom bytes remain. With that room known, the digit
 /// counts alone bound the loops, which then unroll.
 inline const char* readPlainDecimal(const char* first, const char* last, float& value) {
     constexpr int kMaxDigits = 9;
-    // Sign, whole digits, point, fraction digits and the byte after.
-    if (last - first < 2 * kMaxDigits + 3) return nullptr;
+    if (last - first < kPlainDecimalRoom) return nullptr;
     const bool negative = *first == '-';
     const char* const whole = first + negative;
     std::uint32_t mantissa = 0;
