@@ -153,15 +153,15 @@ class GroupCommand : public DagCommand {
             return true;
         }
         if (args.isFlagSet("-w") || members.empty()) return true;
-        Node* shared = members.front().path.size() > 1
-                           ? members.front().path[members.front().path.size() - 2].get()
-                           : &dagWorld();
-        for (const DagTarget& m : members) {
-            Node* own = m.path.size() > 1 ? m.path[m.path.size() - 2].get() : &dagWorld();
-            if (own != shared) return true;
-        }
+        Node* shared = parentOf(members.front());
+        for (const DagTarget& m : members)
+            if (parentOf(m) != shared) return true;
         parent = shared;
         return true;
+    }
+
+    static Node* parentOf(const DagTarget& member) {
+        return member.path.size() > 1 ? member.path[member.path.size() - 2].get() : &dagWorld();
     }
 };
 
