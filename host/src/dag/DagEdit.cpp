@@ -4,8 +4,6 @@
 #include "dag/TransformAccess.h"
 #include "dg/PlugAccess.h"
 
-#include <maya/MGlobal.h>
-
 #include <cctype>
 #include <memory>
 
@@ -46,10 +44,7 @@ std::string shapeNameFor(const std::string& transformName) {
 NodePtr DagEdit::createNode(const NodeType& type, const std::string& name, Node* parent,
                             std::string& error) {
     NodePtr node = createDagNode(type, name, parent, error);
-    if (!node) return nullptr;
-    auto removal = std::make_shared<Graph::Removal>();
-    m_steps.push_back({[node, removal] { *removal = Graph::instance().removeNode(*node); },
-                       [removal] { Graph::instance().restoreNode(*removal); }});
+    if (node) recordCreation(node);
     return node;
 }
 
@@ -57,21 +52,22 @@ void DagEdit::relink(const std::vector<Node*>& touched, const std::function<void
     auto before = std::make_shared<LinkSnapshot>(touched);
     change();
     auto after = std::make_shared<LinkSnapshot>(touched);
-    m_steps.push_back({[before] { before->restore(); }, [after] { after->restore(); }});
+    record([before] { before->restore(); }, [after] { after->restore(); });
 }
 
 bool DagEdit::setTransform(Node& node, const TransformValues& values, std::string& error) {
     const TransformValues before = readTransform(node);
     if (!writeTransform(node, values, error)) return false;
     NodePtr shared = Graph::instance().sharedNode(node);
-    m_steps.push_back({[shared, before] {
-                           std::string ignored;
-                           writeTransform(*shared, before, ignored);
-                       },
-                       [shared, values] {
-                           std::string ignored;
-                           writeTransform(*shared, values, ignored);
-                       }});
+    record(
+        [shared, before] {
+            std::string ignored;
+            writeTransform(*shared, before, ignored);
+        },
+        [shared, values] {
+            std::string ignored;
+            writeTransform(*shared, values, ignored);
+        });
     return true;
 }
 
@@ -100,61 +96,19 @@ bool DagEdit::setValue(Node& node, const MObject& attribute, double value, std::
         return false;
     }
     NodePtr shared = graph.sharedNode(node);
-    m_steps.push_back(
-        {[shared, path, before] { Graph::instance().setValue(*shared, path, before); },
-         [shared, path, after] { Graph::instance().setValue(*shared, path, after); }});
+    record([shared, path, before] { Graph::instance().setValue(*shared, path, before); },
+           [shared, path, after] { Graph::instance().setValue(*shared, path, after); });
     return true;
 }
 
 bool DagEdit::connect(Node& source, const MObject& sourceAttribute, Node& destination,
                       const MObject& destinationAttribute, std::string& error) {
-    Graph& graph = Graph::instance();
-    const PlugPath from = pathOfAttribute(sourceAttribute),
-                   to = pathOfAttribute(destinationAttribute);
-    if (!graph.connect(source, from, destination, to, false, &error)) return false;
-    NodePtr s = graph.sharedNode(source), d = graph.sharedNode(destination);
-    m_steps.push_back(
-        {[s, from, d, to] { Graph::instance().disconnect(*s, from, *d, to); },
-         [s, from, d, to] { Graph::instance().connect(*s, from, *d, to, true, nullptr); }});
-    return true;
+    return GraphEdit::connect(source, pathOfAttribute(sourceAttribute), destination,
+                              pathOfAttribute(destinationAttribute), error);
 }
 
 void DagEdit::disconnectInput(Node& node, const MObject& attribute) {
-    Graph& graph = Graph::instance();
-    Connection* c = graph.incomingTo(node, pathOfAttribute(attribute));
-    if (!c) return;
-    const Connection kept = *c;
-    graph.disconnect(*kept.source, kept.sourcePath, *kept.destination, kept.destinationPath);
-    m_steps.push_back({[kept] {
-                           Graph::instance().connect(*kept.source, kept.sourcePath,
-                                                     *kept.destination, kept.destinationPath, true,
-                                                     nullptr);
-                       },
-                       [kept] {
-                           Graph::instance().disconnect(*kept.source, kept.sourcePath,
-                                                        *kept.destination, kept.destinationPath);
-                       }});
-}
-
-void DagEdit::select(const MSelectionList& list) {
-    MSelectionList before;
-    MGlobal::getActiveSelectionList(before);
-    MGlobal::setActiveSelectionList(list);
-    m_steps.push_back({[before] { MGlobal::setActiveSelectionList(before); },
-                       [list] { MGlobal::setActiveSelectionList(list); }});
-}
-
-void DagEdit::undo() {
-    for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it) it->undo();
-}
-
-void DagEdit::redo() {
-    for (Step& step : m_steps) step.redo();
-}
-
-void DagEdit::rollBack() {
-    undo();
-    m_steps.clear();
+    if (Connection* c = Graph::instance().incomingTo(node, pathOfAttribute(attribute))) disconnect(*c);
 }
 
 }  // namespace kthost

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "dag/TransformValues.h"
-#include "dg/Graph.h"
+#include "dg/GraphEdit.h"
 
 #include <maya/MObject.h>
 #include <maya/MSelectionList.h>
@@ -25,7 +25,7 @@ NodePtr createDagNode(const NodeType& type, const std::string& name, Node* paren
 /// The name the package gives a transform's shape: "locator1" → "locatorShape1".
 std::string shapeNameFor(const std::string& transformName);
 
-class DagEdit {
+class DagEdit : public GraphEdit {
   public:
     /// createDagNode, recorded.
     NodePtr createNode(const NodeType& type, const std::string& name, Node* parent,
@@ -39,24 +39,12 @@ class DagEdit {
     /// Sets a numeric attribute (internal units); false with `error` when it is driven by a
     /// connection.
     bool setValue(Node& node, const MObject& attribute, double value, std::string& error);
+    using GraphEdit::connect;
     /// Connects two plugs; false with `error` when the graph refuses.
     bool connect(Node& source, const MObject& sourceAttribute, Node& destination,
                  const MObject& destinationAttribute, std::string& error);
     /// Breaks the connection into a plug, if there is one.
     void disconnectInput(Node& node, const MObject& attribute);
-    /// Replaces the active selection.
-    void select(const MSelectionList& list);
-
-    void undo();
-    void redo();
-    /// Undoes what was done and forgets it (a command that fails half-way).
-    void rollBack();
-
-  private:
-    struct Step {
-        std::function<void()> undo, redo;
-    };
-    std::vector<Step> m_steps;
 };
 
 }  // namespace kthost
