@@ -35,15 +35,10 @@ Node* dagPathNode(const MDagPath& path) {
 
 namespace {
 
-MStatus report(MStatus* status, MStatus code) {
-    if (status) *status = code;
-    return code;
-}
-
 // The node a path ends at, or null (with kInvalidParameter) for an invalid path.
 Node* endOf(const MDagPath& path, MStatus* status) {
     Node* n = dagPathNode(path);
-    report(status, n ? MS::kSuccess : MS::kInvalidParameter);
+    setStatus(status, n ? MS::kSuccess : MS::kInvalidParameter);
     return n;
 }
 
@@ -75,7 +70,7 @@ MStatus MDagPath::getAllPathsTo(const MObject& object, MDagPathArray& paths) {
 }
 
 bool MDagPath::isValid(MStatus* status) const {
-    report(status, MS::kSuccess);
+    setStatus(status, MS::kSuccess);
     if (!m_valid) return false;
     const DagChain chain = chainOf(*this);
     return chain.size() == m_nodes.size() && isLivePath(chain);
@@ -100,12 +95,12 @@ MObject MDagPath::transform(MStatus* status) const {
     if (!endOf(*this, status)) return MObject();
     for (auto it = m_nodes.rbegin(); it != m_nodes.rend(); ++it)
         if (Node* n = nodeOf(*it); n && isTransformNode(*n)) return *it;
-    report(status, MS::kInvalidParameter);
+    setStatus(status, MS::kInvalidParameter);
     return MObject();
 }
 
 unsigned int MDagPath::length(MStatus* status) const {
-    report(status, m_valid ? MS::kSuccess : MS::kInvalidParameter);
+    setStatus(status, m_valid ? MS::kSuccess : MS::kInvalidParameter);
     return static_cast<unsigned int>(m_nodes.size());
 }
 
@@ -180,7 +175,7 @@ MObject MDagPath::child(unsigned int index, MStatus* status) const {
     if (!n) return MObject();
     const std::vector<Node*> children = dagChildren(*n);
     if (index >= children.size()) {
-        report(status, MS::kInvalidParameter);
+        setStatus(status, MS::kInvalidParameter);
         return MObject();
     }
     return children[index]->asMObject();
@@ -193,7 +188,7 @@ MStatus MDagPath::getPath(MDagPath& path, unsigned int index) const {
 }
 
 unsigned int MDagPath::pathCount(MStatus* status) const {
-    report(status, m_valid ? MS::kSuccess : MS::kInvalidParameter);
+    setStatus(status, m_valid ? MS::kSuccess : MS::kInvalidParameter);
     return m_valid ? 1 : 0;
 }
 

@@ -12,11 +12,6 @@ using namespace kthost;
 
 namespace {
 
-MStatus report(MStatus* status, MStatus code) {
-    if (status) *status = code;
-    return code;
-}
-
 Node* dagNodeOf(const MObject& object) {
     Node* n = nodeOf(object);
     return n && isDagNode(*n) && n->alive() ? n : nullptr;
@@ -58,14 +53,14 @@ MBoundingBox objectBox(Node& node) {
 MObject createUnder(const NodeType* type, const MString& name, const MObject& parentObject,
                     MObject& attached, MStatus* status) {
     if (!type) {
-        report(status, MS::kInvalidParameter);
+        setStatus(status, MS::kInvalidParameter);
         return MObject();
     }
     Node* parent = nullptr;
     if (!parentObject.isNull()) {
         parent = nodeOf(parentObject);
         if (!parent || !isDagNode(*parent) || !parent->alive() || isShapeNode(*parent)) {
-            report(status, MS::kInvalidParameter);
+            setStatus(status, MS::kInvalidParameter);
             return MObject();
         }
     }
@@ -79,11 +74,11 @@ MObject createUnder(const NodeType* type, const MString& name, const MObject& pa
     NodePtr node = type->dag ? createDagNode(*type, name.str(), parent, error) : nullptr;
     if (!node) {
         if (transform) Graph::instance().removeNode(*transform);
-        report(status, MS::kInvalidParameter);
+        setStatus(status, MS::kInvalidParameter);
         return MObject();
     }
     attached = MObject(node);
-    report(status, MS::kSuccess);
+    setStatus(status, MS::kSuccess);
     return transform ? MObject(transform) : attached;
 }
 
@@ -94,7 +89,7 @@ MFnDagNode::MFnDagNode(const MObject& object, MStatus* status) {
 }
 
 MFnDagNode::MFnDagNode(const MDagPath& path, MStatus* status) {
-    report(status, setObject(path));
+    setStatus(status, setObject(path));
 }
 
 MStatus MFnDagNode::setObject(MObject& object) {
@@ -115,11 +110,11 @@ MStatus MFnDagNode::setObject(const MDagPath& path) {
 
 MDagPath MFnDagNode::workingPath(MStatus* status) const {
     if (m_path.isValid()) {
-        report(status, MS::kSuccess);
+        setStatus(status, MS::kSuccess);
         return m_path;
     }
     MDagPath path;
-    report(status, MDagPath::getAPathTo(m_object, path));
+    setStatus(status, MDagPath::getAPathTo(m_object, path));
     return path;
 }
 
@@ -151,7 +146,7 @@ MObject MFnDagNode::create(const MString& type, const MString& name, const MObje
 
 unsigned int MFnDagNode::parentCount(MStatus* status) const {
     Node* n = dagNodeOf(m_object);
-    report(status, n ? MS::kSuccess : MS::kInvalidParameter);
+    setStatus(status, n ? MS::kSuccess : MS::kInvalidParameter);
     return n ? static_cast<unsigned int>(dagParents(*n).size()) : 0;
 }
 
@@ -159,16 +154,16 @@ MObject MFnDagNode::parent(unsigned int index, MStatus* status) const {
     Node* n = dagNodeOf(m_object);
     const std::vector<Node*> parents = n ? dagParents(*n) : std::vector<Node*>();
     if (index >= parents.size()) {
-        report(status, MS::kInvalidParameter);
+        setStatus(status, MS::kInvalidParameter);
         return MObject();
     }
-    report(status, MS::kSuccess);
+    setStatus(status, MS::kSuccess);
     return parents[index]->asMObject();
 }
 
 unsigned int MFnDagNode::childCount(MStatus* status) const {
     Node* n = dagNodeOf(m_object);
-    report(status, n ? MS::kSuccess : MS::kInvalidParameter);
+    setStatus(status, n ? MS::kSuccess : MS::kInvalidParameter);
     return n ? static_cast<unsigned int>(dagChildren(*n).size()) : 0;
 }
 
@@ -176,22 +171,22 @@ MObject MFnDagNode::child(unsigned int index, MStatus* status) const {
     Node* n = dagNodeOf(m_object);
     const std::vector<Node*> children = n ? dagChildren(*n) : std::vector<Node*>();
     if (index >= children.size()) {
-        report(status, MS::kInvalidParameter);
+        setStatus(status, MS::kInvalidParameter);
         return MObject();
     }
-    report(status, MS::kSuccess);
+    setStatus(status, MS::kSuccess);
     return children[index]->asMObject();
 }
 
 MObject MFnDagNode::dagRoot(MStatus* status) {
-    report(status, MS::kSuccess);
+    setStatus(status, MS::kSuccess);
     return dagWorld().asMObject();
 }
 
 bool MFnDagNode::hasParent(const MObject& node, MStatus* status) const {
     Node* n = dagNodeOf(m_object);
     Node* p = nodeOf(node);
-    report(status, n ? MS::kSuccess : MS::kInvalidParameter);
+    setStatus(status, n ? MS::kSuccess : MS::kInvalidParameter);
     if (!n || !p) return false;
     const std::vector<Node*> parents = dagParents(*n);
     return std::find(parents.begin(), parents.end(), p) != parents.end();
@@ -200,7 +195,7 @@ bool MFnDagNode::hasParent(const MObject& node, MStatus* status) const {
 bool MFnDagNode::hasChild(const MObject& node, MStatus* status) const {
     Node* n = dagNodeOf(m_object);
     Node* c = nodeOf(node);
-    report(status, n ? MS::kSuccess : MS::kInvalidParameter);
+    setStatus(status, n ? MS::kSuccess : MS::kInvalidParameter);
     if (!n || !c) return false;
     const std::vector<Node*> children = dagChildren(*n);
     return std::find(children.begin(), children.end(), c) != children.end();
@@ -241,14 +236,14 @@ MStatus MFnDagNode::removeChildAt(unsigned int index) {
 
 bool MFnDagNode::isInstanced(bool indirect, MStatus* status) const {
     Node* n = dagNodeOf(m_object);
-    report(status, n ? MS::kSuccess : MS::kInvalidParameter);
+    setStatus(status, n ? MS::kSuccess : MS::kInvalidParameter);
     if (!n) return false;
     return indirect ? dagPathCount(*n) > 1 : dagParents(*n).size() > 1;
 }
 
 unsigned int MFnDagNode::instanceCount(bool total, MStatus* status) const {
     Node* n = dagNodeOf(m_object);
-    report(status, n ? MS::kSuccess : MS::kInvalidParameter);
+    setStatus(status, n ? MS::kSuccess : MS::kInvalidParameter);
     if (!n) return 0;
     return static_cast<unsigned int>(total ? dagPathCount(*n) : dagParents(*n).size());
 }
@@ -277,7 +272,7 @@ MString MFnDagNode::partialPathName(MStatus* status) const {
 
 MMatrix MFnDagNode::transformationMatrix(MStatus* status) const {
     Node* n = dagNodeOf(m_object);
-    report(status, n ? MS::kSuccess : MS::kInvalidParameter);
+    setStatus(status, n ? MS::kSuccess : MS::kInvalidParameter);
     if (!n || isWorld(*n)) return MMatrix();
     Slot* slot = Graph::instance().evaluate(*n, attributePath(DagAttributes::matrix));
     return slot ? slot->value.asMatrix() : MMatrix();
@@ -285,7 +280,7 @@ MMatrix MFnDagNode::transformationMatrix(MStatus* status) const {
 
 bool MFnDagNode::isIntermediateObject(MStatus* status) const {
     Node* n = dagNodeOf(m_object);
-    report(status, n ? MS::kSuccess : MS::kInvalidParameter);
+    setStatus(status, n ? MS::kSuccess : MS::kInvalidParameter);
     if (!n || isWorld(*n)) return false;
     Slot* slot = Graph::instance().evaluate(*n, attributePath(DagAttributes::intermediateObject));
     return slot && slot->value.asDouble() != 0.0;
@@ -301,6 +296,6 @@ MStatus MFnDagNode::setIntermediateObject(bool isIntermediate) {
 
 MBoundingBox MFnDagNode::boundingBox(MStatus* status) const {
     Node* n = dagNodeOf(m_object);
-    report(status, n ? MS::kSuccess : MS::kInvalidParameter);
+    setStatus(status, n ? MS::kSuccess : MS::kInvalidParameter);
     return n ? objectBox(*n) : MBoundingBox();
 }

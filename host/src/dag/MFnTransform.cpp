@@ -5,15 +5,11 @@
 #include "dag/DagPathAccess.h"
 #include "dag/TransformAccess.h"
 #include "dg/PlugAccess.h"
+#include "dg/AttributeAccess.h"
 
 using namespace kthost;
 
 namespace {
-
-MStatus report(MStatus* status, MStatus code) {
-    if (status) *status = code;
-    return code;
-}
 
 Node* transformOf(const MObject& object) {
     Node* n = nodeOf(object);
@@ -63,13 +59,13 @@ MObject createNodeOfType(const char* type, const MObject& parentObject, MStatus*
     if (!parentObject.isNull()) {
         parent = nodeOf(parentObject);
         if (!parent || !isDagNode(*parent) || !parent->alive() || isShapeNode(*parent)) {
-            report(status, MS::kInvalidParameter);
+            setStatus(status, MS::kInvalidParameter);
             return MObject();
         }
     }
     std::string error;
     NodePtr node = createDagNode(*NodeTypeRegistry::instance().find(type), "", parent, error);
-    report(status, node ? MS::kSuccess : MS::kFailure);
+    setStatus(status, node ? MS::kSuccess : MS::kFailure);
     return node ? MObject(node) : MObject();
 }
 
@@ -80,7 +76,7 @@ MFnTransform::MFnTransform(const MObject& object, MStatus* status) {
 }
 
 MFnTransform::MFnTransform(const MDagPath& path, MStatus* status) {
-    report(status, setObject(path));
+    setStatus(status, setObject(path));
 }
 
 MObject MFnTransform::create(const MObject& parent, MStatus* status) {
@@ -91,7 +87,7 @@ MObject MFnTransform::create(const MObject& parent, MStatus* status) {
 
 MTransformationMatrix MFnTransform::transformation(MStatus* status) const {
     MTransformationMatrix out;
-    report(status, inspect(transformOf(m_object), [&](const TransformValues& v) {
+    setStatus(status, inspect(transformOf(m_object), [&](const TransformValues& v) {
                out = v.xform;
                return MS::kSuccess;
            }));
@@ -107,7 +103,7 @@ MStatus MFnTransform::set(const MTransformationMatrix& transform) {
 
 MVector MFnTransform::getTranslation(MSpace::Space space, MStatus* status) const {
     MVector out;
-    report(status, inspect(transformOf(m_object), [&](const TransformValues& v) {
+    setStatus(status, inspect(transformOf(m_object), [&](const TransformValues& v) {
                if (!validSpace(space)) return MStatus(MS::kInvalidParameter);
                if (space != MSpace::kWorld) {
                    MStatus s;
@@ -245,7 +241,7 @@ MStatus MFnTransform::setRotation(const double rotation[3],
 
 MTransformationMatrix::RotationOrder MFnTransform::rotationOrder(MStatus* status) const {
     MTransformationMatrix::RotationOrder order = MTransformationMatrix::kInvalid;
-    report(status, inspect(transformOf(m_object), [&](const TransformValues& v) {
+    setStatus(status, inspect(transformOf(m_object), [&](const TransformValues& v) {
                order = v.xform.rotationOrder();
                return MS::kSuccess;
            }));
@@ -266,7 +262,7 @@ MStatus MFnTransform::setRotationOrder(MTransformationMatrix::RotationOrder orde
 
 MQuaternion MFnTransform::rotateOrientation(MSpace::Space space, MStatus* status) const {
     MQuaternion out;
-    report(status, inspect(transformOf(m_object), [&](const TransformValues& v) {
+    setStatus(status, inspect(transformOf(m_object), [&](const TransformValues& v) {
                out = v.xform.rotationOrientation();
                return validSpace(space) ? MS::kSuccess : MS::kInvalidParameter;
            }));
@@ -286,7 +282,7 @@ MStatus MFnTransform::setRotateOrientation(const MQuaternion& quaternion, MSpace
 
 MPoint MFnTransform::rotatePivot(MSpace::Space space, MStatus* status) const {
     MPoint out;
-    report(status, inspect(transformOf(m_object), [&](const TransformValues& v) {
+    setStatus(status, inspect(transformOf(m_object), [&](const TransformValues& v) {
                if (!validSpace(space)) return MStatus(MS::kInvalidParameter);
                MStatus s;
                if (space != MSpace::kWorld) {
@@ -311,7 +307,7 @@ MStatus MFnTransform::setRotatePivot(const MPoint& point, MSpace::Space space, b
 
 MVector MFnTransform::rotatePivotTranslation(MSpace::Space space, MStatus* status) const {
     MVector out;
-    report(status, inspect(transformOf(m_object), [&](const TransformValues& v) {
+    setStatus(status, inspect(transformOf(m_object), [&](const TransformValues& v) {
                MStatus s;
                out = v.xform.rotatePivotTranslation(space, &s);
                return s;
@@ -327,7 +323,7 @@ MStatus MFnTransform::setRotatePivotTranslation(const MVector& vector, MSpace::S
 
 MPoint MFnTransform::scalePivot(MSpace::Space space, MStatus* status) const {
     MPoint out;
-    report(status, inspect(transformOf(m_object), [&](const TransformValues& v) {
+    setStatus(status, inspect(transformOf(m_object), [&](const TransformValues& v) {
                if (!validSpace(space)) return MStatus(MS::kInvalidParameter);
                MStatus s;
                if (space != MSpace::kWorld) {
@@ -352,7 +348,7 @@ MStatus MFnTransform::setScalePivot(const MPoint& point, MSpace::Space space, bo
 
 MVector MFnTransform::scalePivotTranslation(MSpace::Space space, MStatus* status) const {
     MVector out;
-    report(status, inspect(transformOf(m_object), [&](const TransformValues& v) {
+    setStatus(status, inspect(transformOf(m_object), [&](const TransformValues& v) {
                MStatus s;
                out = v.xform.scalePivotTranslation(space, &s);
                return s;
@@ -374,7 +370,7 @@ MFnIkJoint::MFnIkJoint(const MObject& object, MStatus* status) {
 }
 
 MFnIkJoint::MFnIkJoint(const MDagPath& path, MStatus* status) {
-    report(status, setObject(path));
+    setStatus(status, setObject(path));
 }
 
 MObject MFnIkJoint::create(const MObject& parent, MStatus* status) {

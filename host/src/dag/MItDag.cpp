@@ -3,6 +3,7 @@
 
 #include "dag/DagPathAccess.h"
 #include "dg/PlugAccess.h"
+#include "dg/AttributeAccess.h"
 
 #include <algorithm>
 #include <deque>
@@ -10,11 +11,6 @@
 using namespace kthost;
 
 namespace {
-
-MStatus report(MStatus* status, MStatus code) {
-    if (status) *status = code;
-    return code;
-}
 
 void depthFirst(const DagChain& chain, Node& node, std::vector<MDagPath>& out) {
     out.push_back(dagPathFor(chain));
@@ -44,7 +40,7 @@ void breadthFirst(const DagChain& root, std::vector<MDagPath>& out) {
 
 MItDag::MItDag(TraversalType type, MFn::Type filter, MStatus* status)
     : m_root(dagPathFor(DagChain())), m_type(type), m_filter(filter) {
-    report(status, reset());
+    setStatus(status, reset());
 }
 
 MItDag::~MItDag() = default;
@@ -97,7 +93,7 @@ MStatus MItDag::next() {
 }
 
 bool MItDag::isDone(MStatus* status) const {
-    report(status, MS::kSuccess);
+    setStatus(status, MS::kSuccess);
     return m_position >= m_order.size();
 }
 
@@ -117,7 +113,7 @@ MStatus MItDag::prune() {
 
 MObject MItDag::currentItem(MStatus* status) const {
     if (isDone()) {
-        report(status, MS::kFailure);
+        setStatus(status, MS::kFailure);
         return MObject();
     }
     return m_order[m_position].node(status);
@@ -136,7 +132,7 @@ MStatus MItDag::getAllPaths(MDagPathArray& paths) const {
 
 MString MItDag::fullPathName(MStatus* status) const {
     if (isDone()) {
-        report(status, MS::kFailure);
+        setStatus(status, MS::kFailure);
         return MString();
     }
     return m_order[m_position].fullPathName(status);
@@ -144,7 +140,7 @@ MString MItDag::fullPathName(MStatus* status) const {
 
 MString MItDag::partialPathName(MStatus* status) const {
     if (isDone()) {
-        report(status, MS::kFailure);
+        setStatus(status, MS::kFailure);
         return MString();
     }
     return m_order[m_position].partialPathName(status);
@@ -156,14 +152,14 @@ MObject MItDag::root(MStatus* status) {
 
 unsigned int MItDag::depth(MStatus* status) const {
     if (isDone()) {
-        report(status, MS::kFailure);
+        setStatus(status, MS::kFailure);
         return 0;
     }
-    report(status, MS::kSuccess);
+    setStatus(status, MS::kSuccess);
     return m_order[m_position].length() - m_root.length();
 }
 
 MItDag::TraversalType MItDag::getType(MStatus* status) const {
-    report(status, MS::kSuccess);
+    setStatus(status, MS::kSuccess);
     return m_type;
 }

@@ -17,6 +17,17 @@ std::string commandError(const std::string& command, const std::string& text) {
     return command + ": " + text;
 }
 
+bool tangentTypeFlag(const MArgDatabase& args, const char* flag, const std::string& command,
+                     std::optional<anim::TangentType>& out, std::string& why) {
+    MString name;
+    if (!args.getFlagArgument(flag, 0, name)) return true;
+    out = anim::tangentTypeNamed(name.str());
+    if (!out)
+        why = commandError(command, "'" + name.str() + "' is not a tangent type; use one of " +
+                                        anim::tangentTypeNames());
+    return out.has_value();
+}
+
 std::string plugText(const KeyPlug& plug) {
     return plugName(*plug.node, plug.path);
 }

@@ -5,11 +5,13 @@
 
 #include "anim/CurveNode.h"
 #include "anim/logic/KeyRanges.h"
+#include "anim/logic/TangentNames.h"
 #include "command/builtins/Builtins.h"
 
 #include <maya/MAnimCurveChange.h>
 #include <maya/MDGModifier.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,10 @@ protected:
 
 /// The command's error text: "command: text".
 std::string commandError(const std::string& command, const std::string& text);
+/// The tangent type named by `flag`'s argument into `out` (left alone when the flag is not
+/// given); false with `why` when the name is no tangent type.
+bool tangentTypeFlag(const MArgDatabase& args, const char* flag, const std::string& command,
+                     std::optional<anim::TangentType>& out, std::string& why);
 /// Plug name for messages.
 std::string plugText(const KeyPlug& plug);
 

@@ -79,17 +79,6 @@ class KeyTangentCommand : public KeyEditingCommand {
     }
 
   private:
-    static bool readType(const MArgDatabase& args, const char* flag,
-                         std::optional<anim::TangentType>& out, std::string& why) {
-        MString name;
-        if (!args.getFlagArgument(flag, 0, name)) return true;
-        out = anim::tangentTypeNamed(name.str());
-        if (!out)
-            why = commandError(kName, "'" + name.str() + "' is not a tangent type; use one of " +
-                                          anim::tangentTypeNames());
-        return out.has_value();
-    }
-
     static bool readEdit(const MArgDatabase& args, TangentEdit& e, std::string& why) {
         const auto number = [&](const char* flag, std::optional<double>& out) {
             double v;
@@ -111,7 +100,8 @@ class KeyTangentCommand : public KeyEditingCommand {
                 why = commandError(kName, "a tangent weight must be positive");
                 return false;
             }
-        return readType(args, "-itt", e.inType, why) && readType(args, "-ott", e.outType, why);
+        return tangentTypeFlag(args, "-itt", kName, e.inType, why) &&
+               tangentTypeFlag(args, "-ott", kName, e.outType, why);
     }
 
     static MStatus queryDefaults(const MArgDatabase& args) {

@@ -96,19 +96,8 @@ class SetKeyframeCommand : public KeyEditingCommand {
         if (args.getFlagArgument("-v", 0, v)) m_value = v;
         bool b;
         if (args.getFlagArgument("-bd", 0, b)) m_breakdown = b;
-        return tangentFlag(args, "-itt", m_inType, why) &&
-               tangentFlag(args, "-ott", m_outType, why);
-    }
-
-    static bool tangentFlag(const MArgDatabase& args, const char* flag,
-                            std::optional<anim::TangentType>& out, std::string& why) {
-        MString name;
-        if (!args.getFlagArgument(flag, 0, name)) return true;
-        out = anim::tangentTypeNamed(name.str());
-        if (!out)
-            why = commandError(kName, "'" + name.str() + "' is not a tangent type; use one of " +
-                                          anim::tangentTypeNames());
-        return out.has_value();
+        return tangentTypeFlag(args, "-itt", kName, m_inType, why) &&
+               tangentTypeFlag(args, "-ott", kName, m_outType, why);
     }
 
     // Every target, checked before anything changes.
