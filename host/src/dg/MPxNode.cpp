@@ -6,8 +6,11 @@
 #include <maya/MPlugArray.h>
 #include <maya/MPxNode.h>
 
+#include "dg/Graph.h"
+
 #include "dg/AttributeAccess.h"
 #include "dg/BuiltinTypes.h"
+#include "dg/Graph.h"
 #include "dg/Node.h"
 #include "dg/NodeType.h"
 
@@ -148,6 +151,7 @@ void addSceneDefaults(std::function<void()> create) { sceneDefaults().push_back(
 
 void createSceneDefaults() {
     for (const auto& create : sceneDefaults()) create();
+    for (const NodePtr& node : Graph::instance().nodes()) node->sceneDefault = true;
 }
 
 }  // namespace kthost
