@@ -3,6 +3,7 @@
 #include "dag/Deletion.h"
 #include "dg/AttributeAccess.h"
 #include "dg/BuiltinTypes.h"
+#include "dg/PluginBaseTypes.h"
 #include "dg/PlugAccess.h"
 #include "geometry/MeshData.h"
 #include "geometry/MeshShape.h"
