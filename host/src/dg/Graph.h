@@ -9,6 +9,7 @@
 #include "dg/ValueConversion.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -88,7 +89,8 @@ public:
     MStatus renameNode(Node& node, const std::string& requested, std::string* finalName);
     Node* findNode(const std::string& name) const;
     NodePtr sharedNode(const Node& node) const;
-    const std::vector<NodePtr>& nodes() const { return m_nodes; }
+    /// Every node in creation order; a node brought back by undo takes its old place.
+    const std::vector<NodePtr>& nodes() const;
     std::string uniqueName(const std::string& requested, const std::string& typeName) const;
     /// Deletes every node (file -new).
     void clear();
@@ -135,9 +137,14 @@ private:
     void notify(Node& node, const PlugPath& path, int message, Node* other = nullptr,
                 const PlugPath* otherPath = nullptr);
 
-    std::vector<NodePtr> m_nodes;  // creation order
+    // Keyed by each node's creation number, so removing and restoring cost a lookup; the
+    // list nodes() returns is rebuilt only when asked for after a change.
+    std::map<unsigned long long, NodePtr> m_nodes;
+    unsigned long long m_nextSequence = 0;
+    mutable std::vector<NodePtr> m_nodeList;
+    mutable bool m_nodeListStale = false;
     std::unordered_map<std::string, Node*> m_byName;
-    std::vector<std::unique_ptr<Connection>> m_connections;
+    std::unordered_map<const Connection*, std::unique_ptr<Connection>> m_connections;
     std::set<std::tuple<const Node*, const Attribute*, const EvalContext*>> m_computing;
 };
 
