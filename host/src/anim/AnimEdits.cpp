@@ -1,7 +1,7 @@
 #include "anim/AnimEdits.h"
 
 #include "dg/CallbackList.h"
-#include "dg/AttributeAccess.h"
+#include "foundation/Status.h"
 #include "dg/Graph.h"
 
 #include <maya/MAnimMessage.h>

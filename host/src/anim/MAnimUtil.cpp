@@ -5,7 +5,7 @@
 
 #include "anim/CurveNode.h"
 #include "anim/PassThroughNodes.h"
-#include "dg/AttributeAccess.h"
+#include "foundation/Status.h"
 #include "dg/PlugAccess.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 #include "anim/TangentDefaults.h"
 #include "anim/TimeNode.h"
 #include "anim/logic/KeyRanges.h"
-#include "dg/AttributeAccess.h"
+#include "foundation/Status.h"
 #include "dg/PlugAccess.h"
 #include "dg/PlugNames.h"
 

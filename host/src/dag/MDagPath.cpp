@@ -4,7 +4,7 @@
 #include "dag/DagPathAccess.h"
 #include "dag/DagTypes.h"
 #include "dag/TransformAccess.h"
-#include "dg/AttributeAccess.h"
+#include "foundation/Status.h"
 #include "dg/PlugAccess.h"
 
 #include <ostream>

@@ -5,7 +5,7 @@
 #include "dag/DagEdit.h"
 #include "dag/DagPathAccess.h"
 #include "dag/DagTypes.h"
-#include "dg/AttributeAccess.h"
+#include "foundation/Status.h"
 #include "dg/PlugAccess.h"
 
 using namespace kthost;

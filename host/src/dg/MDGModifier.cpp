@@ -5,7 +5,7 @@
 #include <maya/MPlug.h>
 #include <maya/MTime.h>
 
-#include "dg/AttributeAccess.h"
+#include "foundation/Status.h"
 #include "dg/DataObjects.h"
 #include "dg/PlugAccess.h"
 

@@ -2,6 +2,7 @@
 #include <maya/MFnBase.h>
 
 #include "dg/AttributeAccess.h"
+#include "foundation/Status.h"
 #include "dg/NodeType.h"
 
 #include <cctype>

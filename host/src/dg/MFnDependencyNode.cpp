@@ -2,6 +2,7 @@
 #include <maya/MPlugArray.h>
 
 #include "dg/AttributeAccess.h"
+#include "foundation/Status.h"
 #include "dg/PlugAccess.h"
 #include "dg/PlugNames.h"
 

@@ -1,6 +1,6 @@
 #include <maya/MFnMatrixData.h>
 
-#include "dg/AttributeAccess.h"
+#include "foundation/Status.h"
 #include "dg/DataObjects.h"
 
 using namespace kthost;

@@ -4,6 +4,7 @@
 #include <maya/MMatrix.h>
 
 #include "dg/AttributeAccess.h"
+#include "foundation/Status.h"
 #include "dg/DataObjects.h"
 
 using namespace kthost;

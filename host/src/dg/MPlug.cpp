@@ -6,6 +6,7 @@
 #include <maya/MTime.h>
 
 #include "dg/AttributeAccess.h"
+#include "foundation/Status.h"
 #include "dg/DataObjects.h"
 #include "dg/PlugAccess.h"
 #include "dg/PlugNames.h"

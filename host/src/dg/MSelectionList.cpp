@@ -1,7 +1,7 @@
 #include <maya/MSelectionList.h>
 #include <maya/MStringArray.h>
 
-#include "dg/AttributeAccess.h"
+#include "foundation/Status.h"
 #include "dg/PlugAccess.h"
 #include "dg/PlugNames.h"
 #include "dg/SelectionHooks.h"

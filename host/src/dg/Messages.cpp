@@ -5,7 +5,7 @@
 #include <maya/MTime.h>
 
 #include "dg/Messages.h"
-#include "dg/AttributeAccess.h"
+#include "foundation/Status.h"
 #include "dg/PlugAccess.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "dg/NamedEvents.h"
 
-#include "dg/AttributeAccess.h"
+#include "foundation/Status.h"
 #include "dg/CallbackList.h"
 
 #include <maya/MEventMessage.h>

@@ -4,6 +4,7 @@
 
 #include "dag/DagPathAccess.h"
 #include "dg/AttributeAccess.h"
+#include "foundation/Status.h"
 #include "dg/PlugAccess.h"
 #include "geometry/GeometryFilter.h"
 

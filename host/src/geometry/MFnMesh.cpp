@@ -2,7 +2,7 @@
 
 #include "dag/DagEdit.h"
 #include "dag/Hierarchy.h"
-#include "dg/AttributeAccess.h"
+#include "foundation/Status.h"
 #include "dg/PlugAccess.h"
 #include "geometry/MeshAccess.h"
 #include "geometry/MeshShape.h"

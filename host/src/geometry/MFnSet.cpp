@@ -1,7 +1,7 @@
 #include <maya/MFnSet.h>
 
 #include "dag/DagPathAccess.h"
-#include "dg/AttributeAccess.h"
+#include "foundation/Status.h"
 #include "dg/PlugAccess.h"
 #include "geometry/ObjectSet.h"
 
