@@ -1,10 +1,12 @@
 // The dependency graph: every node, every connection, dirty propagation and pull-based
 // evaluation. Reading a plug pulls connected sources and computes dirty affected outputs;
 // setting a plug or changing a connection dirties everything its affects reach, through
-// compounds, array elements and connections. Main thread only.
+// compounds, array elements and connections. Main thread only. The implementation is split
+// by concern: GraphNodes, GraphNaming, GraphEvaluation, GraphPropagation, GraphConnections.
 #pragma once
 
 #include "dg/Node.h"
+#include "dg/ValueConversion.h"
 
 #include <functional>
 #include <memory>
@@ -138,11 +140,5 @@ private:
     std::vector<std::unique_ptr<Connection>> m_connections;
     std::set<std::tuple<const Node*, const Attribute*, const EvalContext*>> m_computing;
 };
-
-/// Copies a source slot into a destination slot, converting numeric types and units.
-void copySlotValue(const Attribute& sourceAttr, const Slot& source, const Attribute& destAttr,
-                   Slot& destination);
-/// Assigns a value to a slot of `attribute`, converting between numeric types.
-bool assignValue(const Attribute& attribute, Slot& slot, const Value& value);
 
 }  // namespace kthost

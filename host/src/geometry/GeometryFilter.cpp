@@ -2,6 +2,7 @@
 
 #include "dg/AttributeAccess.h"
 #include "dg/BuiltinTypes.h"
+#include "dg/PluginBaseTypes.h"
 #include "dg/PlugAccess.h"
 #include "geometry/MeshData.h"
 #include "geometry/MeshShape.h"

@@ -2,7 +2,6 @@
 // ancestors and connections, re-parenting, instances, deletion, and reads at another time.
 #include "DagTesting.h"
 
-#include "dg/BuiltinTypes.h"
 #include "dg/DataObjects.h"
 #include "dg/NodeType.h"
 
