@@ -4,8 +4,8 @@
 #include <maya/MTime.h>
 
 #include "dg/AttributeAccess.h"
-#include "foundation/Status.h"
 #include "dg/PlugAccess.h"
+#include "foundation/Status.h"
 
 using namespace kthost;
 

@@ -2,9 +2,9 @@
 #include <maya/MPlugArray.h>
 
 #include "dg/AttributeAccess.h"
-#include "foundation/Status.h"
 #include "dg/PlugAccess.h"
 #include "dg/PlugNames.h"
+#include "foundation/Status.h"
 
 using namespace kthost;
 

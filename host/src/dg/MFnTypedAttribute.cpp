@@ -4,8 +4,8 @@
 #include <maya/MMatrix.h>
 
 #include "dg/AttributeAccess.h"
-#include "foundation/Status.h"
 #include "dg/DataObjects.h"
+#include "foundation/Status.h"
 
 using namespace kthost;
 

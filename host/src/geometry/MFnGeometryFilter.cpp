@@ -4,8 +4,8 @@
 
 #include "dag/DagPathAccess.h"
 #include "dg/AttributeAccess.h"
-#include "foundation/Status.h"
 #include "dg/PlugAccess.h"
+#include "foundation/Status.h"
 #include "geometry/GeometryFilter.h"
 
 using namespace kthost;
