@@ -339,30 +339,58 @@ std::string fullPathName(const DagChain& chain) {
 
 std::string partialPathName(const DagChain& chain) {
     if (chain.empty()) return "";
-    const std::vector<DagChain> all = dagPaths(*chain.back());
-    for (size_t length = 1; length <= chain.size(); ++length) {
-        const DagChain tail(chain.end() - static_cast<long>(length), chain.end());
-        const bool unique = std::none_of(all.begin(), all.end(), [&](const DagChain& other) {
-            return other != chain && other.size() >= length &&
-                   std::equal(tail.begin(), tail.end(), other.end() - static_cast<long>(length));
-        });
-        if (unique) return fullPathName(tail).substr(1);
+    // Every other path whose last name is the same: other instances, and other nodes of
+    // that name under other parents. A node outside the DAG with the name takes the bare name.
+    std::vector<DagChain> others;
+    bool bareNameTaken = false;
+    for (Node* named : Graph::instance().nodesNamed(chain.back()->name())) {
+        if (!isDagNode(*named)) {
+            bareNameTaken = true;
+            continue;
+        }
+        for (DagChain& other : dagPaths(*named))
+            if (other != chain) others.push_back(std::move(other));
     }
-    return fullPathName(chain).substr(1);
+    for (size_t length = 1; length < chain.size(); ++length) {
+        const DagChain tail(chain.end() - static_cast<long>(length), chain.end());
+        const bool unique = std::none_of(others.begin(), others.end(), [&](const DagChain& other) {
+            return other.size() >= length &&
+                   std::equal(tail.begin(), tail.end(), other.end() - static_cast<long>(length),
+                              [](const NodePtr& a, const NodePtr& b) { return a->name() == b->name(); });
+        });
+        if (unique && !(length == 1 && bareNameTaken)) return fullPathName(tail).substr(1);
+    }
+    // Only the whole path is unique; a top-level node then keeps its leading bar.
+    return others.empty() && !bareNameTaken ? chain.back()->name()
+           : chain.size() == 1             ? fullPathName(chain)
+                                            : fullPathName(chain).substr(1);
 }
 
 std::vector<DagChain> resolveDagName(const std::string& text) {
     if (text.empty() || text.back() == '|') return {};
     const bool absolute = text[0] == '|';
     std::vector<std::string> names = splitPath(absolute ? text.substr(1) : text);
+    for (std::string& name : names)
+        if (!name.empty() && name[0] == ':') name.erase(0, 1);  // the root namespace
     if (std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.empty(); }))
         return {};
-    Node* node = Graph::instance().findNode(names.back());
-    if (!node || !isDagNode(*node)) return {};
     std::vector<DagChain> out;
-    for (DagChain& chain : dagPaths(*node))
-        if (endsWith(chain, names) && (!absolute || chain.size() == names.size()))
-            out.push_back(std::move(chain));
+    for (Node* node : Graph::instance().nodesNamed(names.back())) {
+        if (!isDagNode(*node)) continue;
+        for (DagChain& chain : dagPaths(*node))
+            if (endsWith(chain, names) && (!absolute || chain.size() == names.size()))
+                out.push_back(std::move(chain));
+    }
+    return out;
+}
+
+std::vector<const Node*> nameScopesOf(const Node& node) {
+    if (!isDagNode(node) || isWorld(node)) return {&dagWorld()};
+    std::vector<const Node*> out;
+    for (const ParentLink& link : links(const_cast<Node&>(node)).parents)
+        if (NodePtr p = link.parent.lock())
+            if (live(*p) || isWorld(*p)) out.push_back(p.get());
+    if (out.empty()) out.push_back(&dagWorld());
     return out;
 }
 
@@ -466,6 +494,7 @@ void installHierarchy() {
         detach(node);
     };
     Graph::instance().implicitDependents.push_back(worldDependents);
+    Graph::instance().nameScopes = nameScopesOf;
 }
 
 }  // namespace kthost

@@ -5,8 +5,8 @@
 #include "dag/DagEdit.h"
 #include "dag/DagPathAccess.h"
 #include "dag/DagTypes.h"
-#include "dg/AttributeAccess.h"
 #include "dg/PlugAccess.h"
+#include "foundation/Status.h"
 
 using namespace kthost;
 

@@ -5,6 +5,7 @@
 // by concern: GraphNodes, GraphNaming, GraphEvaluation, GraphPropagation, GraphConnections.
 #pragma once
 
+#include "dg/NameTable.h"
 #include "dg/Node.h"
 #include "dg/ValueConversion.h"
 
@@ -87,11 +88,25 @@ public:
     Removal removeNode(Node& node);
     void restoreNode(const Removal& removal);
     MStatus renameNode(Node& node, const std::string& requested, std::string* finalName);
+    /// Renames the node when its name clashes where it now stands (a DAG node moved under
+    /// a parent that has a child of that name); true when it did.
+    bool keepNameUnique(Node& node, std::string* oldName = nullptr);
+    /// The node with this name (":name" names it in the root namespace), or null when no
+    /// node or more than one has it.
     Node* findNode(const std::string& name) const;
+    /// Every node with this name.
+    const std::vector<Node*>& nodesNamed(const std::string& name) const;
+    /// True for a live node of the graph (not the DAG's world, not a node waiting for undo).
+    bool isInGraph(const Node& node) const;
     NodePtr sharedNode(const Node& node) const;
     /// Every node in creation order; a node brought back by undo takes its old place.
     const std::vector<NodePtr>& nodes() const;
-    std::string uniqueName(const std::string& requested, const std::string& typeName) const;
+    /// The name `requested` becomes for `node`: itself when no node it must differ from has
+    /// it, else numbered; empty asks for the type name numbered, a trailing '#' for a number.
+    std::string uniqueName(const Node& node, const std::string& requested);
+    /// The nodes among whose children a node's name must be unique (a DAG node's parents);
+    /// unset, or empty, means the one scope of every node outside the DAG.
+    std::function<std::vector<const Node*>(const Node&)> nameScopes;
     /// Deletes every node (file -new).
     void clear();
     size_t liveNodesOfType(const NodeType& type) const;
@@ -143,7 +158,7 @@ private:
     unsigned long long m_nextSequence = 0;
     mutable std::vector<NodePtr> m_nodeList;
     mutable bool m_nodeListStale = false;
-    std::unordered_map<std::string, Node*> m_byName;
+    NameTable m_names;
     std::unordered_map<const Connection*, std::unique_ptr<Connection>> m_connections;
     std::set<std::tuple<const Node*, const Attribute*, const EvalContext*>> m_computing;
 };

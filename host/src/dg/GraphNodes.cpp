@@ -37,12 +37,12 @@ NodePtr Graph::instantiate(const NodeType& type, MStatus* status) {
 MStatus Graph::insert(const NodePtr& node, const std::string& requestedName) {
     if (!node || node->m_alive) return MS::kInvalidParameter;
     if (!requestedName.empty() && !isValidName(requestedName)) return MS::kInvalidParameter;
-    node->m_name = uniqueName(requestedName, node->type().name);
+    node->m_name = uniqueName(*node, requestedName);
     node->m_alive = true;
     node->m_sequence = ++m_nextSequence;
     m_nodes.emplace(node->m_sequence, node);
     m_nodeListStale = true;
-    m_byName[node->name()] = node.get();
+    m_names.add(node->name(), node.get());
     if (node->impl()) node->impl()->postConstructor();
     if (observers.nodeAdded) observers.nodeAdded(*node);
     return MS::kSuccess;
@@ -64,7 +64,7 @@ NodePtr Graph::createNode(const NodeType& type, const std::string& requestedName
 Graph::Removal Graph::removeNode(Node& node) {
     Removal removal;
     removal.node = sharedNode(node);
-    if (!removal.node || !node.m_alive || findNode(node.name()) != &node) return removal;
+    if (!removal.node || !isInGraph(node)) return removal;
     if (observers.nodeRemoving) observers.nodeRemoving(node);
     std::vector<Connection*> all = node.incoming;
     all.insert(all.end(), node.outgoing.begin(), node.outgoing.end());
@@ -75,7 +75,7 @@ Graph::Removal Graph::removeNode(Node& node) {
         removal.connections.push_back(*c);
         breakConnection(c);
     }
-    m_byName.erase(node.name());
+    m_names.remove(node.name(), &node);
     m_nodes.erase(node.m_sequence);
     m_nodeListStale = true;
     node.m_alive = false;
@@ -86,10 +86,10 @@ void Graph::restoreNode(const Removal& removal) {
     Node& node = *removal.node;
     if (node.m_alive) return;
     node.m_alive = true;
-    node.m_name = uniqueName(node.m_name, node.type().name);
+    node.m_name = uniqueName(node, node.m_name);
     m_nodes.emplace(node.m_sequence, removal.node);
     m_nodeListStale = true;
-    m_byName[node.name()] = &node;
+    m_names.add(node.name(), &node);
     if (observers.nodeAdded) observers.nodeAdded(node);
     for (const Connection& c : removal.connections)
         connect(*c.source, c.sourcePath, *c.destination, c.destinationPath, true, nullptr);

@@ -3,6 +3,7 @@
 // implicit dependents other layers declare.
 #include "dg/Graph.h"
 #include "dg/PlugAccess.h"
+#include "dg/PlugState.h"
 
 #include <maya/MPlugArray.h>
 #include <maya/MPxNode.h>
@@ -12,8 +13,8 @@
 namespace kthost {
 
 MStatus Graph::setValue(Node& node, const PlugPath& path, const Value& value) {
-    if (!path.isSpecific() || path.isWholeArray()) return MS::kInvalidParameter;
-    if (incomingTo(node, path)) return MS::kFailure;
+    if (!path.isSpecific() || path.isWholeArray() || !value.isFinite()) return MS::kInvalidParameter;
+    if (incomingTo(node, path) || isLockedWithin(node, path)) return MS::kFailure;
     Slot* slot = node.data().get(path);
     if (!slot || !assignValue(*path.attribute, *slot, value)) return MS::kInvalidParameter;
     slot->dirty = false;

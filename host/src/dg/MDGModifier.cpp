@@ -5,12 +5,15 @@
 #include <maya/MPlug.h>
 #include <maya/MTime.h>
 
-#include "dg/AttributeAccess.h"
 #include "dg/DataObjects.h"
 #include "dg/PlugAccess.h"
+#include "dg/PlugNames.h"
+#include "dg/PlugState.h"
 #include "dg/UndoHooks.h"
+#include "foundation/Status.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kthost {
 
@@ -136,6 +139,12 @@ MStatus MDGModifier::connect(const MPlug& source, const MPlug& destination) {
     PlugRef src = refOf(source), dst = refOf(destination);
     if (!src.valid() || !dst.valid()) return MS::kInvalidParameter;
     record({[src, dst]() -> MStatus {
+                if (isLockedWithin(*dst.node, dst.path)) {
+                    MGlobal::displayError(MString(("Connection not made: '" + plugName(*src.node, src.path) + "' -> '" +
+                                                   plugName(*dst.node, dst.path) + "'.  Destination is locked.")
+                                                      .c_str()));
+                    return MS::kFailure;
+                }
                 std::string error;
                 MStatus s = Graph::instance().connect(*src.node, src.path, *dst.node, dst.path,
                                                       false, &error);
@@ -255,7 +264,7 @@ MStatus recordNumber(MDGModifier& modifier, const MPlug& plug, double number,
     PlugRef ref = refOf(plug);
     if (!ref.valid()) return MS::kInvalidParameter;
     Value v(ref.path.attribute->valueType);
-    if (!v.isScalar()) return MS::kInvalidParameter;
+    if (!v.isScalar() || !std::isfinite(number)) return MS::kInvalidParameter;
     v.setDouble(number);
     add(modifier, setOperation(ref, v));
     return MS::kSuccess;

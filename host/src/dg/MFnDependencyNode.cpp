@@ -4,6 +4,7 @@
 #include "dg/AttributeAccess.h"
 #include "dg/PlugAccess.h"
 #include "dg/PlugNames.h"
+#include "foundation/Status.h"
 
 using namespace kthost;
 
