@@ -331,6 +331,7 @@ TEST_F(DagCommandTest, UndoAndRedoOfEveryCommand) {
         "makeIdentity -a true a",
         "makeIdentity c",
         "rename c ball",
+        "connectAttr -f c.ty c.sz; xform -ws -t 4 5 6 c",
     };
     for (const char* command : commands) {
         kthost::resetScene();

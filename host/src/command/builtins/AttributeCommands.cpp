@@ -8,6 +8,7 @@
 #include "dg/PlugNames.h"
 #include "dg/PlugState.h"
 
+#include <maya/MDGModifier.h>
 #include <maya/MFnCompoundAttribute.h>
 #include <maya/MFnEnumAttribute.h>
 #include <maya/MFnMatrixAttribute.h>
@@ -162,6 +163,7 @@ public:
     }
 };
 
+// The modifier breaks the element's connections and puts them back on undo.
 class RemoveMultiInstanceCommand : public BuiltinCommand {
 public:
     static MSyntax newSyntax() {
@@ -181,24 +183,18 @@ public:
         if (!p.node) return error(why);
         if (!p.path.isElement())
             return error("removeMultiInstance: '" + text.str() + "' is not an element of an array");
-        m_node = Graph::instance().sharedNode(*p.node);
-        m_path = p.path;
-        if (Slot* s = p.node->data().find(p.path)) m_before = s->clone();
-        if (!Graph::instance().removeElement(*p.node, p.path, breakConnections))
+        const MPlug plug(MObject(Graph::instance().sharedNode(*p.node)), MObject(p.path.attribute),
+                         p.path.indices);
+        if (!m_modifier.removeMultiInstance(plug, breakConnections) || !m_modifier.doIt())
             return error("removeMultiInstance: '" + text.str() +
                          "' is connected; use -b true to break its connections");
         return MS::kSuccess;
     }
-    MStatus undoIt() override {
-        if (m_before) Graph::instance().setSlot(*m_node, m_path, *m_before);
-        return MS::kSuccess;
-    }
-    MStatus redoIt() override { return Graph::instance().removeElement(*m_node, m_path, true); }
+    MStatus undoIt() override { return m_modifier.undoIt(); }
+    MStatus redoIt() override { return m_modifier.doIt(); }
 
 private:
-    NodePtr m_node;
-    PlugPath m_path;
-    std::unique_ptr<Slot> m_before;
+    MDGModifier m_modifier;
 };
 
 class AddAttrCommand : public BuiltinCommand {
