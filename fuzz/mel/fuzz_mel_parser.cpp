@@ -21,7 +21,9 @@ class RefusingHost : public kthost::mel::CommandHost {
     void print(const std::string&) override {}
     void error(const std::string&) override {}
     void warning(const std::string&) override {}
-    bool readScript(const std::string&, std::string&, std::string&) override { return false; }
+    bool readScript(const std::string&, std::size_t, std::string&, std::string&) override {
+        return false;
+    }
     std::string environment(const std::string& name) const override {
         auto found = environment_.find(name);
         return found == environment_.end() ? "" : found->second;

@@ -24,5 +24,10 @@ std::string formatOutput(OutputChannel channel, const std::string& text);
 unsigned long errorsReported();
 /// While muted (calls nest), errors are counted but not shown.
 void muteErrors(bool mute);
+/// Text put before every error shown until it is changed ("" for none): where in a script
+/// file the command that reports the error was called.
+void setErrorLocation(const std::string& location);
+/// True when nothing has been shown yet or the last text shown ended its line.
+bool outputAtLineStart();
 
 }  // namespace kthost

@@ -1,23 +1,14 @@
 #include "mel/CommandHost.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <system_error>
+
+#include "mel/ScriptFile.h"
 
 namespace kthost::mel {
 
-bool CommandHost::readScript(const std::string& name, std::string& text,
+bool CommandHost::readScript(const std::string& name, std::size_t maxBytes, std::string& text,
                              std::string& resolvedPath) {
-    // Only regular files: a device or a pipe could feed the parser without end.
-    std::error_code ec;
-    if (name.empty() || !std::filesystem::is_regular_file(name, ec)) return false;
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    text = contents.str();
+    if (!loadScript(name, maxBytes, text)) return false;
     resolvedPath = name;
     return true;
 }

@@ -818,6 +818,7 @@ class Parser {
             case Tok::LParen: {
                 Token open = take();
                 Nest nest(*this, open.offset);
+                if (typeKeyword(peek()) != ValueType::None) return cast(open);
                 ExprPtr inner = expression();
                 expect(Tok::RParen);
                 return inner;
@@ -846,6 +847,15 @@ class Parser {
         call->args = expressionList(Tok::RParen);
         expect(Tok::RParen);
         return call;
+    }
+
+    // After "(": a type keyword and ")", then the operand, which binds like a unary operator.
+    ExprPtr cast(const Token& open) {
+        auto result = node<Cast>(open.offset);
+        result->type = typeKeyword(take());
+        expect(Tok::RParen);
+        result->operand = unary();
+        return result;
     }
 
     ExprPtr arrayLiteral() {

@@ -50,7 +50,7 @@ class FakeHost : public CommandHost {
     void error(const std::string& text) override { errors.push_back(text); }
     void warning(const std::string& text) override { warnings.push_back(text); }
 
-    bool readScript(const std::string& name, std::string& text,
+    bool readScript(const std::string& name, std::size_t, std::string& text,
                     std::string& resolvedPath) override {
         auto found = scripts.find(name);
         if (found == scripts.end()) return false;

@@ -3,9 +3,17 @@
 
 #include "command/UndoQueue.h"
 
+#include <kthost/Output.h>
+
 namespace kthost {
 
 namespace {
+
+// As the Script Editor shows it: "// Undo: createNode ... //" on a line of its own.
+void announce(const char* what, const std::string& text) {
+    MPxCommand::displayInfo(MString((outputAtLineStart() ? "// " : "\n// ") + std::string(what) + ": " + text +
+                        " //"));
+}
 
 class UndoCommand : public BuiltinCommand {
 public:
@@ -16,7 +24,7 @@ public:
             displayWarning("There are no more commands to undo.");
             return MS::kSuccess;
         }
-        displayInfo(MString("Undo: " + text));
+        announce("Undo", text);
         return MS::kSuccess;
     }
 };
@@ -30,7 +38,7 @@ public:
             displayWarning("There are no more commands to redo.");
             return MS::kSuccess;
         }
-        displayInfo(MString("Redo: " + text));
+        announce("Redo", text);
         return MS::kSuccess;
     }
 };
