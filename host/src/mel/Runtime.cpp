@@ -18,6 +18,7 @@ Runtime::Runtime(CommandHost& host, const Limits& limits) : host_(host), limits_
     addArrayBuiltins(builtins_);
     addMathBuiltins(builtins_);
     addSystemBuiltins(builtins_);
+    addFileBuiltins(builtins_);
     session_.scopes.emplace_back();
 }
 
@@ -111,6 +112,7 @@ void Runtime::reset() {
     globals_.clear();
     globalProcs_.clear();
     localProcs_.clear();
+    files_.closeAll();
     random_.seed(std::mt19937::default_seed);
 }
 

@@ -16,6 +16,7 @@
 #include "mel/Builtins.h"
 #include "mel/CommandHost.h"
 #include "mel/Interpreter.h"
+#include "mel/OpenFiles.h"
 #include "mel/Parser.h"
 
 namespace kthost::mel {
@@ -54,6 +55,7 @@ class Runtime {
     std::string whatIs(const std::string& name) const;
     std::mt19937& random() { return random_; }
     void seed(unsigned value) { random_.seed(value); }
+    OpenFiles& files() { return files_; }
 
   private:
     using VariablePtr = std::shared_ptr<Value>;
@@ -171,6 +173,7 @@ class Runtime {
     std::unordered_map<std::string, Procedure> globalProcs_;
     std::map<std::string, std::unordered_map<std::string, Procedure>> localProcs_;
     std::mt19937 random_;
+    OpenFiles files_;
     const std::string* currentFile_ = nullptr;
     std::string errorLocation_;  // what the host puts before the errors it reports
     Value* resultSink_ = nullptr;
