@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "FakeHost.h"
+#include "TempFolder.h"
 
 namespace kthost::mel {
 namespace {
@@ -266,20 +266,13 @@ TEST_F(MelBuiltins, PythonIsRefusedWithAClearError) {
               "line 1: python: Python is not available in this host; only MEL runs here.");
 }
 
-// A fresh temporary folder per test, as MEL sees it ("$dir").
+// Each test's files in a fresh folder, which MEL sees as $dir.
 class MelFiles : public MelTest {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/kt-mel-files-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
-        run("string $dir = \"" + dir + "\";");
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    void write(const std::string& name, const std::string& text) {
-        std::ofstream(dir + "/" + name, std::ios::binary) << text;
-    }
-    std::string dir;
+    void SetUp() override { run("string $dir = \"" + dir + "\";"); }
+    void write(const std::string& name, const std::string& text) { folder.write(name, text); }
+    kttest::TempFolder folder;
+    const std::string dir = folder.path();
 };
 
 TEST_F(MelFiles, WhatFwriteWritesFreadReadsBack) {

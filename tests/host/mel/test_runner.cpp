@@ -2,32 +2,21 @@
 // and redo announcements, script files with any line ending, errors that say where they
 // happened, and the script paths it refuses.
 #include "RunHost.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 namespace kttest {
 namespace {
 
-// A script file in a fresh folder, removed with the fixture.
+// Script files in a fresh folder.
 class RunnerScripts : public testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/kt-runner-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     std::string script(const std::string& text, const std::string& name = "script.mel") {
-        const std::string path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
+        return folder.write(name, text);
     }
-    std::string dir;
+    TempFolder folder;
+    const std::string dir = folder.path();
 };
 
 TEST(ScriptEditorInput, EachTopLevelStatementWithAValueShowsItsResult) {

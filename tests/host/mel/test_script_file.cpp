@@ -1,10 +1,7 @@
 // Reading script files: line endings, the byte-order mark, and the paths that are refused.
-#include <filesystem>
-#include <fstream>
-
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include "TempFolder.h"
 #include "mel/Builtins.h"
 #include "mel/ScriptFile.h"
 
@@ -30,18 +27,11 @@ TEST(ScriptText, LineEndingsAndTheByteOrderMarkAreReadAsAnEditorShowsThem) {
 
 class ScriptFileRead : public testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/kt-script-file-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     std::string file(const std::string& name, const std::string& text) {
-        const std::string path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
+        return folder.write(name, text);
     }
-    std::string dir;
+    kttest::TempFolder folder;
+    const std::string dir = folder.path();
 };
 
 TEST_F(ScriptFileRead, ReadsAFileWithinTheLimit) {
