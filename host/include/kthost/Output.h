@@ -27,7 +27,8 @@ void muteErrors(bool mute);
 /// Text put before every error shown until it is changed ("" for none): where in a script
 /// file the command that reports the error was called.
 void setErrorLocation(const std::string& location);
-/// True when nothing has been shown yet or the last text shown ended its line.
-bool outputAtLineStart();
+/// Info text on a line of its own: after a newline when printed text left a line open
+/// (the Script Editor's "// Result: … //" and "// Undo: … //" lines).
+void scriptOutputLine(const std::string& text);
 
 }  // namespace kthost

@@ -50,7 +50,9 @@ void scriptOutput(OutputChannel channel, const std::string& text) {
 
 void setErrorLocation(const std::string& location) { g_errorLocation = location; }
 
-bool outputAtLineStart() { return g_atLineStart; }
+void scriptOutputLine(const std::string& text) {
+    scriptOutput(OutputChannel::Info, g_atLineStart ? text : "\n" + text);
+}
 
 void muteErrors(bool mute) { g_muted += mute ? 1 : (g_muted > 0 ? -1 : 0); }
 

@@ -48,7 +48,7 @@ namespace {
 std::size_t scriptLimit() { return MelBinding::instance().interpreter().limits().maxStringLength; }
 
 void showResult(const mel::Value& value) {
-    scriptOutput(OutputChannel::Info, "// Result: " + mel::resultText(value) + " //");
+    scriptOutputLine("// Result: " + mel::resultText(value) + " //");
 }
 
 }  // namespace

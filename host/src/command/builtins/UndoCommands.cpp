@@ -9,10 +9,9 @@ namespace kthost {
 
 namespace {
 
-// As the Script Editor shows it: "// Undo: createNode ... //" on a line of its own.
+// As the Script Editor shows it: "// Undo: createNode ... //".
 void announce(const char* what, const std::string& text) {
-    MPxCommand::displayInfo(MString((outputAtLineStart() ? "// " : "\n// ") + std::string(what) + ": " + text +
-                        " //"));
+    scriptOutputLine("// " + std::string(what) + ": " + text + " //");
 }
 
 class UndoCommand : public BuiltinCommand {
