@@ -23,7 +23,8 @@ constexpr std::size_t kStringReadLimit = 1024;  // fread's longest string
 bool validMode(const std::string& mode) {
     if (mode.empty() || mode.size() > 3 || std::strchr("rwa", mode[0]) == nullptr) return false;
     const std::string rest = mode.substr(1);
-    const bool known = std::all_of(rest.begin(), rest.end(), [](char c) { return c == '+' || c == 'b'; });
+    const bool known =
+        std::all_of(rest.begin(), rest.end(), [](char c) { return c == '+' || c == 'b'; });
     return known && std::count(rest.begin(), rest.end(), '+') <= 1 &&
            std::count(rest.begin(), rest.end(), 'b') <= 1;
 }
@@ -159,8 +160,10 @@ Value filetest(BuiltinArgs& args) {
     std::string path;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string word = args.text(i);
-        if (isFlag(word) && flag.empty()) flag = word.substr(1);
-        else if (!isFlag(word)) path = word;
+        if (isFlag(word) && flag.empty())
+            flag = word.substr(1);
+        else if (!isFlag(word))
+            path = word;
     }
     if (flag.empty()) args.fail("filetest: give a test flag, such as -f or -d.");
     static const std::string tests = "rwxfdeslLhcbpugkz";
@@ -176,17 +179,28 @@ Value filetest(BuiltinArgs& args) {
     if (path.empty() || ::stat(p, &info) != 0) return Value(0);
     const mode_t m = info.st_mode;
     switch (test) {
-        case 'f': return Value(int(S_ISREG(m)));
-        case 'd': return Value(int(S_ISDIR(m)));
-        case 's': return Value(int(info.st_size > 0));
-        case 'c': return Value(int(S_ISCHR(m)));
-        case 'b': return Value(int(S_ISBLK(m)));
-        case 'p': return Value(int(S_ISFIFO(m)));
-        case 'z': return Value(int(S_ISSOCK(m)));
-        case 'u': return Value(int((m & S_ISUID) != 0));
-        case 'g': return Value(int((m & S_ISGID) != 0));
-        case 'k': return Value(int((m & S_ISVTX) != 0));
-        default: return Value(1);  // -e
+        case 'f':
+            return Value(int(S_ISREG(m)));
+        case 'd':
+            return Value(int(S_ISDIR(m)));
+        case 's':
+            return Value(int(info.st_size > 0));
+        case 'c':
+            return Value(int(S_ISCHR(m)));
+        case 'b':
+            return Value(int(S_ISBLK(m)));
+        case 'p':
+            return Value(int(S_ISFIFO(m)));
+        case 'z':
+            return Value(int(S_ISSOCK(m)));
+        case 'u':
+            return Value(int((m & S_ISUID) != 0));
+        case 'g':
+            return Value(int((m & S_ISGID) != 0));
+        case 'k':
+            return Value(int((m & S_ISVTX) != 0));
+        default:
+            return Value(1);  // -e
     }
 }
 
@@ -237,10 +251,14 @@ Value workspace(BuiltinArgs& args) {
     bool query = false, root = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string word = args.text(i);
-        if (word == "-q" || word == "-query") query = true;
-        else if (word == "-rd" || word == "-rootDirectory") root = true;
-        else args.fail("workspace: this host has one project, the current folder; only "
-                       "-query -rootDirectory is available.");
+        if (word == "-q" || word == "-query")
+            query = true;
+        else if (word == "-rd" || word == "-rootDirectory")
+            root = true;
+        else
+            args.fail(
+                "workspace: this host has one project, the current folder; only "
+                "-query -rootDirectory is available.");
     }
     if (!query || !root) args.fail("workspace: use -query -rootDirectory.");
     std::error_code ec;

@@ -161,8 +161,8 @@ Value format(BuiltinArgs& args) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         std::size_t end = i + 1;
         while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
-        const bool placeholder = text[i] == '^' && end > i + 1 && end - i <= 10 &&
-                                 end < text.size() && text[end] == 's';
+        const bool placeholder =
+            text[i] == '^' && end > i + 1 && end - i <= 10 && end < text.size() && text[end] == 's';
         const std::size_t n = placeholder ? std::stoul(text.substr(i + 1, end - i - 1)) : 0;
         if (n < 1 || n > values.size()) {
             result += text[i];

@@ -70,7 +70,8 @@ bool runMelInteractive(const std::string& source) {
 bool runStandardInput() {
     std::string text;
     if (std::optional<std::string> problem = mel::readScriptStream(stdin, scriptLimit(), text)) {
-        scriptOutput(OutputChannel::Error, "Cannot read MEL from standard input: " + *problem + ".");
+        scriptOutput(OutputChannel::Error,
+                     "Cannot read MEL from standard input: " + *problem + ".");
         return false;
     }
     return runMelInteractive(text);

@@ -218,8 +218,7 @@ TEST_F(MelBuiltins, InterpolationFunctions) {
         {"hermite(1, 2, 3, 4, 0.5)", Value(1.375)},
         {"hermite(<<0, 0, 0>>, <<1, 1, 1>>, <<1, 0, 0>>, <<0, 1, 0>>, 0.5)",
          Value(Vector3{0.625, 0.375, 0.5})},
-        {"hermite(<<0, 0, 0>>, <<2, 4, 6>>, <<0, 0, 0>>, <<0, 0, 0>>, 1)",
-         Value(Vector3{2, 4, 6})},
+        {"hermite(<<0, 0, 0>>, <<2, 4, 6>>, <<0, 0, 0>>, <<0, 0, 0>>, 1)", Value(Vector3{2, 4, 6})},
     };
     for (const auto& c : cases) EXPECT_EQ(result(std::string(c.expr) + ";"), c.value) << c.expr;
 }
@@ -256,7 +255,8 @@ TEST_F(MelBuiltins, FormatFillsNumberedPlaceholders) {
         {"format \"no placeholders\"", "no placeholders"},
         {"format(\"-s\", \"x\", \"[^1s]\")", "[x]"},
     };
-    for (const auto& c : cases) EXPECT_EQ(result(std::string(c.expr) + ";"), Value(c.text)) << c.expr;
+    for (const auto& c : cases)
+        EXPECT_EQ(result(std::string(c.expr) + ";"), Value(c.text)) << c.expr;
     EXPECT_EQ(failure("format -s \"a\";"), "line 1: format: the format string is missing.");
     EXPECT_EQ(failure("format \"^1s\" -s;"), "line 1: format: -s needs a value.");
 }
@@ -276,14 +276,15 @@ class MelFiles : public MelTest {
 };
 
 TEST_F(MelFiles, WhatFwriteWritesFreadReadsBack) {
-    EXPECT_EQ(output("int $f = fopen($dir + \"/data.bin\", \"w\");"
-                     "fwrite $f 42; fwrite $f -2.5; fwrite $f \"name\"; fwrite $f <<1, 2, 3>>;"
-                     "fwrite $f \"\"; fclose $f;"
-                     "$f = fopen($dir + \"/data.bin\", \"r\");"
-                     "print (fread($f, 0) + \"|\" + fread($f, 0.0) + \"|\" + fread($f, \"\") + \"|\""
-                     " + fread($f, <<0, 0, 0>>) + \"|\" + fread($f, \"x\") + \"|\" + feof($f));"
-                     "fclose $f;"),
-              "42|-2.5|name|1 2 3||1");
+    EXPECT_EQ(
+        output("int $f = fopen($dir + \"/data.bin\", \"w\");"
+               "fwrite $f 42; fwrite $f -2.5; fwrite $f \"name\"; fwrite $f <<1, 2, 3>>;"
+               "fwrite $f \"\"; fclose $f;"
+               "$f = fopen($dir + \"/data.bin\", \"r\");"
+               "print (fread($f, 0) + \"|\" + fread($f, 0.0) + \"|\" + fread($f, \"\") + \"|\""
+               " + fread($f, <<0, 0, 0>>) + \"|\" + fread($f, \"x\") + \"|\" + feof($f));"
+               "fclose $f;"),
+        "42|-2.5|name|1 2 3||1");
     EXPECT_EQ(std::filesystem::file_size(dir + "/data.bin"), 4u + 8u + 5u + 24u + 1u);
 }
 
@@ -329,11 +330,10 @@ TEST_F(MelFiles, FiletestAnswersEachTest) {
         const char* name;
         int expected;
     } cases[] = {
-        {"-f", "full.txt", 1}, {"-f", "sub", 0},       {"-d", "sub", 1},
-        {"-d", "full.txt", 0}, {"-e", "sub", 1},       {"-e", "missing", 0},
-        {"-s", "full.txt", 1}, {"-s", "empty.txt", 0}, {"-r", "full.txt", 1},
-        {"-w", "full.txt", 1}, {"-r", "missing", 0},   {"-l", "link", 1},
-        {"-L", "full.txt", 0}, {"-f", "link", 1},      {"-x", "full.txt", 0},
+        {"-f", "full.txt", 1}, {"-f", "sub", 0},      {"-d", "sub", 1},      {"-d", "full.txt", 0},
+        {"-e", "sub", 1},      {"-e", "missing", 0},  {"-s", "full.txt", 1}, {"-s", "empty.txt", 0},
+        {"-r", "full.txt", 1}, {"-w", "full.txt", 1}, {"-r", "missing", 0},  {"-l", "link", 1},
+        {"-L", "full.txt", 0}, {"-f", "link", 1},     {"-x", "full.txt", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(result(std::string("filetest ") + c.flag + " ($dir + \"/" + c.name + "\");"),
@@ -359,8 +359,7 @@ TEST_F(MelFiles, GetFileListListsMatchingNamesInOrder) {
 }
 
 TEST_F(MelFiles, WorkspaceRootIsTheCurrentFolder) {
-    EXPECT_EQ(result("workspace -q -rd;"),
-              Value(std::filesystem::current_path().string() + "/"));
+    EXPECT_EQ(result("workspace -q -rd;"), Value(std::filesystem::current_path().string() + "/"));
     EXPECT_EQ(result("workspace -query -rootDirectory;"), result("workspace -q -rd;"));
     EXPECT_EQ(failure("workspace -rd;"), "line 1: workspace: use -query -rootDirectory.");
     EXPECT_EQ(failure("workspace -o \"proj\";"),

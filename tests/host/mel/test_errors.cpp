@@ -75,8 +75,8 @@ TEST_F(MelErrors, CommandsCalledFromAFileReportTheirOwnErrorsWithFileAndLine) {
     });
     host.scripts["calls.mel"] = "print 1;\n\nwhere;\nwhere \"where\";\n";
     EXPECT_TRUE(run("source calls; where;").ok);
-    EXPECT_EQ(seen, (Strings{"file: /scripts/calls.mel line 3: ", "file: /scripts/calls.mel line 4: ",
-                             "", ""}));
+    EXPECT_EQ(seen, (Strings{"file: /scripts/calls.mel line 3: ",
+                             "file: /scripts/calls.mel line 4: ", "", ""}));
     EXPECT_EQ(host.errorLocation, "");
 }
 

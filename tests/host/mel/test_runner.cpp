@@ -86,7 +86,8 @@ TEST_F(RunnerScripts, ScriptFilesReadTheSameWithAnyLineEnding) {
         const std::string file = script(c.text, std::string(c.name) + ".mel");
         HostRun run = runHost({file});
         EXPECT_EQ(run.exitCode, 1) << c.name;
-        EXPECT_EQ(run.out, "ab\n// Error: file: " + file + " line 4: setAttr: Invalid flag '-foo'\n")
+        EXPECT_EQ(run.out,
+                  "ab\n// Error: file: " + file + " line 4: setAttr: Invalid flag '-foo'\n")
             << c.name;
     }
 }
@@ -103,8 +104,9 @@ TEST_F(RunnerScripts, ErrorsInAFileSayWhichFileAndLine) {
         {"error", "error \"stopped\";", "stopped"},
     };
     for (const auto& c : cases) {
-        const std::string file = script(std::string("int $i;\n\n") + c.line3 + "\nprint \"never\";\n",
-                                        std::string(c.name) + ".mel");
+        const std::string file =
+            script(std::string("int $i;\n\n") + c.line3 + "\nprint \"never\";\n",
+                   std::string(c.name) + ".mel");
         HostRun run = runHost({file});
         EXPECT_EQ(run.exitCode, 1) << c.name;
         EXPECT_EQ(run.out, "// Error: file: " + file + " line 3: " + c.error + "\n") << c.name;
@@ -123,8 +125,8 @@ TEST_F(RunnerScripts, RefusesScriptPathsThatAreNoReadableScript) {
     for (const auto& c : cases) {
         HostRun run = runHost({"-c", "print \"before\\n\";", c.path});
         EXPECT_EQ(run.exitCode, 1) << c.path;
-        EXPECT_EQ(run.out, "before\n// Error: Cannot open the script file \"" + c.path + "\": " +
-                               c.reason + ".\n")
+        EXPECT_EQ(run.out, "before\n// Error: Cannot open the script file \"" + c.path +
+                               "\": " + c.reason + ".\n")
             << c.path;
     }
 }

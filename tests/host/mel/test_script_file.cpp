@@ -69,8 +69,9 @@ TEST_F(ScriptFileRead, LoadScriptTellsMissingFromUnreadable) {
         loadScript(big, 10, text);
         ADD_FAILURE() << "a script over the limit was read";
     } catch (const BuiltinError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot read the script \"" + big +
-                                             "\": it is larger than the 10 bytes a script may hold.");
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot read the script \"" + big +
+                      "\": it is larger than the 10 bytes a script may hold.");
     }
 }
 
