@@ -191,6 +191,15 @@ TEST_F(MelOperators, CastsConvertAsAssignmentDoes) {
     for (const auto& c : cases) EXPECT_EQ(result(std::string(c.expr) + ";"), c.value) << c.expr;
 }
 
+TEST_F(MelOperators, CastsWorkInCommandArguments) {
+    EXPECT_EQ(output("print (int)3.7; print \" \"; print (int)2.6 + 10;"), "3 12");
+    host.addCommand("takes");
+    run("float $f = 2.5; takes -flag (int)$f (string)1 \"x\";");
+    ASSERT_EQ(host.calls.size(), 1u);
+    EXPECT_EQ(host.calls[0].args,
+              (std::vector<Value>{Value("-flag"), Value(2), Value("1"), Value("x")}));
+}
+
 TEST_F(MelOperators, CastsRefuseWhatAssignmentRefuses) {
     EXPECT_EQ(failure("(int){1, 2};"), "line 1: Cannot convert data of type int[] to type int.");
     EXPECT_EQ(failure("(string)"), "Line 1.9: Syntax error");
