@@ -54,9 +54,7 @@ Value fopenFunction(BuiltinArgs& args) {
     if (!validMode(mode))
         args.fail("Invalid file mode \"" + mode +
                   "\": give \"r\", \"w\" or \"a\", optionally followed by \"+\".");
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return Value(0);
-    std::FILE* stream = std::fopen(path.c_str(), mode.c_str());
+    std::FILE* stream = args.runtime.host().openFile(path, mode);
     return Value(stream ? args.runtime.files().add(stream) : 0);
 }
 

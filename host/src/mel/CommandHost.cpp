@@ -1,6 +1,7 @@
 #include "mel/CommandHost.h"
 
 #include <cstdlib>
+#include <sys/stat.h>
 
 #include "mel/ScriptFile.h"
 
@@ -11,6 +12,12 @@ bool CommandHost::readScript(const std::string& name, std::size_t maxBytes, std:
     if (!loadScript(name, maxBytes, text)) return false;
     resolvedPath = name;
     return true;
+}
+
+std::FILE* CommandHost::openFile(const std::string& path, const std::string& mode) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return nullptr;
+    return std::fopen(path.c_str(), mode.c_str());
 }
 
 std::string CommandHost::environment(const std::string& name) const {

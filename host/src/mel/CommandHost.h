@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ class CommandHost {
     /// implementation reads the path as given and reports it unchanged as resolvedPath.
     virtual bool readScript(const std::string& name, std::size_t maxBytes, std::string& text,
                             std::string& resolvedPath);
+
+    /// Opens a file for `fopen` in one of C's fopen modes; null when it cannot be opened (a
+    /// folder cannot). This plain implementation opens it in the file system.
+    virtual std::FILE* openFile(const std::string& path, const std::string& mode);
 
     /// The value of an environment variable for `getenv`, "" when it is not set. This plain
     /// implementation reads the process environment.
