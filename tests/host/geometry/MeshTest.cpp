@@ -208,3 +208,25 @@ TEST_F(GeometryTest, PointWritesReachShapesWithAndWithoutHistory) {
 
 }  // namespace
 }  // namespace kttest
+
+namespace kttest {
+
+// Frozen, a mesh's transform goes into its points (tweaks, stored as floats, over its
+// history): the mesh stays where it was, and undo brings the transform and points back.
+TEST_F(GeometryTest, MakeIdentityApplyBakesTheTransformIntoTheMesh) {
+    mel("polyCube -n b; move 1 2 3 b; rotate 0 30 0 b; scale 2 1 1 b;");
+    const std::vector<MPoint> world = points("b", MSpace::kWorld);
+    const std::vector<MPoint> local = points("b");
+    mel("makeIdentity -apply true b;");
+    EXPECT_TRUE(MMatrix(path("b").inclusiveMatrix()) == MMatrix());
+    const std::vector<MPoint> frozen = points("b", MSpace::kWorld);
+    ASSERT_EQ(frozen.size(), world.size());
+    for (size_t i = 0; i < world.size(); ++i)
+        EXPECT_LT(frozen[i].distanceTo(world[i]), 1e-6) << i;
+    mel("undo;");
+    EXPECT_EQ(points("b"), local);
+    mel("redo;");
+    EXPECT_LT(points("b", MSpace::kWorld)[5].distanceTo(world[5]), 1e-6);
+}
+
+}  // namespace kttest
