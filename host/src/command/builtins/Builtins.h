@@ -20,6 +20,7 @@ void registerCoreBuiltins();
 
 void registerNodeCommands();
 void registerAttributeCommands();
+void registerDynamicAttributeCommands();
 void registerConnectionCommands();
 void registerUndoCommands();
 void registerSystemCommands();

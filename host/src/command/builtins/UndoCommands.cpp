@@ -123,6 +123,7 @@ void registerCoreBuiltins() {
     done = true;
     registerNodeCommands();
     registerAttributeCommands();
+    registerDynamicAttributeCommands();
     registerConnectionCommands();
     registerUndoCommands();
     registerSystemCommands();
