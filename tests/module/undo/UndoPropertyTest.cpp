@@ -5,6 +5,7 @@
 #include "SceneSnapshot.h"
 
 #include <functional>
+#include <algorithm>
 #include <random>
 
 namespace kttest {
@@ -19,6 +20,10 @@ const char* kScene =
     "polyCube -n t; setKeyframe -t 1 -v 0 -at tx free; setKeyframe -t 10 -v 5 -at tx free;"
     "select -cl;";
 
+// A command made of several, run as one undo chunk: kChunk, then each joined by kNext.
+const std::string kChunk = "chunk:";
+const std::string kNext = "|next|";
+
 class Generator {
 public:
     explicit Generator(unsigned seed) : m_random(seed) {}
@@ -31,7 +36,7 @@ public:
         const std::string a = pick(transforms), b = pick(transforms);
         const std::string v = std::to_string(number());
         const std::string id = std::to_string(++m_made);
-        switch (m_random() % 25) {
+        switch (m_random() % 28) {
             case 0: return "createNode transform -n n" + id + (coin() ? " -p \"" + a + "\"" : "");
             case 1: return "delete \"" + a + "\"";
             case 2: return "rename \"" + a + "\" n" + id;
@@ -56,6 +61,10 @@ public:
             case 21: return "sets -n set" + id + " \"" + a + "\"";
             case 22: return "keyTangent -itt linear -ott step -at ry \"" + a + "\"";
             case 23: return "removeMultiInstance -b true \"" + a + ".worldMatrix[0]\"";
+            case 24: return kChunk + ("addAttr -ln v" + id + " -at compound -nc 1 \"" + a + "\"") + kNext +
+                            "addAttr -ln v" + id + "x -at double -p v" + id + " \"" + a + "\"";
+            case 25: return "deleteAttr \"" + a + ".dyn" + std::to_string(1 + m_random() % m_made) + "\"";
+            case 26: return kChunk + ("setAttr \"" + a + ".ty\" " + v) + kNext + "move -r 1 0 0 \"" + b + "\"";
             default:
                 return "ktPoseDeformerEdit -geom t -xform j1 -pindex " + std::to_string(m_random() % 2) +
                        (coin() ? " -merge true" : "") + " pd";
@@ -88,7 +97,18 @@ TEST_F(UndoProperty, UndoToTheStartAndRedoToTheEndRestoreEveryValueAndConnection
         for (int step = 0; step < 40; ++step) {
             const std::string command = generate.next([this](const std::string& q) { return strings(q); });
             // Commands that do not apply to the scene as it stands fail and change nothing.
-            if (num("catchQuiet(`" + command + "`)") == 0) ran.push_back(command);
+            if (command.rfind(kChunk, 0) != 0) {
+                if (num("catchQuiet(`" + command + "`)") == 0) ran.push_back(command);
+                continue;
+            }
+            mel("undoInfo -ock;");
+            for (size_t at = kChunk.size(); at < command.size();) {
+                const size_t end = std::min(command.find(kNext, at), command.size());
+                const std::string part = command.substr(at, end - at);
+                if (num("catchQuiet(`" + part + "`)") == 0) ran.push_back(part + "  (in a chunk)");
+                at = end + kNext.size();
+            }
+            mel("undoInfo -cck;");
         }
         const std::string end = sceneSnapshot();
         std::string history;
