@@ -124,35 +124,6 @@ struct Settings {
     }
 };
 
-// The settings -edit may change, to put back on undo.
-struct Saved {
-    std::optional<double> minimum, maximum, softMinimum, softMaximum;
-    Value defaultValue;
-    bool keyable, hidden, internal, indexMatters, array;
-    std::string niceName;
-    std::vector<std::pair<std::string, short>> enumFields;
-
-    explicit Saved(const Attribute& a)
-        : minimum(a.minimum), maximum(a.maximum), softMinimum(a.softMinimum),
-          softMaximum(a.softMaximum), defaultValue(a.defaultValue), keyable(a.keyable),
-          hidden(a.hidden), internal(a.internal), indexMatters(a.indexMatters), array(a.array),
-          niceName(a.niceName), enumFields(a.enumFields) {}
-    void restore(Attribute& a) const {
-        a.minimum = minimum;
-        a.maximum = maximum;
-        a.softMinimum = softMinimum;
-        a.softMaximum = softMaximum;
-        a.defaultValue = defaultValue;
-        a.keyable = keyable;
-        a.hidden = hidden;
-        a.internal = internal;
-        a.indexMatters = indexMatters;
-        a.array = array;
-        a.niceName = niceName;
-        a.enumFields = enumFields;
-    }
-};
-
 // A compound waiting for its children.
 struct PendingParent {
     std::weak_ptr<Node> node;  // a key's address may be reused once its node is gone
@@ -216,7 +187,7 @@ AttributePtr namedAttribute(const MArgDatabase& args, Node*& node, std::string& 
     return a;
 }
 
-class AddAttrCommand : public BuiltinCommand {
+class AddAttrCommand : public EditCommand<GraphEdit> {
 public:
     static MSyntax newSyntax() {
         MSyntax s;
@@ -251,15 +222,6 @@ public:
         if (args.isEdit()) return edit(args);
         return create(args);
     }
-    MStatus undoIt() override {
-        m_edit.undo();
-        return MS::kSuccess;
-    }
-    MStatus redoIt() override {
-        m_edit.redo();
-        return MS::kSuccess;
-    }
-
 private:
     MStatus query(const MArgDatabase& args) {
         m_undoable = false;
@@ -330,10 +292,11 @@ private:
         if (!a) return error("addAttr: " + why);
         if (!node->isDynamic(*a))
             return error("addAttr: '" + a->longName + "' is not an added attribute and cannot be edited");
-        const Saved before(*a);
+        // Copies of the whole description: an edit changes settings only.
+        const Attribute before = *a;
         Settings::of(args).applyTo(*a);
-        const Saved after(*a);
-        m_edit.record([a, before] { before.restore(*a); }, [a, after] { after.restore(*a); });
+        const Attribute after = *a;
+        m_edit.record([a, before] { *a = before; }, [a, after] { *a = after; });
         return MS::kSuccess;
     }
 
@@ -453,7 +416,6 @@ private:
         return addToNode(node, sharedAs<Attribute>(parent));
     }
 
-    GraphEdit m_edit;
     bool m_undoable = true;
 };
 
