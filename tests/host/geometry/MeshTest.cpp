@@ -230,3 +230,26 @@ TEST_F(GeometryTest, MakeIdentityApplyBakesTheTransformIntoTheMesh) {
 }
 
 }  // namespace kttest
+
+namespace kttest {
+
+// Points written one at a time into a mesh without history: every write shows, in either
+// space, and a copy of the mesh taken before (another node's) keeps its points.
+TEST_F(GeometryTest, OnePointWritesLeaveCopiesTakenBeforeAlone) {
+    mel("polyCube -n baked -ch 0; move 0 5 0 baked;");
+    MPlug out(path("bakedShape").node(), MFnDependencyNode(path("bakedShape").node()).attribute("outMesh"));
+    MObject before;
+    ASSERT_TRUE(out.getValue(before));
+    MFnMesh mesh(path("baked"));
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(mesh.setPoint(i, MPoint(i, 0, 0), MSpace::kObject));
+    ASSERT_TRUE(mesh.setPoint(3, MPoint(1, 6, 1), MSpace::kWorld));
+    const std::vector<MPoint> now = points("baked");
+    EXPECT_EQ(now[2], MPoint(2, 0, 0));
+    EXPECT_EQ(now[3], MPoint(1, 1, 1));
+    MPointArray old;
+    ASSERT_TRUE(MFnMesh(before).getPoints(old));
+    EXPECT_EQ(old[3], MPoint(0.5, 0.5, 0.5));
+    EXPECT_EQ(num("getAttr -size bakedShape.pnts"), 0);
+}
+
+}  // namespace kttest
