@@ -308,8 +308,14 @@ MStatus ktPoseDeformer::deform(MDataBlock& block, MItGeometry& iter, const MMatr
         MGlobal::displayWarning(rbfFactorizeWarning(nodeName.asChar()).c_str());
     if (evaluation.leavesGeometryUnchanged()) return MS::kSuccess;
 
-    status = gatherPoints(*this, block, iter, multiIndex, m_points, m_batch);
-    if (!status) return status;
+    // Only an unreadable envelope fails the deform; a geometry that cannot be read or
+    // written is reported and left as it was.
+    if (!gatherPoints(*this, block, iter, multiIndex, m_points, m_batch)) {
+        MGlobal::displayError(nodeName + ": Cannot read the points of the geometry.");
+        return MS::kSuccess;
+    }
     evaluation.deformPoints(m_batch);
-    return writePoints(iter, m_batch, m_points);
+    if (!writePoints(iter, m_batch, m_points))
+        MGlobal::displayError(nodeName + ": Cannot write the points of the geometry.");
+    return MS::kSuccess;
 }
