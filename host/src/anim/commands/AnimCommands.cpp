@@ -10,6 +10,8 @@ void registerAnimCommands() {
     registerKeyTangentCommand();
     registerCutKeyCommand();
     registerSelectKeyCommand();
+    registerClipboardCommands();
+    registerSetInfinityCommand();
 }
 
 }  // namespace kthost
