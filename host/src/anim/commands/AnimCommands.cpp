@@ -12,6 +12,8 @@ void registerAnimCommands() {
     registerSelectKeyCommand();
     registerClipboardCommands();
     registerSetInfinityCommand();
+    registerSetDrivenKeyframeCommand();
+    registerBakeResultsCommand();
 }
 
 }  // namespace kthost

@@ -16,5 +16,7 @@ void registerCutKeyCommand();
 void registerSelectKeyCommand();
 void registerClipboardCommands();
 void registerSetInfinityCommand();
+void registerSetDrivenKeyframeCommand();
+void registerBakeResultsCommand();
 
 }  // namespace kthost
