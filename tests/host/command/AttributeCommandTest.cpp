@@ -164,6 +164,7 @@ TEST_F(AttributeCommandTest, LockedNodesRefuseDeleteRenameAndAttributeEdits) {
         {"deleteAttr d.amount", "is locked"},
         {"renameAttr d.amount other", "is locked"},
         {"aliasAttr power d.amount", "is locked"},
+        {"addAttr -ln more d", "is locked"},
     };
     for (const Case& c : cases) {
         clearOutput();
@@ -212,6 +213,12 @@ TEST_F(AttributeCommandTest, HelpWritesTheSynopsisFromTheSyntax) {
     const std::string keys = str("help setKeyframe");
     EXPECT_NE(keys.find("-t -time                     Time (multi-use)"), std::string::npos) << keys;
     EXPECT_NE(str("help aliasAttr").find("   -q -query"), std::string::npos);
+    EXPECT_EQ(str("help -so deleteAttr"), "Synopsis: deleteAttr [flags] String...");
+    EXPECT_EQ(strings("help -l \"*ttrib*\""), Strings{"attributeQuery"});
+    const Strings attrCommands = strings("help -l \"*Attr\"");
+    for (const char* name : {"aliasAttr", "deleteAttr", "listAttr", "renameAttr"})
+        EXPECT_NE(std::find(attrCommands.begin(), attrCommands.end(), name), attrCommands.end()) << name;
+    EXPECT_NE(str("help").find("help -list PATTERN"), std::string::npos);
 }
 
 TEST_F(AttributeCommandTest, BadInputIsRefused) {

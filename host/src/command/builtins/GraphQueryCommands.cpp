@@ -101,7 +101,6 @@ class LockNodeCommand : public BuiltinCommand {
         MSyntax s;
         s.enableQuery();
         s.addFlag("-l", "-lock", MSyntax::kBoolean);
-        s.addFlag("-ln", "-lockName", MSyntax::kBoolean);
         s.setObjectType(MSyntax::kSelectionList);
         s.useSelectionAsDefault(true);
         return s;

@@ -1,6 +1,10 @@
 // help CMD: a command's synopsis and flags, written from the syntax it registered, so
-// built-in and plug-in commands describe themselves the same way. The text is the result.
+// built-in and plug-in commands describe themselves the same way. The text is the result;
+// -syntaxOnly gives the synopsis line alone, -list the commands whose names match a
+// wildcard pattern, and no name at all describes help itself.
 #include "command/builtins/Builtins.h"
+
+#include "dg/SelectionHooks.h"
 
 #include <maya/MStringArray.h>
 
@@ -40,12 +44,17 @@ std::string flagLine(const MSyntax::Flag& f) {
     return line;
 }
 
-std::string synopsis(const std::string& name, const MSyntax& syntax) {
+std::string synopsisLine(const std::string& name, const MSyntax& syntax) {
     std::string text = "Synopsis: " + name + " [flags]";
     for (MSyntax::MArgType t : syntax.commandArgs()) text += std::string(" ") + argTypeName(t);
     if (syntax.objectFormat() == MSyntax::kStringObjects ||
         syntax.objectFormat() == MSyntax::kSelectionList)
         text += syntax.minObjects() > 0 ? " String..." : " [String...]";
+    return text;
+}
+
+std::string synopsis(const std::string& name, const MSyntax& syntax) {
+    std::string text = synopsisLine(name, syntax);
     std::vector<MSyntax::Flag> flags = syntax.flags();
     std::sort(flags.begin(), flags.end(),
               [](const MSyntax::Flag& a, const MSyntax::Flag& b) { return a.longName < b.longName; });
@@ -60,6 +69,8 @@ class HelpCommand : public BuiltinCommand {
   public:
     static MSyntax newSyntax() {
         MSyntax s;
+        s.addFlag("-l", "-list");
+        s.addFlag("-so", "-syntaxOnly");
         s.setObjectType(MSyntax::kStringObjects, 0, 1);
         return s;
     }
@@ -67,11 +78,28 @@ class HelpCommand : public BuiltinCommand {
     MStatus run(const MArgDatabase& args) override {
         MStringArray names;
         args.getObjects(names);
+        const CommandTable& table = CommandTable::instance();
+        if (args.isFlagSet("-l")) {
+            const std::string pattern = names.length() > 0 ? names[0].str() : "*";
+            MStringArray matches;
+            for (const std::string& n : table.names())
+                if (wildcardMatch(pattern, n)) matches.append(MString(n));
+            setResult(matches);
+            return MS::kSuccess;
+        }
         const std::string name = names.length() > 0 ? names[0].str() : "help";
-        const CommandEntry* entry = CommandTable::instance().find(name);
+        const CommandEntry* entry = table.find(name);
         if (!entry) return error("help: '" + name + "' is not a command");
         const MSyntax syntax = entry->syntaxCreator ? entry->syntaxCreator() : MSyntax();
-        std::string text = "\n" + synopsis(name, syntax) + "\n\n";
+        if (args.isFlagSet("-so")) {
+            setResult(MString(synopsisLine(name, syntax)));
+            return MS::kSuccess;
+        }
+        std::string text = names.length() == 0
+                               ? "\nhelp CMD shows how to call the command CMD; help -list PATTERN "
+                                 "lists the commands whose names match PATTERN.\n"
+                               : std::string();
+        text += "\n" + synopsis(name, syntax) + "\n\n";
         text += entry->pluginName.empty() ? "Command Type: Command\n"
                                           : "Command Type: Command (plug-in " + entry->pluginName + ")\n";
         setResult(MString(text));
