@@ -32,6 +32,7 @@ TEST_F(AttributeCommandTest, ListAttrFiltersCombine) {
         {"listAttr -ud d", {"amount", "mode", "label", "weights"}},
         {"listAttr -ud -sn d", {"amt", "mode", "label", "weights"}},
         {"listAttr -ud -k d", {"amount"}},
+        {"listAttr -ud -u -st \"*o*\" d", {"amount", "mode"}},
         {"listAttr -ud -s d", {"amount", "mode"}},
         {"listAttr -ud -st \"*a*\" d", {"amount", "label"}},
         {"listAttr -m s", {"values[3]", "values[7]"}},
@@ -109,6 +110,7 @@ TEST_F(AttributeCommandTest, DeleteRenameAndAliasUndo) {
     mel("aliasAttr power d.amount;");
     EXPECT_EQ(strings("aliasAttr -q d"), (Strings{"power", "amount"}));
     mel("setAttr d.power 4;");
+    EXPECT_EQ(num("attributeQuery -n d -max power"), 10);
     EXPECT_DOUBLE_EQ(num("getAttr d.amount"), 4);
     mel("aliasAttr force d.power;");  // naming the alias renames it
     EXPECT_EQ(strings("aliasAttr -q d"), (Strings{"force", "amount"}));

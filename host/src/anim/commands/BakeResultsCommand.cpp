@@ -3,7 +3,7 @@
 // range by default) every -sampleBy frames. With -simulation the clock steps through the
 // range frame by frame and is put back after; otherwise each sample is evaluated at its time
 // without moving the clock. Plugs driven by something other than a time curve are cut from
-// it; a time curve already driving the plug takes the keys, keeping those outside the range
+// it (a connection into their compound parent as a whole); a time curve already driving the plug takes the keys, keeping those outside the range
 // with -preserveOutsideKeys. Every value is sampled before anything changes.
 #include "anim/commands/AnimCommands.h"
 #include "anim/commands/KeyCommandSupport.h"
@@ -114,8 +114,8 @@ class BakeResultsCommand : public KeyEditingCommand {
         MFnAnimCurve fn;
         MPlug target = makePlug(*plug.node, plug.path);
         Connection* in = Graph::instance().incomingTo(*plug.node, plug.path);
-        CurveNode* curve = in ? curveNodeOf(*in->source) : nullptr;
-        if (curve && curve->kind().timeInput && in->destinationPath == plug.path) {
+        CurveNode* curve = driverOf(plug).curve;
+        if (curve && curve->kind().timeInput) {
             fn.setObject(curve->thisMObject());
         } else {
             if (in) {

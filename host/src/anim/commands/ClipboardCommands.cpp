@@ -131,9 +131,9 @@ class PasteKeyCommand : public KeyEditingCommand {
         for (const KeyPlug& p : plugs) out.push_back({&clip.curves[next++ % clip.curves.size()], nullptr, p});
         for (Paste& p : out) {
             if (p.curve || !p.plug.node) continue;
-            if (Connection* in = Graph::instance().incomingTo(*p.plug.node, p.plug.path)) {
-                p.curve = curveNodeOf(*in->source);
-                if (!p.curve || in->destinationPath != p.plug.path) {
+            if (Graph::instance().incomingTo(*p.plug.node, p.plug.path)) {
+                p.curve = driverOf(p.plug).curve;
+                if (!p.curve) {
                     why = commandError(kPaste, "'" + plugText(p.plug) +
                                                    "' is driven by another connection and cannot take keys");
                     return false;

@@ -30,6 +30,20 @@ bool tangentTypeFlag(const MArgDatabase& args, const char* flag, const std::stri
     return out.has_value();
 }
 
+PlugDriver driverOf(const KeyPlug& plug) {
+    PlugDriver out;
+    Connection* in = Graph::instance().incomingTo(*plug.node, plug.path);
+    if (!in || in->destinationPath != plug.path) return out;
+    out.connection = in;
+    out.curve = curveNodeOf(*in->source);
+    return out;
+}
+
+Connection* curveInputSource(CurveNode& curve) {
+    if (curve.kind().timeInput) return nullptr;
+    return Graph::instance().incomingTo(*curve.hostNode(), PlugPath(sharedAs<Attribute>(curve.kind().input)));
+}
+
 std::string plugText(const KeyPlug& plug) {
     return plugName(*plug.node, plug.path);
 }

@@ -103,6 +103,16 @@ protected:
     KeyEditRecord m_record;
 };
 
+/// What feeds a plug directly (a connection into an ancestor does not count), and the curve
+/// at its source when it comes from one.
+struct PlugDriver {
+    Connection* connection = nullptr;
+    CurveNode* curve = nullptr;
+};
+PlugDriver driverOf(const KeyPlug& plug);
+/// The connection feeding a unitless-input curve's input (a driven key's driver), or null.
+Connection* curveInputSource(CurveNode& curve);
+
 /// The command's error text: "command: text".
 std::string commandError(const std::string& command, const std::string& text);
 /// The tangent type named by `flag`'s argument into `out` (left alone when the flag is not

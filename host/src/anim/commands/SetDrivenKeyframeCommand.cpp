@@ -99,16 +99,12 @@ class SetDrivenKeyframeCommand : public KeyEditingCommand {
     // driven by something else.
     static bool existingCurve(const KeyPlug& plug, const ParsedPlug& driver, CurveNode*& curve,
                               std::string& why) {
-        Graph& graph = Graph::instance();
-        Connection* in = graph.incomingTo(*plug.node, plug.path);
+        Connection* in = Graph::instance().incomingTo(*plug.node, plug.path);
         if (!in) return true;
-        CurveNode* c = curveNodeOf(*in->source);
-        Connection* feed = c && !c->kind().timeInput
-                               ? graph.incomingTo(*in->source, PlugPath(sharedAs<Attribute>(c->kind().input)))
-                               : nullptr;
-        if (feed && feed->source.get() == driver.node && feed->sourcePath == driver.path &&
-            in->destinationPath == plug.path) {
-            curve = c;
+        const PlugDriver direct = driverOf(plug);
+        Connection* feed = direct.curve ? curveInputSource(*direct.curve) : nullptr;
+        if (feed && feed->source.get() == driver.node && feed->sourcePath == driver.path) {
+            curve = direct.curve;
             return true;
         }
         why = commandError(kName, "'" + plugText(plug) + "' is already driven by '" +
@@ -142,13 +138,10 @@ class SetDrivenKeyframeCommand : public KeyEditingCommand {
 
     // The plugs feeding the inputs of the driven plugs' curves.
     static MStatus queryDrivers(const std::vector<KeyPlug>& driven) {
-        Graph& graph = Graph::instance();
         MStringArray out;
         for (const KeyPlug& plug : driven) {
-            Connection* in = graph.incomingTo(*plug.node, plug.path);
-            CurveNode* c = in ? curveNodeOf(*in->source) : nullptr;
-            if (!c || c->kind().timeInput) continue;
-            if (Connection* feed = graph.incomingTo(*in->source, PlugPath(sharedAs<Attribute>(c->kind().input)))) {
+            const PlugDriver direct = driverOf(plug);
+            if (Connection* feed = direct.curve ? curveInputSource(*direct.curve) : nullptr) {
                 const std::string name = plugName(*feed->source, feed->sourcePath);
                 bool seen = false;
                 for (const MString& s : out) seen = seen || s.str() == name;

@@ -22,7 +22,7 @@ namespace {
 
 struct ListFilters {
     bool keyable = false, userDefined = false, multi = false, read = false, write = false,
-         scalar = false, connectable = false, shortNames = false;
+         scalar = false, connectable = false, shortNames = false, locked = false, unlocked = false;
     std::vector<std::string> patterns;  // -st: glob patterns, any may match
 };
 
@@ -50,6 +50,8 @@ class ListAttrCommand : public BuiltinCommand {
         s.addFlag("-s", "-scalar");
         s.addFlag("-c", "-connectable");
         s.addFlag("-sn", "-shortNames");
+        s.addFlag("-l", "-locked");
+        s.addFlag("-u", "-unlocked");
         s.addFlag("-st", "-string", MSyntax::kString);
         s.makeFlagMultiUse("-st");
         s.setObjectType(MSyntax::kSelectionList);
@@ -67,6 +69,8 @@ class ListAttrCommand : public BuiltinCommand {
         f.scalar = args.isFlagSet("-s");
         f.connectable = args.isFlagSet("-c");
         f.shortNames = args.isFlagSet("-sn");
+        f.locked = args.isFlagSet("-l");
+        f.unlocked = args.isFlagSet("-u");
         for (unsigned int i = 0; i < args.numberOfFlagUses("-st"); ++i) {
             MArgList list;
             args.getFlagArgumentList("-st", i, list);
@@ -129,6 +133,7 @@ class ListAttrCommand : public BuiltinCommand {
                           a.hidden))
             return false;
         if (f.userDefined && !node.isDynamic(a)) return false;
+        if ((f.locked || f.unlocked) && makePlug(node, path).isLocked() != f.locked) return false;
         if (f.multi && !a.array && !hasArrayAncestor(a)) return false;
         if (f.read && !a.readable) return false;
         if (f.write && !a.writable) return false;
@@ -239,6 +244,8 @@ class AttributeQueryCommand : public BuiltinCommand {
             Node* node = findNode(nodeName.str());
             if (!node) return error("attributeQuery: No object matches name: " + nodeName.str());
             attribute = node->findAttribute(attrName.str());
+            for (const auto& [alias, path] : node->aliases)
+                if (!attribute && alias == attrName.str()) attribute = path.attribute;
             owner = "Node '" + node->name() + "'";
         } else {
             const NodeType* type = NodeTypeRegistry::instance().find(typeName.str());
