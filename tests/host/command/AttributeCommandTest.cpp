@@ -109,6 +109,8 @@ TEST_F(AttributeCommandTest, DeleteRenameAndAliasUndo) {
 
     mel("aliasAttr power d.amount;");
     EXPECT_EQ(strings("aliasAttr -q d"), (Strings{"power", "amount"}));
+    EXPECT_EQ(str("aliasAttr -q d.power"), "amount");
+    EXPECT_EQ(str("aliasAttr -q d.input"), "");
     mel("setAttr d.power 4;");
     EXPECT_EQ(num("attributeQuery -n d -max power"), 10);
     EXPECT_DOUBLE_EQ(num("getAttr d.amount"), 4);
@@ -205,6 +207,9 @@ TEST_F(AttributeCommandTest, DgdirtyRecomputesOutputs) {
     mel("dgdirty -a;");
     EXPECT_DOUBLE_EQ(num("getAttr d.output"), 4);
     EXPECT_EQ(Doubler::computes, before + 3);
+    mel("select -r d; dgdirty;");
+    EXPECT_DOUBLE_EQ(num("getAttr d.output"), 4);
+    EXPECT_EQ(Doubler::computes, before + 4);
 }
 
 TEST_F(AttributeCommandTest, HelpWritesTheSynopsisFromTheSyntax) {

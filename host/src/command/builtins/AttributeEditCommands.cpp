@@ -196,8 +196,16 @@ class AliasAttrCommand : public BuiltinCommand {
     }
 
   private:
-    // Alias and plug name pairs of each node named (or selected).
+    // Alias and plug name pairs of each node named (or selected); for a plug named by its
+    // alias, the plug's own name.
     MStatus query(const MStringArray& objects) {
+        if (objects.length() == 1 && objects[0].index('.') > 0) {
+            std::string why;
+            ParsedPlug p = parsePlug(objects[0].str(), why);
+            if (!p.node) return error("aliasAttr: " + why);
+            setResult(MString(p.node->aliasOf(p.path).empty() ? "" : attributePathName(p.path, true)));
+            return MS::kSuccess;
+        }
         MStringArray out;
         std::vector<Node*> nodes;
         if (objects.length() == 0) {

@@ -144,13 +144,14 @@ class LockNodeCommand : public BuiltinCommand {
 };
 
 // Marks plugs dirty so the next read recomputes them: a named plug, every plug of a named
-// node, or with -a every node.
+// (or selected) node, or with -a every node.
 class DgDirtyCommand : public BuiltinCommand {
   public:
     static MSyntax newSyntax() {
         MSyntax s;
         s.addFlag("-a", "-allPlugs");
         s.setObjectType(MSyntax::kSelectionList);
+        s.useSelectionAsDefault(true);
         return s;
     }
 
@@ -162,7 +163,8 @@ class DgDirtyCommand : public BuiltinCommand {
             for (const NodePtr& n : std::vector<NodePtr>(graph.nodes())) dirtyNode(*n);
             return MS::kSuccess;
         }
-        if (items.length() == 0) return error("dgdirty: No objects were named; use -a to dirty every node.");
+        if (items.length() == 0)
+            return error("dgdirty: No objects were named or selected; use -a to dirty every node.");
         for (const MSelectionList::Item& item : items.items()) {
             Node* node = nodeOf(item.node);
             if (!node) continue;
