@@ -218,13 +218,15 @@ TEST_F(AttributeCommandTest, HelpWritesTheSynopsisFromTheSyntax) {
     EXPECT_NE(text.find("  -ex -exists"), std::string::npos) << text;
     EXPECT_NE(text.find("   -n -node                     String"), std::string::npos) << text;
     const std::string keys = str("help setKeyframe");
-    EXPECT_NE(keys.find("-t -time                     Time (multi-use)"), std::string::npos) << keys;
+    EXPECT_NE(keys.find("-t -time                     Time (multi-use)"), std::string::npos)
+        << keys;
     EXPECT_NE(str("help aliasAttr").find("   -q -query"), std::string::npos);
     EXPECT_EQ(str("help -so deleteAttr"), "Synopsis: deleteAttr [flags] String...");
     EXPECT_EQ(strings("help -l \"*ttrib*\""), Strings{"attributeQuery"});
     const Strings attrCommands = strings("help -l \"*Attr\"");
     for (const char* name : {"aliasAttr", "deleteAttr", "listAttr", "renameAttr"})
-        EXPECT_NE(std::find(attrCommands.begin(), attrCommands.end(), name), attrCommands.end()) << name;
+        EXPECT_NE(std::find(attrCommands.begin(), attrCommands.end(), name), attrCommands.end())
+            << name;
     EXPECT_NE(str("help").find("help -list PATTERN"), std::string::npos);
 }
 

@@ -31,7 +31,8 @@ bool targetPlug(const MArgDatabase& args, const std::string& command, ParsedPlug
 }
 
 std::string lockedError(const std::string& command, const Node& node) {
-    return command + ": the node '" + node.name() + "' is locked and its attributes cannot be changed";
+    return command + ": the node '" + node.name() +
+           "' is locked and its attributes cannot be changed";
 }
 
 class DeleteAttrCommand : public BuiltinCommand {
@@ -51,8 +52,9 @@ class DeleteAttrCommand : public BuiltinCommand {
         if (p.node->locked) return error(lockedError("deleteAttr", *p.node));
         const Attribute& a = *p.path.attribute;
         if (!p.node->isDynamic(a))
-            return error("deleteAttr: '" + plugName(*p.node, p.path) +
-                         "' is a static attribute; only attributes added with addAttr can be deleted");
+            return error(
+                "deleteAttr: '" + plugName(*p.node, p.path) +
+                "' is a static attribute; only attributes added with addAttr can be deleted");
         if (a.parent)
             return error("deleteAttr: '" + plugName(*p.node, p.path) +
                          "' is a child of a compound; delete the compound instead");
@@ -73,7 +75,8 @@ class DeleteAttrCommand : public BuiltinCommand {
         m_connections.clear();
         for (const std::vector<Connection*>* list : {&m_node->incoming, &m_node->outgoing})
             for (const Connection* c : *list) {
-                const PlugPath& own = list == &m_node->incoming ? c->destinationPath : c->sourcePath;
+                const PlugPath& own =
+                    list == &m_node->incoming ? c->destinationPath : c->sourcePath;
                 if (own.attribute->chain()[0] == m_attribute.get()) m_connections.push_back(*c);
             }
         m_aliases.clear();
@@ -118,8 +121,9 @@ class RenameAttrCommand : public BuiltinCommand {
         if (p.node->locked) return error(lockedError("renameAttr", *p.node));
         Attribute& a = *p.path.attribute;
         if (!p.node->isDynamic(a))
-            return error("renameAttr: '" + plugName(*p.node, p.path) +
-                         "' is a static attribute; only attributes added with addAttr can be renamed");
+            return error(
+                "renameAttr: '" + plugName(*p.node, p.path) +
+                "' is a static attribute; only attributes added with addAttr can be renamed");
         const std::string& given = plugText.str().substr(plugText.str().rfind('.') + 1);
         m_short = a.shortName == given && a.longName != given;
         m_old = m_short ? a.shortName : a.longName;
@@ -127,8 +131,8 @@ class RenameAttrCommand : public BuiltinCommand {
         if (m_new.empty() || !Graph::isValidName(m_new))
             return error("renameAttr: '" + m_new + "' is not a valid attribute name");
         if (m_new != m_old && p.node->findAttribute(m_new))
-            return error("renameAttr: the node '" + p.node->name() + "' already has an attribute named '" +
-                         m_new + "'");
+            return error("renameAttr: the node '" + p.node->name() +
+                         "' already has an attribute named '" + m_new + "'");
         m_node = Graph::instance().sharedNode(*p.node);
         m_attribute = sharedAttribute(&a);
         rename(m_new);
@@ -179,11 +183,13 @@ class AliasAttrCommand : public BuiltinCommand {
         args.getObjects(objects);
         if (m_query) return query(objects);
         if (args.isFlagSet("-rm")) {
-            if (objects.length() != 1) return error("aliasAttr: -remove takes one plug (node.alias)");
+            if (objects.length() != 1)
+                return error("aliasAttr: -remove takes one plug (node.alias)");
             return remove(objects[0].str());
         }
         if (objects.length() != 2)
-            return error("aliasAttr: give the alias and the plug it names (aliasAttr alias node.attr)");
+            return error(
+                "aliasAttr: give the alias and the plug it names (aliasAttr alias node.attr)");
         return add(objects[0].str(), objects[1].str());
     }
     MStatus undoIt() override {
@@ -203,7 +209,8 @@ class AliasAttrCommand : public BuiltinCommand {
             std::string why;
             ParsedPlug p = parsePlug(objects[0].str(), why);
             if (!p.node) return error("aliasAttr: " + why);
-            setResult(MString(p.node->aliasOf(p.path).empty() ? "" : attributePathName(p.path, true)));
+            setResult(
+                MString(p.node->aliasOf(p.path).empty() ? "" : attributePathName(p.path, true)));
             return MS::kSuccess;
         }
         MStringArray out;
@@ -233,7 +240,8 @@ class AliasAttrCommand : public BuiltinCommand {
         ParsedPlug p = parsePlug(plugText, why);
         if (!p.node) return error("aliasAttr: " + why);
         if (p.node->locked) return error(lockedError("aliasAttr", *p.node));
-        if (!Graph::isValidName(alias)) return error("aliasAttr: '" + alias + "' is not a valid alias");
+        if (!Graph::isValidName(alias))
+            return error("aliasAttr: '" + alias + "' is not a valid alias");
         begin(*p.node);
         auto& aliases = m_node->aliases;
         // Naming an existing alias renames it; otherwise the plug's earlier alias is replaced.

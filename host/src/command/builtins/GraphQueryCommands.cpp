@@ -41,7 +41,8 @@ class ConnectionInfoCommand : public BuiltinCommand {
             setResult(MString(in ? plugName(*in->source, in->sourcePath) : ""));
         } else if (args.isFlagSet("-dfs")) {
             MStringArray names;
-            for (const Connection* c : out) names.append(plugName(*c->destination, c->destinationPath));
+            for (const Connection* c : out)
+                names.append(plugName(*c->destination, c->destinationPath));
             setResult(names);
         } else if (args.isFlagSet("-id")) {
             setResult(graph.incomingTo(*p.node, p.path) != nullptr);
@@ -168,8 +169,10 @@ class DgDirtyCommand : public BuiltinCommand {
         for (const MSelectionList::Item& item : items.items()) {
             Node* node = nodeOf(item.node);
             if (!node) continue;
-            if (item.plug.isNull()) dirtyNode(*node);
-            else dirtyPlug(*node, pathOf(item.plug));
+            if (item.plug.isNull())
+                dirtyNode(*node);
+            else
+                dirtyPlug(*node, pathOf(item.plug));
         }
         return MS::kSuccess;
     }

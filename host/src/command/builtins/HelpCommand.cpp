@@ -16,15 +16,24 @@ namespace {
 
 const char* argTypeName(MSyntax::MArgType type) {
     switch (type) {
-        case MSyntax::kBoolean: return "on|off";
-        case MSyntax::kLong: return "Int";
-        case MSyntax::kUnsigned: return "UnsignedInt";
-        case MSyntax::kDouble: return "Float";
-        case MSyntax::kDistance: return "Length";
-        case MSyntax::kAngle: return "Angle";
-        case MSyntax::kTime: return "Time";
-        case MSyntax::kSelectionItem: return "Name";
-        default: return "String";
+        case MSyntax::kBoolean:
+            return "on|off";
+        case MSyntax::kLong:
+            return "Int";
+        case MSyntax::kUnsigned:
+            return "UnsignedInt";
+        case MSyntax::kDouble:
+            return "Float";
+        case MSyntax::kDistance:
+            return "Length";
+        case MSyntax::kAngle:
+            return "Angle";
+        case MSyntax::kTime:
+            return "Time";
+        case MSyntax::kSelectionItem:
+            return "Name";
+        default:
+            return "String";
     }
 }
 
@@ -34,12 +43,14 @@ std::string padded(std::string text, size_t width) {
 }
 
 std::string flagLine(const MSyntax::Flag& f) {
-    std::string line = padded(std::string(std::max<int>(0, 4 - static_cast<int>(f.shortName.size())), ' ') +
-                                  "-" + f.shortName + " -" + f.longName,
-                              32);
+    std::string line =
+        padded(std::string(std::max<int>(0, 4 - static_cast<int>(f.shortName.size())), ' ') + "-" +
+                   f.shortName + " -" + f.longName,
+               32);
     for (MSyntax::MArgType t : f.args) line += std::string(argTypeName(t)) + " ";
     if (f.multiUse) line += "(multi-use) ";
-    if (f.queryWithArgs) line += f.queryArgsOptional ? "(Query Arg Optional) " : "(Query Arg Mandatory) ";
+    if (f.queryWithArgs)
+        line += f.queryArgsOptional ? "(Query Arg Optional) " : "(Query Arg Mandatory) ";
     while (!line.empty() && line.back() == ' ') line.pop_back();
     return line;
 }
@@ -56,10 +67,12 @@ std::string synopsisLine(const std::string& name, const MSyntax& syntax) {
 std::string synopsis(const std::string& name, const MSyntax& syntax) {
     std::string text = synopsisLine(name, syntax);
     std::vector<MSyntax::Flag> flags = syntax.flags();
-    std::sort(flags.begin(), flags.end(),
-              [](const MSyntax::Flag& a, const MSyntax::Flag& b) { return a.longName < b.longName; });
+    std::sort(flags.begin(), flags.end(), [](const MSyntax::Flag& a, const MSyntax::Flag& b) {
+        return a.longName < b.longName;
+    });
     if (syntax.editEnabled()) flags.insert(flags.begin(), {"e", "edit", {}});
-    if (syntax.queryEnabled()) flags.insert(flags.begin() + (syntax.editEnabled() ? 1 : 0), {"q", "query", {}});
+    if (syntax.queryEnabled())
+        flags.insert(flags.begin() + (syntax.editEnabled() ? 1 : 0), {"q", "query", {}});
     text += "\nFlags:";
     for (const MSyntax::Flag& f : flags) text += "\n" + flagLine(f);
     return text;
@@ -100,8 +113,9 @@ class HelpCommand : public BuiltinCommand {
                                  "lists the commands whose names match PATTERN.\n"
                                : std::string();
         text += "\n" + synopsis(name, syntax) + "\n\n";
-        text += entry->pluginName.empty() ? "Command Type: Command\n"
-                                          : "Command Type: Command (plug-in " + entry->pluginName + ")\n";
+        text += entry->pluginName.empty()
+                    ? "Command Type: Command\n"
+                    : "Command Type: Command (plug-in " + entry->pluginName + ")\n";
         setResult(MString(text));
         return MS::kSuccess;
     }
