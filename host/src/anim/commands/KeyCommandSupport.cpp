@@ -41,7 +41,8 @@ PlugDriver driverOf(const KeyPlug& plug) {
 
 Connection* curveInputSource(CurveNode& curve) {
     if (curve.kind().timeInput) return nullptr;
-    return Graph::instance().incomingTo(*curve.hostNode(), PlugPath(sharedAs<Attribute>(curve.kind().input)));
+    return Graph::instance().incomingTo(*curve.hostNode(),
+                                        PlugPath(sharedAs<Attribute>(curve.kind().input)));
 }
 
 std::string plugText(const KeyPlug& plug) {
@@ -167,7 +168,8 @@ bool keyCurves(const MArgDatabase& args, const std::string& command,
     if (args.isFlagSet("-sl") && named.length() == 0) {
         // The key selection stands for the objects: every curve with selected keys.
         for (const NodePtr& n : Graph::instance().nodes())
-            if (CurveNode* c = curveNodeOf(*n); c && !c->selectedInputs().empty()) curves.push_back(c);
+            if (CurveNode* c = curveNodeOf(*n); c && !c->selectedInputs().empty())
+                curves.push_back(c);
         return true;
     }
     std::vector<KeyPlug> plugs;
@@ -245,7 +247,8 @@ bool copyToClipboard(const std::vector<CurveNode*>& curves, const KeySelection& 
         KeyClipboard::Entry entry;
         entry.timeInput = c->kind().timeInput;
         for (const Connection* out : c->hostNode()->outgoing)
-            if (entry.attribute.empty()) entry.attribute = attributePathName(out->destinationPath, true);
+            if (entry.attribute.empty())
+                entry.attribute = attributePathName(out->destinationPath, true);
         for (std::size_t k : keys.keysOf(*c)) entry.keys.keys.push_back(c->curve().keys()[k]);
         if (entry.keys.keys.empty()) continue;
         start = std::min(start, entry.keys.keys.front().input);
