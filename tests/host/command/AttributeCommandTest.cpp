@@ -157,13 +157,14 @@ TEST_F(AttributeCommandTest, ConnectionInfoAndObjectType) {
 }
 
 TEST_F(AttributeCommandTest, LockedNodesRefuseDeleteRenameAndAttributeEdits) {
-    mel("lockNode d; lockNode -l 0 s;");
+    mel("spaceLocator -n kid; parent kid loc; lockNode kid; lockNode d; lockNode -l 0 s;");
     EXPECT_EQ(strings("lockNode -q d s"), (Strings{"1", "0"}));
     struct Case {
         const char* mel;
         const char* error;
     } cases[] = {
         {"delete d", "Cannot delete locked node 'd'."},
+        {"delete loc", "Cannot delete locked node 'kid'."},  // it would take its child
         {"rename d other", "Cannot rename locked node 'd'."},
         {"deleteAttr d.amount", "is locked"},
         {"renameAttr d.amount other", "is locked"},
@@ -176,6 +177,7 @@ TEST_F(AttributeCommandTest, LockedNodesRefuseDeleteRenameAndAttributeEdits) {
         EXPECT_NE(output().find(c.error), std::string::npos) << c.mel << "\n" << output();
     }
     EXPECT_EQ(num("objExists d.amount"), 1);
+    EXPECT_EQ(num("objExists loc"), 1);
     mel("undo;");  // the last lockNode (unlocking s) is undone; d stays locked
     mel("lockNode -l 0 d; delete d;");
     EXPECT_EQ(num("objExists d"), 0);
