@@ -11,6 +11,7 @@
 #include <maya/MStringArray.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace kthost {
@@ -256,6 +257,12 @@ bool copyToClipboard(const std::vector<CurveNode*>& curves, const KeySelection& 
         copied.curves.push_back(std::move(entry));
     }
     if (copied.curves.empty()) return false;
+    // One closed -time range is the span copied, keys or not at its ends.
+    if (keys.times.size() == 1 && keys.floats.empty() && keys.indices.empty() &&
+        std::isfinite(keys.times[0].low) && std::isfinite(keys.times[0].high)) {
+        start = keys.times[0].low;
+        end = keys.times[0].high;
+    }
     for (KeyClipboard::Entry& e : copied.curves) {
         e.keys.start = start;
         e.keys.end = end;

@@ -72,7 +72,8 @@ struct KeyClipboard {
 };
 KeyClipboard& keyClipboard();
 /// Replaces the clipboard with the chosen keys of each curve (curves with none chosen are
-/// left out); every entry shares the span of all keys copied. False when none was chosen.
+/// left out); every entry shares one span: the -time range when one closed range chose the
+/// keys, otherwise that of all keys copied. False when none was chosen.
 bool copyToClipboard(const std::vector<CurveNode*>& curves, const KeySelection& keys);
 
 /// What a key command changed, to undo and redo: node creation, deletion and connections
