@@ -6,7 +6,7 @@
 #include "dg/PlugAccess.h"
 #include "dg/PlugNames.h"
 
-#include <maya/MFnDependencyNode.h>
+#include <maya/MDGModifier.h>
 #include <maya/MStringArray.h>
 
 namespace kthost {
@@ -60,25 +60,16 @@ class DeleteAttrCommand : public BuiltinCommand {
                          "' is a child of a compound; delete the compound instead");
         m_node = Graph::instance().sharedNode(*p.node);
         m_attribute = sharedAttribute(&a);
-        return redoIt();
+        MStatus status = m_removal.removeAttribute(m_node->asMObject(), MObject(m_attribute));
+        return status ? redoIt() : status;
     }
+    // The modifier breaks and remakes the attribute's connections; its aliases go with it.
     MStatus undoIt() override {
-        MStatus s = m_node->restoreDynamicAttribute(m_attribute);
-        if (!s) return s;
-        for (const Connection& c : m_connections)
-            Graph::instance().connect(*c.source, c.sourcePath, *c.destination, c.destinationPath,
-                                      false, nullptr);
+        MStatus status = m_removal.undoIt();
         m_node->aliases.insert(m_node->aliases.end(), m_aliases.begin(), m_aliases.end());
-        return MS::kSuccess;
+        return status;
     }
     MStatus redoIt() override {
-        m_connections.clear();
-        for (const std::vector<Connection*>* list : {&m_node->incoming, &m_node->outgoing})
-            for (const Connection* c : *list) {
-                const PlugPath& own =
-                    list == &m_node->incoming ? c->destinationPath : c->sourcePath;
-                if (own.attribute->chain()[0] == m_attribute.get()) m_connections.push_back(*c);
-            }
         m_aliases.clear();
         auto& aliases = m_node->aliases;
         for (auto it = aliases.begin(); it != aliases.end();) {
@@ -89,14 +80,13 @@ class DeleteAttrCommand : public BuiltinCommand {
                 ++it;
             }
         }
-        MFnDependencyNode fn(m_node->asMObject());
-        return fn.removeAttribute(MObject(m_attribute));
+        return m_removal.doIt();
     }
 
   private:
     NodePtr m_node;
     AttributePtr m_attribute;
-    std::vector<Connection> m_connections;
+    MDGModifier m_removal;
     std::vector<std::pair<std::string, PlugPath>> m_aliases;
 };
 
