@@ -53,6 +53,11 @@ TEST_F(AttributeCommandTest, ListAttrFiltersCombine) {
     }
     mel("select -r d;");
     EXPECT_EQ(strings("listAttr -ud -k"), Strings{"amount"});
+    // Lock and keyable state are the plug's own.
+    mel("setAttr -l 1 d.mode; setAttr -k 0 d.amount;");
+    EXPECT_EQ(strings("listAttr -ud -l d"), Strings{"mode"});
+    EXPECT_EQ(strings("listAttr -ud -k d"), Strings{});
+    EXPECT_EQ(num("getAttr -se d.mode"), 0);
 }
 
 TEST_F(AttributeCommandTest, AttributeQueryAnswersEachFlag) {
