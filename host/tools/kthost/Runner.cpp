@@ -1,6 +1,7 @@
 #include "Runner.h"
 
 #include <kthost/Session.h>
+#include <kthost/Viewport.h>
 
 #include <iostream>
 #include <iterator>
@@ -58,6 +59,7 @@ int runRunner(const RunnerOptions& options) {
     SessionOptions session;
     session.state = options.batch ? MGlobal::kBatch : MGlobal::kInteractive;
     startSession(session);
+    startUi();
     // Script arguments reach MEL as the global string array $kthostArgs.
     std::string args = "global string $kthostArgs[] = {";
     for (size_t i = 0; i < options.scriptArgs.size(); ++i)

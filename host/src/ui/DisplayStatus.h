@@ -1,0 +1,27 @@
+// How the scene draws an object: the display status the package computes from the active
+// selection (active, lead = last selected), templates, objects driven by the selection
+// (active affected) and visibility. GL-free.
+#pragma once
+
+#include <maya/M3dView.h>
+#include <maya/MDagPath.h>
+
+#include <set>
+#include <string>
+
+namespace kthost {
+
+/// The selection as the statuses need it, taken once per redraw.
+struct SelectionState {
+    std::set<std::string> active;    // full path names of selected DAG nodes
+    std::string lead;                // the last selected one
+    std::set<std::string> affected;  // shapes the selection drives through connections
+};
+
+SelectionState currentSelection();
+
+/// Invisible for hidden objects (visibility off on the path, or an intermediate object);
+/// otherwise the status from the selection and the template flag.
+M3dView::DisplayStatus displayStatusOf(const MDagPath& path, const SelectionState& selection);
+
+}  // namespace kthost
