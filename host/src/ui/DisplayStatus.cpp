@@ -15,8 +15,9 @@ namespace kthost {
 
 namespace {
 
-// Walks outgoing connections from the selected nodes and collects the DAG shapes reached:
-// what the selection drives. Bounded by the number of nodes in the graph.
+// Walks outgoing connections from the selected nodes and collects the DAG nodes reached:
+// what the selection drives (a driven transform drives its shapes). Bounded by the number
+// of nodes in the graph.
 void collectAffected(const MSelectionList& list, SelectionState& state) {
     std::deque<MObject> queue;
     std::unordered_set<unsigned int> seen;
@@ -30,7 +31,7 @@ void collectAffected(const MSelectionList& list, SelectionState& state) {
     while (!queue.empty()) {
         const MObject node = queue.front();
         queue.pop_front();
-        if (visited++ >= selectedCount && node.hasFn(MFn::kShape)) {
+        if (visited++ >= selectedCount && node.hasFn(MFn::kDagNode)) {
             MDagPath path;
             if (MDagPath::getAPathTo(node, path)) state.affected.insert(path.fullPathName().str());
         }
@@ -88,7 +89,8 @@ M3dView::DisplayStatus displayStatusOf(const MDagPath& shapePath, const Selectio
         return lead ? M3dView::kLead : M3dView::kActive;
     }
     if (templated) return M3dView::kTemplate;
-    if (s.affected.count(shapePath.fullPathName().str())) return M3dView::kActiveAffected;
+    for (MDagPath p(shapePath); p.length() > 0; p.pop())
+        if (s.affected.count(p.fullPathName().str())) return M3dView::kActiveAffected;
     return M3dView::kDormant;
 }
 

@@ -15,7 +15,7 @@ namespace kthost {
 struct SelectionState {
     std::set<std::string> active;    // full path names of selected DAG nodes
     std::string lead;                // the last selected one
-    std::set<std::string> affected;  // shapes the selection drives through connections
+    std::set<std::string> affected;  // DAG nodes the selection drives through connections
 };
 
 SelectionState currentSelection();
