@@ -8,7 +8,9 @@
 #include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MGlobal.h>
+#include <maya/MFnMesh.h>
 #include <maya/MItDag.h>
+#include <maya/MPointArray.h>
 #include <maya/MSelectionList.h>
 #include <maya/MStringArray.h>
 #include <maya/MVector.h>
@@ -165,10 +167,16 @@ MBoundingBox frameBox(bool all, int& count) {
     MBoundingBox box;
     auto add = [&](const MDagPath& path) {
         if (!path.node().hasFn(MFn::kShape) || path.hasFn(MFn::kCamera) || !path.isVisible()) return;
-        MBoundingBox local = MFnDagNode(path).boundingBox();
-        if (local.width() == 0 && local.height() == 0 && local.depth() == 0 &&
-            !path.hasFn(MFn::kMesh) && !path.hasFn(MFn::kLocator))
-            return;
+        MBoundingBox local;
+        if (path.hasFn(MFn::kMesh)) {
+            MPointArray points;
+            MFnMesh(path).getPoints(points);
+            for (unsigned int i = 0; i < points.length(); ++i) local.expand(points[i]);
+            if (points.length() == 0) return;
+        } else {
+            local = MFnDagNode(path).boundingBox();
+            if (local.width() + local.height() + local.depth() == 0) return;  // unbounded
+        }
         local.transformUsing(path.inclusiveMatrix());
         box.expand(local);
         ++count;
