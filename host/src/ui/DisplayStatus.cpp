@@ -1,5 +1,9 @@
 #include "ui/DisplayStatus.h"
 
+#include "dag/DagPathAccess.h"
+#include "dag/DagTypes.h"
+#include "dg/Graph.h"
+
 #include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MGlobal.h>
@@ -53,7 +57,73 @@ bool isHidden(const MDagPath& path) {
     return MFnDagNode(path).isIntermediateObject();
 }
 
+bool flag(Node& node, const MObject& attribute) {
+    Slot* slot = Graph::instance().evaluate(node, PlugPath(sharedAs<Attribute>(attribute)));
+    return slot && slot->value.asDouble() != 0.0;
+}
+
+// What a path inherits from the nodes above it.
+struct Inherited {
+    bool templated = false;
+    bool selected = false;
+    bool lead = false;
+    bool affected = false;
+    bool isolatedIn = false;
+};
+
+class ShapeWalk {
+  public:
+    ShapeWalk(const SelectionState& s, const std::set<std::string>* isolated)
+        : m_s(s), m_isolated(isolated), m_names(!s.active.empty() || !s.affected.empty() || isolated) {}
+
+    void walk(Node& node, const Inherited& above) {
+        for (Node* child : dagChildren(node)) {
+            if (!flag(*child, DagAttributes::visibility) || flag(*child, DagAttributes::intermediateObject))
+                continue;
+            m_chain.push_back(Graph::instance().sharedNode(*child));
+            Inherited here = above;
+            here.templated = here.templated || flag(*child, DagAttributes::templated);
+            if (m_names) {
+                const std::string name = fullPathName(m_chain);
+                if (m_s.active.count(name)) {
+                    here.selected = true;
+                    here.lead = name == m_s.lead;
+                }
+                here.affected = here.affected || m_s.affected.count(name) > 0;
+                here.isolatedIn = here.isolatedIn || (m_isolated && m_isolated->count(name));
+            }
+            if (isShapeNode(*child)) {
+                if (!m_isolated || here.isolatedIn) out.push_back({dagPathFor(m_chain), status(here)});
+            } else {
+                walk(*child, here);
+            }
+            m_chain.pop_back();
+        }
+    }
+
+    std::vector<ShapeStatus> out;
+
+  private:
+    static M3dView::DisplayStatus status(const Inherited& h) {
+        if (h.selected) return h.templated ? M3dView::kActiveTemplate : h.lead ? M3dView::kLead : M3dView::kActive;
+        if (h.templated) return M3dView::kTemplate;
+        return h.affected ? M3dView::kActiveAffected : M3dView::kDormant;
+    }
+
+    const SelectionState& m_s;
+    const std::set<std::string>* m_isolated;
+    bool m_names;
+    DagChain m_chain;
+};
+
 }  // namespace
+
+std::vector<ShapeStatus> shapesToDraw(const SelectionState& selection,
+                                      const std::set<std::string>* isolated) {
+    ShapeWalk walk(selection, isolated);
+    walk.walk(dagWorld(), Inherited());
+    return std::move(walk.out);
+}
 
 SelectionState currentSelection() {
     SelectionState state;

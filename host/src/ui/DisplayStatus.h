@@ -8,6 +8,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace kthost {
 
@@ -19,6 +20,18 @@ struct SelectionState {
 };
 
 SelectionState currentSelection();
+
+struct ShapeStatus {
+    MDagPath path;
+    M3dView::DisplayStatus status;
+};
+
+/// Every shape the scene draws, depth first, with its status: hidden objects (visibility
+/// off on the path, intermediate objects) are left out, and while `isolated` is given only
+/// shapes at or below one of its full path names are kept. One walk of the hierarchy that
+/// carries what a path inherits, so each node is looked at once.
+std::vector<ShapeStatus> shapesToDraw(const SelectionState& selection,
+                                      const std::set<std::string>* isolated);
 
 /// Invisible for hidden objects (visibility off on the path, or an intermediate object);
 /// otherwise the status from the selection and the template flag.

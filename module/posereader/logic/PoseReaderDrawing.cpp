@@ -145,6 +145,8 @@ DrawList poseReaderDrawing(const DrawSettings& s, DrawStatus status,
     const Range angle = repaired(s.angle);
     const Range translate = repaired(s.translate);
 
+    // Axis, arrowhead, two cone rings and two sets of translate rings at most.
+    list.segments.reserve(3 * (9 + 4 * (s.detail + 1)) + 6 * (s.detail + 1));
     Builder out(list, list.statusColor, h);
     for (int axis = 0; axis < 3; ++axis)
         if (s.readAxis == axis || s.allowTwist != 1.0) axisGroup(out, axis, s, angle, w, coneVisible);

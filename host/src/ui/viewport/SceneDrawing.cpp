@@ -11,7 +11,6 @@
 #include <maya/MFnMesh.h>
 #include <maya/MGlobal.h>
 #include <maya/MIntArray.h>
-#include <maya/MItDag.h>
 #include <maya/MPlug.h>
 #include <maya/MPointArray.h>
 #include <maya/MPxLocatorNode.h>
@@ -69,16 +68,6 @@ void drawGrid(const CameraView& cv) {
         vertex(kGridExtent, i);
     }
     glEnd();
-}
-
-bool isolatedOut(const Panel& panel, const MDagPath& shape) {
-    if (!panel.isolate) return false;
-    MDagPath p(shape);
-    while (p.length() > 0) {
-        if (panel.isolated.count(p.fullPathName().str())) return false;
-        p.pop();
-    }
-    return true;
 }
 
 MVector faceNormal(const MPointArray& points, const MIntArray& face) {
@@ -210,15 +199,13 @@ class GlStateGuard {
     GLint m_attrib = 0, m_client = 0, m_modelview = 0, m_projection = 0;
 };
 
-void drawPluginLocator(Panel& panel, const CameraView& cv, const MDagPath& path,
-                       M3dView::DisplayStatus status) {
-    auto* locator = dynamic_cast<MPxLocatorNode*>(MFnDependencyNode(path.node()).userNode());
-    if (!locator) return;
+void drawPluginLocator(Panel& panel, const CameraView& cv, MPxLocatorNode& locator,
+                       const MDagPath& path, M3dView::DisplayStatus status) {
     M3dView view = ViewAccess::bind(&panel);
     GlStateGuard guard;
     loadObject(cv, path.inclusiveMatrix());
     try {
-        locator->draw(view, path, displayStyleOf(panel), status);
+        locator.draw(view, path, displayStyleOf(panel), status);
     } catch (const std::exception& e) {
         MGlobal::displayWarning(MString((path.partialPathName().str() + ": draw failed: " + e.what()).c_str()));
     } catch (...) {
@@ -239,24 +226,25 @@ void fire(Panel& panel, const CallbackList<RenderCallback>& list, const CameraVi
 struct Drawable {
     MDagPath path;
     M3dView::DisplayStatus status;
-    bool last;
+    MPxLocatorNode* locator = nullptr;  // plug-in locators only
+    bool last = false;
 };
 
 void drawScene(Panel& panel, const CameraView& cv) {
     const SelectionState selection = currentSelection();
     std::vector<Drawable> meshes, locators, plugins;
-    for (MItDag it(MItDag::kDepthFirst, MFn::kShape); !it.isDone(); it.next()) {
-        MDagPath path;
-        if (!it.getPath(path)) continue;
-        const M3dView::DisplayStatus status = displayStatusOf(path, selection);
-        if (status == M3dView::kInvisible || isolatedOut(panel, path)) continue;
-        if (path.hasFn(MFn::kMesh)) {
-            meshes.push_back({path, status, false});
-        } else if (path.hasFn(MFn::kPluginLocatorNode)) {
-            auto* locator = dynamic_cast<MPxLocatorNode*>(MFnDependencyNode(path.node()).userNode());
-            plugins.push_back({path, status, locator && (locator->drawLast() || locator->isTransparent())});
-        } else if (path.hasFn(MFn::kLocator)) {
-            locators.push_back({path, status, false});
+    for (const ShapeStatus& shape : shapesToDraw(selection, panel.isolate ? &panel.isolated : nullptr)) {
+        const MDagPath& path = shape.path;
+        const M3dView::DisplayStatus status = shape.status;
+        const MObject node = path.node();
+        if (node.hasFn(MFn::kMesh)) {
+            meshes.push_back({path, status});
+        } else if (node.hasFn(MFn::kPluginLocatorNode)) {
+            auto* locator = dynamic_cast<MPxLocatorNode*>(MFnDependencyNode(node).userNode());
+            if (locator)
+                plugins.push_back({path, status, locator, locator->drawLast() || locator->isTransparent()});
+        } else if (node.hasFn(MFn::kLocator)) {
+            locators.push_back({path, status});
         }
     }
     for (const Drawable& d : meshes) {
@@ -268,7 +256,7 @@ void drawScene(Panel& panel, const CameraView& cv) {
         drawBuiltinLocator(d.path, d.status);
     }
     std::stable_partition(plugins.begin(), plugins.end(), [](const Drawable& d) { return !d.last; });
-    for (const Drawable& d : plugins) drawPluginLocator(panel, cv, d.path, d.status);
+    for (const Drawable& d : plugins) drawPluginLocator(panel, cv, *d.locator, d.path, d.status);
 }
 
 }  // namespace
