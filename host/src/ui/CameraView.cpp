@@ -54,6 +54,14 @@ bool findCamera(const std::string& name, MDagPath& shape) {
     return shape.hasFn(MFn::kCamera);
 }
 
+bool lookThrough(Panel& panel, const std::string& camera) {
+    MDagPath shape;
+    if (!findCamera(camera, shape)) return false;
+    shape.pop();
+    panel.camera = shape.partialPathName().str();
+    return true;
+}
+
 bool cameraView(const Panel& panel, CameraView& v, std::string& error) {
     if (!findCamera(panel.camera, v.camera)) {
         error = "Camera '" + panel.camera + "' of " + panel.name + " does not exist.";

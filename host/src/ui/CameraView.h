@@ -31,6 +31,10 @@ struct CameraView {
 /// The camera shape under a camera transform (or the shape itself) by name.
 bool findCamera(const std::string& name, MDagPath& shape);
 
+/// Makes the panel look through a camera (its transform or shape, by name); false when
+/// the name is not a camera.
+bool lookThrough(Panel& panel, const std::string& camera);
+
 /// The view of the panel's camera at the panel's port size; false with `error` when the
 /// camera does not exist.
 bool cameraView(const Panel& panel, CameraView& view, std::string& error);

@@ -105,12 +105,8 @@ class ModelPanelCommand : public BuiltinCommand {
         }
         if (args.isFlagSet("-cam")) {
             const MString camera = args.flagArgumentString("-cam", 0);
-            MDagPath shape;
-            if (!findCamera(camera.str(), shape))
+            if (!lookThrough(*panel, camera.str()))
                 return error("modelPanel: '" + camera.str() + "' is not a camera.");
-            MDagPath transform(shape);
-            transform.pop();
-            panel->camera = transform.partialPathName().str();
         }
         return MS::kSuccess;
     }
@@ -174,12 +170,8 @@ class LookThruCommand : public BuiltinCommand {
         if (objects.length() == 0) return error("lookThru: name the camera to look through");
         Panel* panel = commandPanel("lookThru", objects.length() > 1 ? objects[1] : MString());
         if (!panel) return MS::kFailure;
-        MDagPath shape;
-        if (!findCamera(objects[0].str(), shape))
+        if (!lookThrough(*panel, objects[0].str()))
             return error("lookThru: '" + objects[0].str() + "' is not a camera.");
-        MDagPath transform(shape);
-        transform.pop();
-        panel->camera = transform.partialPathName().str();
         return MS::kSuccess;
     }
 };

@@ -154,11 +154,7 @@ MStatus M3dView::getCamera(MDagPath& camera) {
 }
 
 MStatus M3dView::setCamera(MDagPath& camera) {
-    if (!live(m_panel) || !camera.hasFn(MFn::kCamera)) return MS::kFailure;
-    MDagPath transform(camera);
-    if (transform.node().hasFn(MFn::kShape)) transform.pop();
-    m_panel->camera = transform.partialPathName().str();
-    return MS::kSuccess;
+    return result(live(m_panel) && lookThrough(*m_panel, camera.fullPathName().str()));
 }
 
 M3dView::DisplayStyle M3dView::displayStyle(MStatus* status) const {
