@@ -3,7 +3,7 @@
 #include "UiTesting.h"
 
 #include "dg/NodeType.h"
-#include "dg/BuiltinTypes.h"
+#include "dg/PluginBaseTypes.h"
 
 #include <maya/M3dView.h>
 #include <maya/MDagPath.h>
