@@ -186,9 +186,8 @@ class SetFocusCommand : public BuiltinCommand {
 
   protected:
     MStatus run(const MArgDatabase& args) override {
-        const MString name = firstObject(args);
-        Panel* panel = Panels::instance().find(name.str());
-        if (!panel) return error("setFocus: Object '" + name.str() + "' not found.");
+        Panel* panel = commandPanel("setFocus", firstObject(args));
+        if (!panel) return MS::kFailure;
         Panels::instance().setFocus(panel);
         return MS::kSuccess;
     }
@@ -208,9 +207,8 @@ class IsolateSelectCommand : public BuiltinCommand {
 
   protected:
     MStatus run(const MArgDatabase& args) override {
-        const MString name = firstObject(args);
-        Panel* panel = Panels::instance().find(name.str());
-        if (!panel) return error("isolateSelect: Object '" + name.str() + "' not found.");
+        Panel* panel = commandPanel("isolateSelect", firstObject(args));
+        if (!panel) return MS::kFailure;
         if (args.isQuery()) {
             setResult(panel->isolate);
             return MS::kSuccess;
