@@ -63,7 +63,8 @@ class OPENMAYA_EXPORT M3dView {
     M3dView();
     virtual ~M3dView();
 
-    /// The view of the panel with the focus.
+    /// The view of the panel with the focus. Taking a view (here, by panel name or by index)
+    /// makes its GL context current on its panel, as beginGL does.
     static M3dView active3dView(MStatus* status = nullptr);
     /// The view of a model panel by name; kFailure for a name that is not one.
     static MStatus getM3dViewFromModelPanel(const MString& modelPanel, M3dView& view);

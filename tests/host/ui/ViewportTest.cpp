@@ -192,6 +192,17 @@ TEST_F(ViewportTest, DrawBufferNamesAllDrawWhatThePanelShows) {
     }
     refresh();
     EXPECT_TRUE(sameColor(probe(5, 5), background()));
+    // Taking another panel's view makes its surface the one GL reads, without beginGL.
+    mel("camera -e -fcp 50 top");
+    refresh("modelPanel1");
+    viewOf("modelPanel1");
+    float pixel[4];
+    glReadBuffer(GL_BACK);
+    glReadPixels(480, 270, 1, 1, GL_RGBA, GL_FLOAT, pixel);
+    EXPECT_TRUE(sameColor({pixel[0], pixel[1], pixel[2], 1}, background()));  // the grid is clipped away
+    viewOf("modelPanel4");
+    glReadPixels(480, 270, 1, 1, GL_RGBA, GL_FLOAT, pixel);
+    EXPECT_FALSE(sameColor({pixel[0], pixel[1], pixel[2], 1}, background()));  // the grid axes cross here
 }
 
 // Mesh wires by display status: dormant, active (selected, not last), lead (last),

@@ -55,16 +55,27 @@ SelectState& selectState() {
 M3dView::M3dView() = default;
 M3dView::~M3dView() = default;
 
+namespace {
+
+// Taking a view makes its GL context current on its surface, so that GL a caller issues
+// without beginGL (reading pixels, say) reaches the panel it asked for.
+M3dView take(Panel* panel) {
+    GlViewport::instance().makeCurrent(*panel);
+    return ViewAccess::bind(panel);
+}
+
+}  // namespace
+
 M3dView M3dView::active3dView(MStatus* status) {
     Panel* focus = Panels::instance().focus();
     setStatus(status, live(focus));
-    return live(focus) ? ViewAccess::bind(focus) : M3dView();
+    return live(focus) ? take(focus) : M3dView();
 }
 
 MStatus M3dView::getM3dViewFromModelPanel(const MString& modelPanel, M3dView& view) {
     Panel* panel = Panels::instance().find(modelPanel.str());
     if (!live(panel)) return MS::kFailure;
-    view = ViewAccess::bind(panel);
+    view = take(panel);
     return MS::kSuccess;
 }
 
@@ -75,7 +86,7 @@ unsigned int M3dView::numberOf3dViews() {
 
 MStatus M3dView::get3dView(unsigned int index, M3dView& view) {
     if (index >= numberOf3dViews()) return MS::kFailure;
-    view = ViewAccess::bind(Panels::instance().all()[index].get());
+    view = take(Panels::instance().all()[index].get());
     return MS::kSuccess;
 }
 
