@@ -256,7 +256,7 @@ class AttributeQueryCommand : public BuiltinCommand {
             attribute = node->findAttribute(attrName.str());
             for (const auto& [alias, path] : node->aliases)
                 if (!attribute && alias == attrName.str()) attribute = path.attribute;
-            owner = "Node '" + node->name() + "'";
+            owner = "Node '" + uniqueNodeName(*node) + "'";
         } else {
             const NodeType* type = NodeTypeRegistry::instance().find(typeName.str());
             if (!type) return error("attributeQuery: Unknown object type: " + typeName.str());
