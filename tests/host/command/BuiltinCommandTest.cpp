@@ -135,20 +135,4 @@ TEST_F(CommandTest, AddAttrQueriesAndEditsSettingsAndTheEditUndoes) {
     EXPECT_FALSE(kthost::runMel("addAttr -e -max 1 d.input;"));
 }
 
-// Deleting an added attribute breaks its connections; undo brings both back, value too.
-TEST_F(CommandTest, DeleteAttrBreaksConnectionsAndUndoRestoresThem) {
-    mel("createNode -n a testDoubler; createNode -n b testDoubler;"
-        "addAttr -ln extra -at double a; setAttr a.extra 6;"
-        "connectAttr a.extra b.input; connectAttr b.output a.input;");
-    mel("deleteAttr a.extra;");
-    EXPECT_EQ(num("addAttr -q -ex a.extra"), 0);
-    EXPECT_EQ(num("isConnected b.output a.input"), 1);
-    EXPECT_EQ(strings("listConnections b.input"), std::vector<std::string>{});
-    mel("undo;");
-    EXPECT_EQ(num("getAttr a.extra"), 6);
-    EXPECT_EQ(num("isConnected a.extra b.input"), 1);
-    mel("redo; undo; deleteAttr -at extra a;");
-    EXPECT_EQ(num("addAttr -q -ex a.extra"), 0);
-}
-
 }  // namespace kttest

@@ -1,8 +1,8 @@
-// addAttr and deleteAttr: attributes added to one node. A compound (-at compound with
-// -numberOfChildren, or a numeric compound such as double3) joins the node when its last
-// child (-parent) is added, as the package does; until then a numeric compound stands as a
-// plain tuple. -query and -edit read and change an added attribute's settings; every
-// change undoes, and deleting an attribute breaks its connections and undo remakes them.
+// addAttr: attributes added to one node. A compound (-at compound with -numberOfChildren,
+// or a numeric compound such as double3) joins the node when its last child (-parent) is
+// added, as the package does; until then a numeric compound stands as a plain tuple.
+// -query and -edit read and change an added attribute's settings; a locked node refuses
+// new attributes and edits. Every change undoes.
 #include "command/builtins/Builtins.h"
 
 #include "dg/AttributeAccess.h"
@@ -165,6 +165,11 @@ MObject makeLeaf(const std::string& at, const std::string& dt, const MString& ln
     return MObject();
 }
 
+std::string lockedError(const Node& node) {
+    return "addAttr: the node '" + uniqueNodeName(node) +
+           "' is locked and its attributes cannot be changed";
+}
+
 // The attribute a query or edit names: "node.attr", or the node with -ln / -sn.
 AttributePtr namedAttribute(const MArgDatabase& args, Node*& node, std::string& why) {
     MStringArray objects;
@@ -290,6 +295,7 @@ private:
         std::string why;
         AttributePtr a = namedAttribute(args, node, why);
         if (!a) return error("addAttr: " + why);
+        if (node->locked) return error(lockedError(*node));
         if (!node->isDynamic(*a))
             return error("addAttr: '" + a->longName + "' is not an added attribute and cannot be edited");
         // Copies of the whole description: an edit changes settings only.
@@ -312,6 +318,7 @@ private:
         list.getDependNode(0, nodeObject);
         Node* node = nodeOf(nodeObject);
         if (!node) return error("addAttr: name exactly one node");
+        if (node->locked) return error(lockedError(*node));
         MString longName, shortName, at, dt, parent;
         if (!args.getFlagArgument("-ln", 0, longName)) return error("addAttr: a long name (-ln) is required");
         args.getFlagArgument("-sn", 0, shortName);
@@ -419,58 +426,8 @@ private:
     bool m_undoable = true;
 };
 
-// deleteAttr node.attr, or -at attr node: removes an added attribute with its connections.
-class DeleteAttrCommand : public BuiltinCommand {
-public:
-    static MSyntax newSyntax() {
-        MSyntax s;
-        s.addFlag("-at", "-attribute", MSyntax::kString);
-        s.setObjectType(MSyntax::kStringObjects, 1, 1);
-        return s;
-    }
-    bool isUndoable() const override { return true; }
-    MStatus run(const MArgDatabase& args) override {
-        MStringArray objects;
-        args.getObjects(objects);
-        std::string text = objects[0].str(), why;
-        MString attribute;
-        if (args.getFlagArgument("-at", 0, attribute)) text += "." + attribute.str();
-        ParsedPlug p = parsePlug(text, why);
-        if (!p.node) return error("deleteAttr: " + why);
-        AttributePtr a = p.path.attribute;
-        while (a->parent) a = p.node->findAttribute(a->parent->longName);
-        if (!a || !p.node->isDynamic(*a))
-            return error("deleteAttr: '" + text + "' is not an added attribute and cannot be deleted");
-        m_node = Graph::instance().sharedNode(*p.node);
-        m_attribute = a;
-        return redoIt();
-    }
-    MStatus undoIt() override {
-        m_node->restoreDynamicAttribute(m_attribute);
-        for (const Connection& c : m_broken)
-            Graph::instance().connect(*c.source, c.sourcePath, *c.destination, c.destinationPath,
-                                      true, nullptr);
-        return MS::kSuccess;
-    }
-    MStatus redoIt() override {
-        m_broken.clear();
-        for (Connection* c : m_node->connectionsOf(*m_attribute)) m_broken.push_back(*c);
-        for (const Connection& c : m_broken)
-            Graph::instance().disconnect(*c.source, c.sourcePath, *c.destination, c.destinationPath);
-        return m_node->removeDynamicAttribute(*m_attribute);
-    }
-
-private:
-    NodePtr m_node;
-    AttributePtr m_attribute;
-    std::vector<Connection> m_broken;
-};
-
 }  // namespace
 
-void registerDynamicAttributeCommands() {
-    addBuiltin<AddAttrCommand>("addAttr");
-    addBuiltin<DeleteAttrCommand>("deleteAttr");
-}
+void registerDynamicAttributeCommands() { addBuiltin<AddAttrCommand>("addAttr"); }
 
 }  // namespace kthost

@@ -127,6 +127,10 @@ void registerCoreBuiltins() {
     registerConnectionCommands();
     registerUndoCommands();
     registerSystemCommands();
+    registerAttributeQueryCommands();
+    registerAttributeEditCommands();
+    registerGraphQueryCommands();
+    registerHelpCommand();
 }
 
 }  // namespace kthost
