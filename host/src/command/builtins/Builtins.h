@@ -73,6 +73,9 @@ protected:
     Edit m_edit;
 };
 
+/// The error of `command` when a locked node refuses changes to its attributes.
+std::string lockedError(const std::string& command, const Node& node);
+
 /// The nodes a command names (or the selection): each name must match.
 bool namedNodes(const MArgDatabase& args, std::vector<Node*>& nodes, std::string& error);
 

@@ -165,11 +165,6 @@ MObject makeLeaf(const std::string& at, const std::string& dt, const MString& ln
     return MObject();
 }
 
-std::string lockedError(const Node& node) {
-    return "addAttr: the node '" + uniqueNodeName(node) +
-           "' is locked and its attributes cannot be changed";
-}
-
 // The attribute a query or edit names: "node.attr", or the node with -ln / -sn.
 AttributePtr namedAttribute(const MArgDatabase& args, Node*& node, std::string& why) {
     MStringArray objects;
@@ -295,7 +290,7 @@ private:
         std::string why;
         AttributePtr a = namedAttribute(args, node, why);
         if (!a) return error("addAttr: " + why);
-        if (node->locked) return error(lockedError(*node));
+        if (node->locked) return error(lockedError("addAttr", *node));
         if (!node->isDynamic(*a))
             return error("addAttr: '" + a->longName + "' is not an added attribute and cannot be edited");
         // Copies of the whole description: an edit changes settings only.
@@ -318,7 +313,7 @@ private:
         list.getDependNode(0, nodeObject);
         Node* node = nodeOf(nodeObject);
         if (!node) return error("addAttr: name exactly one node");
-        if (node->locked) return error(lockedError(*node));
+        if (node->locked) return error(lockedError("addAttr", *node));
         MString longName, shortName, at, dt, parent;
         if (!args.getFlagArgument("-ln", 0, longName)) return error("addAttr: a long name (-ln) is required");
         args.getFlagArgument("-sn", 0, shortName);
