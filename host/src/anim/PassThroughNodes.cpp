@@ -6,8 +6,10 @@
 #include <maya/MArrayDataHandle.h>
 #include <maya/MDataBlock.h>
 #include <maya/MFnNumericAttribute.h>
+#include <maya/MFnUnitAttribute.h>
 #include <maya/MPlug.h>
 #include <maya/MPxNode.h>
+#include <maya/MTime.h>
 
 namespace kthost {
 
@@ -79,7 +81,69 @@ struct UnitConversion : MPxNode {
     }
 };
 
+// The time conversions work in the package's internal time unit, 6000 ticks a second, so
+// their factor is the one the package stores (1/250 from time to film frames).
+constexpr double kTicksPerSecond = 6000.0;
+
+struct TimeToUnitConversion : MPxNode {
+    static MObject input, factor, output;
+
+    static MStatus initialize() {
+        MFnUnitAttribute u;
+        input = u.create("input", "i", MFnUnitAttribute::kTime, 0.0);
+        MFnNumericAttribute n;
+        factor = n.create("conversionFactor", "cf", MFnNumericData::kDouble, 1.0);
+        output = n.create("output", "o", MFnNumericData::kDouble, 0.0);
+        n.setWritable(false);
+        n.setStorable(false);
+        for (const MObject* a : {&input, &factor, &output}) {
+            MStatus status = addAttribute(*a);
+            if (!status) return status;
+        }
+        attributeAffects(input, output);
+        return attributeAffects(factor, output);
+    }
+
+    MStatus compute(const MPlug& plug, MDataBlock& data) override {
+        if (plug != output) return MS::kUnknownParameter;
+        const double ticks = data.inputValue(input).asTime().as(MTime::kSeconds) * kTicksPerSecond;
+        data.outputValue(output).set(ticks * data.inputValue(factor).asDouble());
+        data.setClean(plug);
+        return MS::kSuccess;
+    }
+};
+
+struct UnitToTimeConversion : MPxNode {
+    static MObject input, factor, output;
+
+    static MStatus initialize() {
+        MFnNumericAttribute n;
+        input = n.create("input", "i", MFnNumericData::kDouble, 0.0);
+        factor = n.create("conversionFactor", "cf", MFnNumericData::kDouble, 1.0);
+        MFnUnitAttribute u;
+        output = u.create("output", "o", MFnUnitAttribute::kTime, 0.0);
+        u.setWritable(false);
+        u.setStorable(false);
+        for (const MObject* a : {&input, &factor, &output}) {
+            MStatus status = addAttribute(*a);
+            if (!status) return status;
+        }
+        attributeAffects(input, output);
+        return attributeAffects(factor, output);
+    }
+
+    MStatus compute(const MPlug& plug, MDataBlock& data) override {
+        if (plug != output) return MS::kUnknownParameter;
+        const double ticks = data.inputValue(input).asDouble() * data.inputValue(factor).asDouble();
+        data.outputValue(output).set(MTime(ticks / kTicksPerSecond, MTime::kSeconds));
+        data.setClean(plug);
+        return MS::kSuccess;
+    }
+};
+
 MObject BlendWeighted::input, BlendWeighted::weight, BlendWeighted::output;
+MObject TimeToUnitConversion::input, TimeToUnitConversion::factor, TimeToUnitConversion::output;
+MObject UnitToTimeConversion::input, UnitToTimeConversion::factor, UnitToTimeConversion::output;
 MObject UnitConversion::input, UnitConversion::factor, UnitConversion::output;
 
 void add(const char* name, unsigned int id, MFn::Type apiType, NodeCreator creator,
@@ -102,6 +166,12 @@ void registerPassThroughTypes() {
     add(
         "unitConversion", 0x414E4202, MFn::kUnitConversion, [] { return new UnitConversion; },
         UnitConversion::initialize);
+    add(
+        "timeToUnitConversion", 0x414E4203, MFn::kTimeToUnitConversion,
+        [] { return new TimeToUnitConversion; }, TimeToUnitConversion::initialize);
+    add(
+        "unitToTimeConversion", 0x414E4204, MFn::kUnitToTimeConversion,
+        [] { return new UnitToTimeConversion; }, UnitToTimeConversion::initialize);
 }
 
 bool passesAnimationOn(const Node& node) {

@@ -1,5 +1,8 @@
-// connectAttr, disconnectAttr, isConnected, listConnections.
+// connectAttr, disconnectAttr, isConnected, listConnections. Between plugs of different unit
+// types connectAttr puts a conversion node, disconnectAttr takes it out again, and
+// listConnections -scn looks through it.
 #include "command/builtins/Builtins.h"
+#include "command/builtins/UnitConversions.h"
 
 #include "dg/PlugAccess.h"
 #include "dg/PlugNames.h"
@@ -63,8 +66,7 @@ public:
                           : makeSlot(*m_pair.destination.path.attribute, m_pair.destination.path.isWholeArray());
         const std::string srcName = plugName(src, m_pair.source.path);
         const std::string dstName = plugName(dst, m_pair.destination.path);
-        if (!graph.connect(src, m_pair.source.path, dst, m_pair.destination.path,
-                           args.isFlagSet("-f"), &why))
+        if (!connect(args.isFlagSet("-f"), why))
             return error("connectAttr: Connection not made: '" + srcName + "' -> '" + dstName +
                          "': " + why + ".");
         setResult(MString("Connected " + srcName + " to " + dstName + "."));
@@ -72,8 +74,11 @@ public:
     }
     MStatus undoIt() override {
         Graph& graph = Graph::instance();
-        graph.disconnect(*m_pair.source.node, m_pair.source.path, *m_pair.destination.node,
-                         m_pair.destination.path);
+        if (m_conversion.node)
+            m_conversion = graph.removeNode(*m_conversion.node);
+        else
+            graph.disconnect(*m_pair.source.node, m_pair.source.path, *m_pair.destination.node,
+                             m_pair.destination.path);
         // The destination gets back the value it had before the connection.
         if (m_before) graph.setSlot(*m_pair.destination.node, m_pair.destination.path, *m_before);
         if (m_replaced)
@@ -82,15 +87,44 @@ public:
         return MS::kSuccess;
     }
     MStatus redoIt() override {
+        if (m_conversion.node) {
+            Graph::instance().restoreNode(m_conversion);
+            return MS::kSuccess;
+        }
         return Graph::instance().connect(*m_pair.source.node, m_pair.source.path,
                                          *m_pair.destination.node, m_pair.destination.path, true,
                                          nullptr);
     }
 
 private:
+    // Directly, or through the conversion node the units call for.
+    bool connect(bool force, std::string& why) {
+        Graph& graph = Graph::instance();
+        Node& src = *m_pair.source.node;
+        Node& dst = *m_pair.destination.node;
+        const auto need = conversionNeeded(*m_pair.source.path.attribute, *m_pair.destination.path.attribute);
+        const NodeType* type = need ? NodeTypeRegistry::instance().find(need->typeName) : nullptr;
+        if (!type) return graph.connect(src, m_pair.source.path, dst, m_pair.destination.path, force, &why);
+        MStatus status;
+        NodePtr conversion = graph.createNode(*type, "", &status);
+        if (!conversion) return false;
+        Value factor(ValueType::Double);
+        factor.setDouble(need->factor);
+        graph.setValue(*conversion, PlugPath(conversion->findAttribute("conversionFactor")), factor);
+        if (!graph.connect(src, m_pair.source.path, *conversion, conversionPlug(*conversion, true), false, &why) ||
+            !graph.connect(*conversion, conversionPlug(*conversion, false), dst, m_pair.destination.path, force,
+                           &why)) {
+            graph.removeNode(*conversion);
+            return false;
+        }
+        m_conversion.node = conversion;
+        return true;
+    }
+
     PlugPair m_pair;
     std::unique_ptr<Connection> m_replaced;
     std::unique_ptr<Slot> m_before;
+    Graph::Removal m_conversion;  // the conversion node put in, if any
 };
 
 class DisconnectAttrCommand : public BuiltinCommand {
@@ -107,17 +141,29 @@ public:
         return MS::kSuccess;
     }
     MStatus undoIt() override {
+        if (m_conversion.node) {
+            Graph::instance().restoreNode(m_conversion);
+            return MS::kSuccess;
+        }
         return Graph::instance().connect(*m_pair.source.node, m_pair.source.path,
                                          *m_pair.destination.node, m_pair.destination.path, true,
                                          nullptr);
     }
+    // A conversion node between the plugs goes with the connection it carried.
     MStatus redoIt() override {
-        return Graph::instance().disconnect(*m_pair.source.node, m_pair.source.path,
-                                            *m_pair.destination.node, m_pair.destination.path);
+        Graph& graph = Graph::instance();
+        if (Node* conversion = conversionBetween(*m_pair.source.node, m_pair.source.path,
+                                                 *m_pair.destination.node, m_pair.destination.path)) {
+            m_conversion = graph.removeNode(*conversion);
+            return MS::kSuccess;
+        }
+        return graph.disconnect(*m_pair.source.node, m_pair.source.path, *m_pair.destination.node,
+                                m_pair.destination.path);
     }
 
 private:
     PlugPair m_pair;
+    Graph::Removal m_conversion;
 };
 
 class IsConnectedCommand : public BuiltinCommand {
@@ -146,6 +192,7 @@ public:
         s.addFlag("-p", "-plugs", MSyntax::kBoolean);
         s.addFlag("-c", "-connections", MSyntax::kBoolean);
         s.addFlag("-t", "-type", MSyntax::kString);
+        s.addFlag("-scn", "-skipConversionNodes", MSyntax::kBoolean);
         s.setObjectType(MSyntax::kStringObjects, 0);
         return s;
     }
@@ -157,6 +204,8 @@ public:
         if (args.isFlagSet("-d") && !args.isFlagSet("-s")) source = !destination ? true : false;
         args.getFlagArgument("-p", 0, plugs);
         args.getFlagArgument("-c", 0, pairs);
+        bool skipConversions = false;
+        args.getFlagArgument("-scn", 0, skipConversions);
         MString type;
         args.getFlagArgument("-t", 0, type);
         MStringArray names;
@@ -180,17 +229,25 @@ public:
                 node = Graph::instance().findNode(name.str());
                 if (!node) return error("No object matches name: " + name.str());
             }
-            auto consider = [&](const PlugPath& mine, Node& other, const PlugPath& theirs) {
-                if (!path.isNull() && !mine.isWithin(path)) return;
+            auto report = [&](const PlugPath& mine, Node& other, const PlugPath& theirs) {
                 if (type.length() && !other.type().isA(type.str())) return;
                 if (pairs) out.append(MString(plugName(*node, mine)));
                 out.append(MString(plugs ? plugName(other, theirs) : other.name()));
             };
+            // With -scn a conversion node is looked through to the plugs on its far side.
+            auto consider = [&](const PlugPath& mine, Node& other, const PlugPath& theirs, bool upstream) {
+                if (!path.isNull() && !mine.isWithin(path)) return;
+                if (!skipConversions || !isConversionNode(other)) return report(mine, other, theirs);
+                for (Connection* c : upstream ? other.incoming : other.outgoing)
+                    if (upstream) report(mine, *c->source, c->sourcePath);
+                    else report(mine, *c->destination, c->destinationPath);
+            };
             if (source)
-                for (Connection* c : node->incoming) consider(c->destinationPath, *c->source, c->sourcePath);
+                for (Connection* c : node->incoming)
+                    consider(c->destinationPath, *c->source, c->sourcePath, true);
             if (destination)
                 for (Connection* c : node->outgoing)
-                    consider(c->sourcePath, *c->destination, c->destinationPath);
+                    consider(c->sourcePath, *c->destination, c->destinationPath, false);
         }
         setResult(out);
         return MS::kSuccess;
