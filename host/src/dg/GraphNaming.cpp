@@ -1,5 +1,7 @@
 // Node names: which names are legal, the unique name a request becomes (counting on from a
-// trailing number as the package does), renaming, and finding a node by name.
+// trailing number as the package does), renaming, and finding nodes by name. DAG nodes need
+// unique names only among their siblings; everything else shares the scope of the world's
+// children.
 #include "dg/Graph.h"
 
 #include <algorithm>
@@ -16,24 +18,35 @@ bool validName(const std::string& name) {
     });
 }
 
+// ":name" is the name in the root namespace.
+std::string withoutRootNamespace(const std::string& name) {
+    return !name.empty() && name[0] == ':' ? name.substr(1) : name;
+}
+
 }  // namespace
 
-std::string Graph::uniqueName(const std::string& requested, const std::string& typeName) const {
-    std::string base = requested.empty() ? typeName + "#" : requested;
+std::string Graph::uniqueName(const Node& node, const std::string& requested) {
+    std::string base = requested.empty() ? node.type().name + "#" : requested;
     const bool numbered = base.back() == '#';
     if (numbered) base.pop_back();
-    if (!numbered && !m_byName.count(base)) return base;
-    // "name12" taken: count on from the trailing number, as the package does.
-    size_t digits = base.size();
-    while (digits > 0 && std::isdigit(static_cast<unsigned char>(base[digits - 1]))) --digits;
-    const std::string stem = base.substr(0, digits);
-    unsigned long n = 1;
-    if (digits < base.size() && base.size() - digits < 10) n = std::stoul(base.substr(digits));
-    if (numbered || digits == base.size()) n = std::max(n, 1UL);
-    for (;; ++n) {
-        std::string candidate = stem + std::to_string(n);
-        if (!m_byName.count(candidate)) return candidate;
+    const std::vector<Node*>& holders = m_names.nodesNamed(base);
+    if (!numbered && holders.empty()) return base;
+    if (!numbered && nameScopes) {
+        const std::vector<const Node*> mine = nameScopes(node);
+        const bool clash = std::any_of(holders.begin(), holders.end(), [&](const Node* other) {
+            if (other == &node) return false;
+            const std::vector<const Node*> theirs = nameScopes(*other);
+            return std::any_of(mine.begin(), mine.end(), [&](const Node* scope) {
+                return std::find(theirs.begin(), theirs.end(), scope) != theirs.end();
+            });
+        });
+        if (!clash) return base;
     }
+    // "name12" taken: count on from the trailing number, as the package does.
+    std::string stem = base;
+    unsigned long from = 1;
+    if (!splitTrailingNumber(base, stem, from)) stem = base;
+    return m_names.lowestFree(stem, from);
 }
 
 bool Graph::isValidName(const std::string& requested) {
@@ -43,7 +56,7 @@ bool Graph::isValidName(const std::string& requested) {
 }
 
 MStatus Graph::renameNode(Node& node, const std::string& requested, std::string* finalName) {
-    if (findNode(node.name()) != &node) return MS::kInvalidParameter;  // not in the graph
+    if (!isInGraph(node)) return MS::kInvalidParameter;
     std::string check = requested;
     if (!check.empty() && check.back() == '#') check.pop_back();
     if (!validName(check)) return MS::kInvalidParameter;
@@ -52,17 +65,39 @@ MStatus Graph::renameNode(Node& node, const std::string& requested, std::string*
         return MS::kSuccess;
     }
     const std::string old = node.name();
-    m_byName.erase(old);
-    node.m_name = uniqueName(requested, node.type().name);
-    m_byName[node.name()] = &node;
+    m_names.remove(old, &node);
+    node.m_name = uniqueName(node, requested);
+    m_names.add(node.name(), &node);
     if (finalName) *finalName = node.name();
     if (observers.nodeRenamed) observers.nodeRenamed(node, old);
     return MS::kSuccess;
 }
 
+bool Graph::keepNameUnique(Node& node, std::string* oldName) {
+    if (!isInGraph(node)) return false;
+    m_names.remove(node.name(), &node);
+    const std::string name = uniqueName(node, node.name());
+    const std::string old = node.name();
+    node.m_name = name;
+    m_names.add(name, &node);
+    if (name == old) return false;
+    if (oldName) *oldName = old;
+    if (observers.nodeRenamed) observers.nodeRenamed(node, old);
+    return true;
+}
+
+bool Graph::isInGraph(const Node& node) const {
+    const std::vector<Node*>& named = m_names.nodesNamed(node.name());
+    return node.m_alive && std::find(named.begin(), named.end(), &node) != named.end();
+}
+
+const std::vector<Node*>& Graph::nodesNamed(const std::string& name) const {
+    return m_names.nodesNamed(withoutRootNamespace(name));
+}
+
 Node* Graph::findNode(const std::string& name) const {
-    auto it = m_byName.find(name);
-    return it == m_byName.end() ? nullptr : it->second;
+    const std::vector<Node*>& named = nodesNamed(name);
+    return named.size() == 1 ? named.front() : nullptr;
 }
 
 }  // namespace kthost

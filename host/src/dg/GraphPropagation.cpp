@@ -3,6 +3,7 @@
 // implicit dependents other layers declare.
 #include "dg/Graph.h"
 #include "dg/PlugAccess.h"
+#include "dg/PlugState.h"
 
 #include <maya/MDataHandle.h>
 #include <maya/MDGContext.h>
@@ -27,8 +28,8 @@ bool nodeKeepsInternal(Node& node, const PlugPath& path, const Slot& incoming) {
 }  // namespace
 
 MStatus Graph::setValue(Node& node, const PlugPath& path, const Value& value) {
-    if (!path.isSpecific() || path.isWholeArray()) return MS::kInvalidParameter;
-    if (incomingTo(node, path)) return MS::kFailure;
+    if (!path.isSpecific() || path.isWholeArray() || !value.isFinite()) return MS::kInvalidParameter;
+    if (incomingTo(node, path) || isLockedWithin(node, path)) return MS::kFailure;
     Slot* slot = node.data().get(path);
     if (!slot) return MS::kInvalidParameter;
     if (path.attribute->internal && node.impl()) {
