@@ -25,12 +25,15 @@
 
 namespace kttest {
 
-struct Doubler : MPxNode {
-    static MObject in, out;
-    static int computes;
+// out = Rule::apply(in), counting its computes: the doubler and the incrementer differ only
+// in their rule and default input.
+template <typename Rule>
+struct UnaryNode : MPxNode {
+    static inline MObject in, out;
+    static inline int computes = 0;
     static MStatus initialize() {
         MFnNumericAttribute n;
-        in = n.create("input", "in", MFnNumericData::kDouble, 1.0);
+        in = n.create("input", "in", MFnNumericData::kDouble, Rule::kDefaultInput);
         out = n.create("output", "out", MFnNumericData::kDouble, 0.0);
         n.setWritable(false);
         addAttribute(in);
@@ -40,11 +43,22 @@ struct Doubler : MPxNode {
     MStatus compute(const MPlug& plug, MDataBlock& data) override {
         if (plug != out) return MS::kUnknownParameter;
         ++computes;
-        data.outputValue(out).set(2.0 * data.inputValue(in).asDouble());
+        data.outputValue(out).set(Rule::apply(data.inputValue(in).asDouble()));
         data.setClean(plug);
         return MS::kSuccess;
     }
 };
+
+struct Twice {
+    static constexpr double kDefaultInput = 1.0;
+    static double apply(double v) { return 2.0 * v; }
+};
+struct PlusOne {
+    static constexpr double kDefaultInput = 0.0;
+    static double apply(double v) { return v + 1.0; }
+};
+using Doubler = UnaryNode<Twice>;
+using Incrementer = UnaryNode<PlusOne>;
 
 struct Summer : MPxNode {
     static MObject values, total;
@@ -92,25 +106,6 @@ struct Watcher : MPxNode {
     MStatus compute(const MPlug& plug, MDataBlock& data) override {
         if (plug != echo) return MS::kUnknownParameter;
         data.outputValue(echo).set(data.inputValue(in).asDouble());
-        data.setClean(plug);
-        return MS::kSuccess;
-    }
-};
-
-struct Incrementer : MPxNode {
-    static MObject in, out;
-    static MStatus initialize() {
-        MFnNumericAttribute n;
-        in = n.create("input", "in", MFnNumericData::kDouble, 0.0);
-        out = n.create("output", "out", MFnNumericData::kDouble, 0.0);
-        n.setWritable(false);
-        addAttribute(in);
-        addAttribute(out);
-        return attributeAffects(in, out);
-    }
-    MStatus compute(const MPlug& plug, MDataBlock& data) override {
-        if (plug != out) return MS::kUnknownParameter;
-        data.outputValue(out).set(data.inputValue(in).asDouble() + 1.0);
         data.setClean(plug);
         return MS::kSuccess;
     }

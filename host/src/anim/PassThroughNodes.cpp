@@ -54,16 +54,25 @@ struct BlendWeighted : MPxNode {
     }
 };
 
-struct UnitConversion : MPxNode {
-    static MObject input, factor, output;
+// output = input × conversionFactor. An end of time counts in the package's internal ticks
+// (6000 a second), so the factor is the one the package stores (1/250 from time to film).
+template <bool TimeIn, bool TimeOut>
+struct Conversion : MPxNode {
+    static inline MObject input, factor, output;
+    static constexpr double kTicksPerSecond = 6000.0;
+
+    static MObject end(const char* name, const char* brief, bool time) {
+        if (time) return MFnUnitAttribute().create(name, brief, MFnUnitAttribute::kTime, 0.0);
+        return MFnNumericAttribute().create(name, brief, MFnNumericData::kDouble, 0.0);
+    }
 
     static MStatus initialize() {
-        MFnNumericAttribute n;
-        input = n.create("input", "i", MFnNumericData::kDouble, 0.0);
-        factor = n.create("conversionFactor", "cf", MFnNumericData::kDouble, 1.0);
-        output = n.create("output", "o", MFnNumericData::kDouble, 0.0);
-        n.setWritable(false);
-        n.setStorable(false);
+        input = end("input", "i", TimeIn);
+        factor = MFnNumericAttribute().create("conversionFactor", "cf", MFnNumericData::kDouble, 1.0);
+        output = end("output", "o", TimeOut);
+        MFnAttribute out(output);
+        out.setWritable(false);
+        out.setStorable(false);
         for (const MObject* a : {&input, &factor, &output}) {
             MStatus status = addAttribute(*a);
             if (!status) return status;
@@ -74,77 +83,24 @@ struct UnitConversion : MPxNode {
 
     MStatus compute(const MPlug& plug, MDataBlock& data) override {
         if (plug != output) return MS::kUnknownParameter;
-        data.outputValue(output).set(data.inputValue(input).asDouble() *
-                                     data.inputValue(factor).asDouble());
+        const MDataHandle in = data.inputValue(input);
+        const double value = (TimeIn ? in.asTime().as(MTime::kSeconds) * kTicksPerSecond : in.asDouble()) *
+                             data.inputValue(factor).asDouble();
+        MDataHandle out = data.outputValue(output);
+        if (TimeOut)
+            out.set(MTime(value / kTicksPerSecond, MTime::kSeconds));
+        else
+            out.set(value);
         data.setClean(plug);
         return MS::kSuccess;
     }
 };
 
-// The time conversions work in the package's internal time unit, 6000 ticks a second, so
-// their factor is the one the package stores (1/250 from time to film frames).
-constexpr double kTicksPerSecond = 6000.0;
-
-struct TimeToUnitConversion : MPxNode {
-    static MObject input, factor, output;
-
-    static MStatus initialize() {
-        MFnUnitAttribute u;
-        input = u.create("input", "i", MFnUnitAttribute::kTime, 0.0);
-        MFnNumericAttribute n;
-        factor = n.create("conversionFactor", "cf", MFnNumericData::kDouble, 1.0);
-        output = n.create("output", "o", MFnNumericData::kDouble, 0.0);
-        n.setWritable(false);
-        n.setStorable(false);
-        for (const MObject* a : {&input, &factor, &output}) {
-            MStatus status = addAttribute(*a);
-            if (!status) return status;
-        }
-        attributeAffects(input, output);
-        return attributeAffects(factor, output);
-    }
-
-    MStatus compute(const MPlug& plug, MDataBlock& data) override {
-        if (plug != output) return MS::kUnknownParameter;
-        const double ticks = data.inputValue(input).asTime().as(MTime::kSeconds) * kTicksPerSecond;
-        data.outputValue(output).set(ticks * data.inputValue(factor).asDouble());
-        data.setClean(plug);
-        return MS::kSuccess;
-    }
-};
-
-struct UnitToTimeConversion : MPxNode {
-    static MObject input, factor, output;
-
-    static MStatus initialize() {
-        MFnNumericAttribute n;
-        input = n.create("input", "i", MFnNumericData::kDouble, 0.0);
-        factor = n.create("conversionFactor", "cf", MFnNumericData::kDouble, 1.0);
-        MFnUnitAttribute u;
-        output = u.create("output", "o", MFnUnitAttribute::kTime, 0.0);
-        u.setWritable(false);
-        u.setStorable(false);
-        for (const MObject* a : {&input, &factor, &output}) {
-            MStatus status = addAttribute(*a);
-            if (!status) return status;
-        }
-        attributeAffects(input, output);
-        return attributeAffects(factor, output);
-    }
-
-    MStatus compute(const MPlug& plug, MDataBlock& data) override {
-        if (plug != output) return MS::kUnknownParameter;
-        const double ticks = data.inputValue(input).asDouble() * data.inputValue(factor).asDouble();
-        data.outputValue(output).set(MTime(ticks / kTicksPerSecond, MTime::kSeconds));
-        data.setClean(plug);
-        return MS::kSuccess;
-    }
-};
+using UnitConversion = Conversion<false, false>;
+using TimeToUnitConversion = Conversion<true, false>;
+using UnitToTimeConversion = Conversion<false, true>;
 
 MObject BlendWeighted::input, BlendWeighted::weight, BlendWeighted::output;
-MObject TimeToUnitConversion::input, TimeToUnitConversion::factor, TimeToUnitConversion::output;
-MObject UnitToTimeConversion::input, UnitToTimeConversion::factor, UnitToTimeConversion::output;
-MObject UnitConversion::input, UnitConversion::factor, UnitConversion::output;
 
 void add(const char* name, unsigned int id, MFn::Type apiType, NodeCreator creator,
          NodeInitializer initializer) {

@@ -64,26 +64,29 @@ MStatus NodeType::addAffects(const Attribute& when, const Attribute& affected) {
     return MS::kSuccess;
 }
 
-std::vector<const Attribute*> NodeType::affectedBy(const Attribute& attribute) const {
+namespace {
+
+// The attributes `links` lists for `attribute` and for each of its compound ancestors.
+std::vector<const Attribute*> linkedAlongChain(
+    const std::map<const Attribute*, std::vector<const Attribute*>>& links, const Attribute& attribute) {
     std::vector<const Attribute*> out;
     for (const Attribute* a = &attribute; a; a = a->parent) {
-        auto it = m_affects.find(a);
-        if (it == m_affects.end()) continue;
+        auto it = links.find(a);
+        if (it == links.end()) continue;
         for (const Attribute* b : it->second)
             if (std::find(out.begin(), out.end(), b) == out.end()) out.push_back(b);
     }
     return out;
 }
 
+}  // namespace
+
+std::vector<const Attribute*> NodeType::affectedBy(const Attribute& attribute) const {
+    return linkedAlongChain(m_affects, attribute);
+}
+
 std::vector<const Attribute*> NodeType::affecting(const Attribute& attribute) const {
-    std::vector<const Attribute*> out;
-    for (const Attribute* b = &attribute; b; b = b->parent) {
-        auto it = m_affectedFrom.find(b);
-        if (it == m_affectedFrom.end()) continue;
-        for (const Attribute* a : it->second)
-            if (std::find(out.begin(), out.end(), a) == out.end()) out.push_back(a);
-    }
-    return out;
+    return linkedAlongChain(m_affectedFrom, attribute);
 }
 
 bool NodeType::isAffected(const Attribute& attribute) const {

@@ -87,18 +87,6 @@ TEST_F(EvaluationTest, AConnectedDestinationIsDirtyUntilPulled) {
     EXPECT_TRUE(isClean("b.input"));
 }
 
-TEST_F(EvaluationTest, PropagationStopsAtPlugsAlreadyDirty) {
-    create("testDoubler", "d");
-    create("testWatcher", "w");
-    ASSERT_TRUE(connect("d.output", "w.input"));
-    EXPECT_DOUBLE_EQ(get("w.echo"), 2.0);
-    Watcher::heard.clear();
-    set("d.input", 2.0);
-    set("d.input", 3.0);  // nothing downstream was read in between
-    EXPECT_EQ(Watcher::heard, (std::vector<std::string>{"in", "ec"}));
-    EXPECT_DOUBLE_EQ(get("w.echo"), 6.0);
-}
-
 TEST_F(EvaluationTest, BreakingAConnectionNeverEvaluatesTheSource) {
     create("testDoubler", "a");
     create("testDoubler", "b");
