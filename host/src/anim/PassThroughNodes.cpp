@@ -103,12 +103,13 @@ using UnitToTimeConversion = Conversion<false, true>;
 MObject BlendWeighted::input, BlendWeighted::weight, BlendWeighted::output;
 
 void add(const char* name, unsigned int id, MFn::Type apiType, NodeCreator creator,
-         NodeInitializer initializer) {
+         NodeInitializer initializer, bool needsConnections = false) {
     if (NodeTypeRegistry::instance().find(name)) return;
     auto type = std::make_unique<NodeType>();
     type->name = name;
     type->id = MTypeId(id);
     type->apiType = apiType;
+    type->needsConnections = needsConnections;
     type->creator = std::move(creator);
     NodeTypeRegistry::instance().registerType(std::move(type), kDependNodeTypeName, initializer);
 }
@@ -121,13 +122,13 @@ void registerPassThroughTypes() {
         BlendWeighted::initialize);
     add(
         "unitConversion", 0x414E4202, MFn::kUnitConversion, [] { return new UnitConversion; },
-        UnitConversion::initialize);
+        UnitConversion::initialize, true);
     add(
         "timeToUnitConversion", 0x414E4203, MFn::kTimeToUnitConversion,
-        [] { return new TimeToUnitConversion; }, TimeToUnitConversion::initialize);
+        [] { return new TimeToUnitConversion; }, TimeToUnitConversion::initialize, true);
     add(
         "unitToTimeConversion", 0x414E4204, MFn::kUnitToTimeConversion,
-        [] { return new UnitToTimeConversion; }, UnitToTimeConversion::initialize);
+        [] { return new UnitToTimeConversion; }, UnitToTimeConversion::initialize, true);
 }
 
 bool passesAnimationOn(const Node& node) {

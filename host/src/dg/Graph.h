@@ -90,6 +90,7 @@ public:
     struct Removal {
         NodePtr node;
         std::vector<Connection> connections;
+        std::vector<Removal> companions;  // nodes that needed its connections (conversions)
     };
     Removal removeNode(Node& node);
     void restoreNode(const Removal& removal);

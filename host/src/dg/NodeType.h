@@ -34,6 +34,9 @@ public:
     bool abstract = false;
     bool dag = false;
     bool shape = false;
+    /// Goes with the last connection on either side when a node it connects to is deleted,
+    /// as the package's unit conversion nodes do.
+    bool needsConnections = false;
     /// Extra data the layer that owns the type may attach (for example the UI creator).
     std::shared_ptr<void> extension;
     /// Computes the outputs the host itself provides on this type and every type derived

@@ -54,4 +54,16 @@ TEST_F(CommandTest, DisconnectAndUndoTakeTheConversionOut) {
     EXPECT_NEAR(num("getAttr d.input"), 45.0, 1e-9);
 }
 
+TEST_F(CommandTest, DeletingEitherEndDeletesTheConversion) {
+    mel("createNode transform -n a; createNode testDoubler -n d; connectAttr a.rx d.input;"
+        "delete a;");
+    EXPECT_EQ(num("objExists unitConversion1"), 0);
+    mel("undo;");
+    EXPECT_EQ(strings("listConnections -s 1 -d 0 -scn 1 -p 1 d"), Strings{"a.rotateX"});
+    mel("delete d;");
+    EXPECT_EQ(num("objExists unitConversion1"), 0);
+    mel("undo; setAttr a.rx 30;");
+    EXPECT_NEAR(num("getAttr d.input"), 30.0, 1e-9);
+}
+
 }  // namespace kttest
