@@ -54,6 +54,18 @@ TEST_F(CommandTest, DisconnectAndUndoTakeTheConversionOut) {
     EXPECT_NEAR(num("getAttr d.input"), 45.0, 1e-9);
 }
 
+TEST_F(CommandTest, ForcingANewSourceTakesTheOldConversionOut) {
+    mel("createNode transform -n a; createNode transform -n b; createNode testDoubler -n d;"
+        "setAttr a.rx 20; connectAttr a.rx d.input; setAttr b.tx 4; connectAttr -f b.tx d.input;");
+    EXPECT_EQ(num("objExists unitConversion1"), 0);
+    EXPECT_DOUBLE_EQ(num("getAttr d.input"), 4.0);
+    mel("undo;");
+    EXPECT_NEAR(num("getAttr d.input"), 20.0, 1e-9);
+    mel("redo;");
+    EXPECT_EQ(num("objExists unitConversion1"), 0);
+    EXPECT_EQ(strings("listConnections -s 1 -d 0 d"), Strings{"b"});
+}
+
 TEST_F(CommandTest, DeletingEitherEndDeletesTheConversion) {
     mel("createNode transform -n a; createNode testDoubler -n d; connectAttr a.rx d.input;"
         "delete a;");

@@ -59,8 +59,13 @@ public:
             for (int i : existing) next = std::max(next, i + 1);
             m_pair.destination.path.indices.back() = next;
         }
-        if (Connection* old = graph.incomingTo(dst, m_pair.destination.path))
+        if (Connection* old = graph.incomingTo(dst, m_pair.destination.path)) {
             m_replaced = std::make_unique<Connection>(*old);
+            // A conversion node that fed the destination goes with the connection it carried.
+            if (args.isFlagSet("-f") && old->destinationPath == m_pair.destination.path &&
+                old->source->type().needsConnections)
+                m_replacedConversion.node = old->source;
+        }
         // Without a stored value the destination goes back to its default.
         Slot* before = dst.data().find(m_pair.destination.path);
         m_before = before ? before->clone()
@@ -73,6 +78,7 @@ public:
         if (!connect(args.isFlagSet("-f"), why))
             return error("connectAttr: Connection not made: '" + srcName + "' -> '" + dstName +
                          "': " + why + ".");
+        if (m_replacedConversion.node) m_replacedConversion = graph.removeNode(*m_replacedConversion.node);
         setResult(MString("Connected " + srcName + " to " + dstName + "."));
         return MS::kSuccess;
     }
@@ -85,19 +91,22 @@ public:
                              m_pair.destination.path);
         // The destination gets back the value it had before the connection.
         if (m_before) graph.setSlot(*m_pair.destination.node, m_pair.destination.path, *m_before);
+        if (m_replacedConversion.node) graph.restoreNode(m_replacedConversion);
         if (m_replaced)
             graph.connect(*m_replaced->source, m_replaced->sourcePath, *m_replaced->destination,
                           m_replaced->destinationPath, true, nullptr);
         return MS::kSuccess;
     }
     MStatus redoIt() override {
-        if (m_conversion.node) {
-            Graph::instance().restoreNode(m_conversion);
-            return MS::kSuccess;
-        }
-        return Graph::instance().connect(*m_pair.source.node, m_pair.source.path,
-                                         *m_pair.destination.node, m_pair.destination.path, true,
-                                         nullptr);
+        Graph& graph = Graph::instance();
+        MStatus status = MS::kSuccess;
+        if (m_conversion.node)
+            graph.restoreNode(m_conversion);
+        else
+            status = graph.connect(*m_pair.source.node, m_pair.source.path, *m_pair.destination.node,
+                                   m_pair.destination.path, true, nullptr);
+        if (status && m_replacedConversion.node) m_replacedConversion = graph.removeNode(*m_replacedConversion.node);
+        return status;
     }
 
 private:
@@ -129,6 +138,7 @@ private:
     std::unique_ptr<Connection> m_replaced;
     std::unique_ptr<Slot> m_before;
     Graph::Removal m_conversion;  // the conversion node put in, if any
+    Graph::Removal m_replacedConversion;  // the one -force took out, if any
 };
 
 class DisconnectAttrCommand : public BuiltinCommand {
