@@ -47,11 +47,17 @@ public:
     const std::vector<AttributePtr>& dynamicAttributes() const { return m_dynamic; }
     MStatus addDynamicAttribute(const AttributePtr& attribute);
     MStatus removeDynamicAttribute(const Attribute& attribute);
+    /// Puts back a dynamic attribute removed from this node, at its old index, so its stored
+    /// values come back with it (undo and redo).
+    MStatus restoreDynamicAttribute(const AttributePtr& attribute);
+    /// The connections into or out of `top` or anything below it.
+    std::vector<Connection*> connectionsOf(const Attribute& top) const;
     bool isDynamic(const Attribute& attribute) const;
 
     std::vector<Connection*> incoming;  // this node is the destination
     std::vector<Connection*> outgoing;  // this node is the source
     bool computing = false;             // re-entry guard of compute
+    bool sceneDefault = false;          // made with every new scene (time1, persp, ...)
     std::map<PlugKey, PlugFlags> plugFlags;
     /// Per-node data of a higher layer (the DAG layer's parents and children); it lives and
     /// dies with the node, also while the node waits outside the graph for an undo.

@@ -1,6 +1,8 @@
 // The creators of a new scene's default nodes, in the order the layers added them.
 #include "dg/SceneDefaults.h"
 
+#include "dg/Graph.h"
+
 #include <vector>
 
 namespace kthost {
@@ -16,6 +18,7 @@ void addSceneDefaults(std::function<void()> create) { sceneDefaults().push_back(
 
 void createSceneDefaults() {
     for (const auto& create : sceneDefaults()) create();
+    for (const NodePtr& node : Graph::instance().nodes()) node->sceneDefault = true;
 }
 
 }  // namespace kthost
