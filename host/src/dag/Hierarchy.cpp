@@ -4,6 +4,7 @@
 #include "dg/AttributeAccess.h"
 #include "dg/Messages.h"
 #include "dg/PlugAccess.h"
+#include "dg/PlugNames.h"
 
 #include <algorithm>
 
@@ -262,9 +263,8 @@ std::string partialPathName(const DagChain& chain) {
 std::vector<DagChain> resolveDagName(const std::string& text) {
     if (text.empty() || text.back() == '|') return {};
     const bool absolute = text[0] == '|';
-    std::vector<std::string> names = splitPath(absolute ? text.substr(1) : text);
-    for (std::string& name : names)
-        if (!name.empty() && name[0] == ':') name.erase(0, 1);  // the root namespace
+    const std::string path = withoutRootNamespace(text);
+    std::vector<std::string> names = splitPath(absolute ? path.substr(1) : path);
     if (std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.empty(); }))
         return {};
     std::vector<DagChain> out;
@@ -275,6 +275,12 @@ std::vector<DagChain> resolveDagName(const std::string& text) {
                 out.push_back(std::move(chain));
     }
     return out;
+}
+
+bool nameTakenAmongChildren(Node& parent, const Node& node) {
+    const std::vector<Node*> children = dagChildren(parent);
+    return std::any_of(children.begin(), children.end(),
+                       [&](const Node* c) { return c != &node && c->name() == node.name(); });
 }
 
 std::vector<const Node*> nameScopesOf(const Node& node) {

@@ -5,6 +5,7 @@
 #include "dag/Deletion.h"
 #include "dag/TransformAccess.h"
 #include "dg/PlugAccess.h"
+#include "dg/PlugNames.h"
 
 #include <maya/MPoint.h>
 #include <maya/MStringArray.h>
@@ -134,9 +135,10 @@ class DagRenameCommand : public DagCommand {
         MString from, to;
         args.getCommandArgument(0, from);
         args.getCommandArgument(1, to);
-        MSelectionList named;
-        Node* node = named.add(from) ? nodeOf(named.items().front().node) : nullptr;
-        if (!node || !isTransformNode(*node)) {
+        std::string why;
+        Node* node = resolveNodeName(from.str(), why);
+        if (!node) return error("rename: " + why);
+        if (!isTransformNode(*node)) {
             MArgList plain;
             plain.append({MArgList::Arg::String, 0.0, from.str()});
             plain.append({MArgList::Arg::String, 0.0, to.str()});

@@ -128,6 +128,9 @@ bool reparent(DagEdit& edit, const DagTarget& child, Node& parent, const Reparen
     touched.push_back(&node);
     touched.push_back(&parent);
     touched.push_back(&dagWorld());
+    // Siblings never share a name: the node that moves takes the next free number.
+    std::string renamed;
+    if (nameTakenAmongChildren(parent, node)) edit.rename(node, node.name() + "#", renamed);
     edit.relink(touched, [&] {
         addParentLink(node, parent);
         if (!options.addInstance)
