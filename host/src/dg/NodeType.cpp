@@ -57,6 +57,8 @@ void markComputed(Attribute& attribute) {
 MStatus NodeType::addAffects(const Attribute& when, const Attribute& affected) {
     auto& list = m_affects[&when];
     if (std::find(list.begin(), list.end(), &affected) == list.end()) list.push_back(&affected);
+    auto& inverse = m_affectedFrom[&affected];
+    if (std::find(inverse.begin(), inverse.end(), &when) == inverse.end()) inverse.push_back(&when);
     m_affected.insert(&affected);
     markComputed(const_cast<Attribute&>(affected));
     return MS::kSuccess;
@@ -69,6 +71,17 @@ std::vector<const Attribute*> NodeType::affectedBy(const Attribute& attribute) c
         if (it == m_affects.end()) continue;
         for (const Attribute* b : it->second)
             if (std::find(out.begin(), out.end(), b) == out.end()) out.push_back(b);
+    }
+    return out;
+}
+
+std::vector<const Attribute*> NodeType::affecting(const Attribute& attribute) const {
+    std::vector<const Attribute*> out;
+    for (const Attribute* b = &attribute; b; b = b->parent) {
+        auto it = m_affectedFrom.find(b);
+        if (it == m_affectedFrom.end()) continue;
+        for (const Attribute* a : it->second)
+            if (std::find(out.begin(), out.end(), a) == out.end()) out.push_back(a);
     }
     return out;
 }
@@ -106,6 +119,7 @@ MStatus NodeTypeRegistry::registerType(std::unique_ptr<NodeType> type, const std
         }
         type->m_affects = base->m_affects;
         type->m_affected = base->m_affected;
+        type->m_affectedFrom = base->m_affectedFrom;
     }
     if (m_constructing) return MS::kFailure;  // initialisers do not nest
     m_constructing = type.get();

@@ -45,6 +45,8 @@ public:
     AttributePtr findAttribute(const std::string& name) const;
     /// Attributes directly affected by `attribute` or by any of its compound ancestors.
     std::vector<const Attribute*> affectedBy(const Attribute& attribute) const;
+    /// Attributes that directly affect `attribute` or any of its compound ancestors.
+    std::vector<const Attribute*> affecting(const Attribute& attribute) const;
     /// True when some attribute affects `attribute` or one of its ancestors: it is computed.
     bool isAffected(const Attribute& attribute) const;
     bool isA(const std::string& typeName) const;
@@ -59,6 +61,7 @@ private:
     std::unordered_map<std::string, AttributePtr> m_byName;  // unique names only
     std::set<std::string> m_ambiguous;
     std::map<const Attribute*, std::vector<const Attribute*>> m_affects;
+    std::map<const Attribute*, std::vector<const Attribute*>> m_affectedFrom;  // the inverse
     std::set<const Attribute*> m_affected;
     friend class NodeTypeRegistry;
 };
