@@ -146,6 +146,12 @@ public:
     std::vector<Connection*> connectionsAt(Node& node, const PlugPath& path, bool asDestination,
                                            bool asSource) const;
     bool isDestination(Node& node, const PlugPath& path) const { return incomingTo(node, path); }
+    /// True when a connection into `path` keeps it from being set: every connection but one
+    /// from a source the animation layer lets through (a keyed plug may be set, and the
+    /// value holds until its curve is evaluated again).
+    bool isDriven(Node& node, const PlugPath& path) const;
+    /// Sources whose destinations may still be set; unset: none.
+    std::function<bool(Node& source)> lendsSetValues;
 
     GraphObservers observers;
     /// Each layer that adds implicit dependencies appends its function.

@@ -142,6 +142,32 @@ TEST_F(SetAttrTest, LockingFollowsCompoundsAndUndoes) {
     EXPECT_TRUE(ty.setValue(1.0));
 }
 
+// A value set on a keyed plug holds until its curve is evaluated again at a time change;
+// a plug fed by another node stays refused.
+TEST_F(SetAttrTest, AKeyedPlugTakesAValueUntilTheTimeChanges) {
+    mel("setKeyframe -t 1 -v 0 a.tx; setKeyframe -t 11 -v 10 a.tx; keyTangent -itt linear -ott linear a.tx;"
+        "currentTime 6;");
+    EXPECT_NEAR(num("getAttr a.tx"), 5, 1e-9);
+    mel("setAttr a.tx 7;");
+    EXPECT_NEAR(num("getAttr a.tx"), 7, 1e-9);
+    EXPECT_NEAR(num("getAttr a.tx"), 7, 1e-9);
+    mel("undo;");
+    EXPECT_NEAR(num("getAttr a.tx"), 5, 1e-9);
+    mel("redo; currentTime 7;");
+    EXPECT_NEAR(num("getAttr a.tx"), 6, 1e-9);
+    EXPECT_TRUE(plug("a.tx").setValue(2.0));
+    EXPECT_NEAR(num("getAttr a.tx"), 2, 1e-9);
+    mel("currentTime 6;");
+    EXPECT_NEAR(num("getAttr a.tx"), 5, 1e-9);
+
+    mel("connectAttr b.ty a.ty;");
+    melFails("setAttr a.ty 1");
+    EXPECT_NE(output().find("setAttr: The attribute 'a.translateY' is locked or connected and cannot be modified."),
+              std::string::npos)
+        << output();
+    EXPECT_FALSE(plug("a.ty").setValue(1.0));
+}
+
 TEST_F(SetAttrTest, FlagsAndValuesParseThroughTheSyntax) {
     const struct Case {
         const char* command;
