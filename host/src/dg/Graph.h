@@ -10,6 +10,7 @@
 #include "dg/ValueConversion.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -104,7 +105,8 @@ public:
     /// True for a live node of the graph (not the DAG's world, not a node waiting for undo).
     bool isInGraph(const Node& node) const;
     NodePtr sharedNode(const Node& node) const;
-    const std::vector<NodePtr>& nodes() const { return m_nodes; }
+    /// Every node in creation order; a node brought back by undo takes its old place.
+    const std::vector<NodePtr>& nodes() const;
     /// The name `requested` becomes for `node`: itself when no node it must differ from has
     /// it, else numbered; empty asks for the type name numbered, a trailing '#' for a number.
     std::string uniqueName(const Node& node, const std::string& requested);
@@ -183,9 +185,14 @@ private:
     void notify(Node& node, const PlugPath& path, int message, Node* other = nullptr,
                 const PlugPath* otherPath = nullptr);
 
-    std::vector<NodePtr> m_nodes;  // creation order
+    // Keyed by each node's creation number, so removing and restoring cost a lookup; the
+    // list nodes() returns is rebuilt only when asked for after a change.
+    std::map<unsigned long long, NodePtr> m_nodes;
+    unsigned long long m_nextSequence = 0;
+    mutable std::vector<NodePtr> m_nodeList;
+    mutable bool m_nodeListStale = false;
     NameTable m_names;
-    std::vector<std::unique_ptr<Connection>> m_connections;
+    std::unordered_map<const Connection*, std::unique_ptr<Connection>> m_connections;
     using Evaluation = std::tuple<const Node*, const Attribute*, std::vector<int>, const EvalContext*>;
     std::set<Evaluation> m_inProgress;  // plugs being evaluated: a cycle reads them as stored
     unsigned long long m_generation = 0;

@@ -111,7 +111,7 @@ MStatus Graph::connect(Node& source, const PlugPath& sourcePath, Node& destinati
     connection->destination = sharedNode(destination);
     connection->destinationPath = destinationPath;
     Connection* c = connection.get();
-    m_connections.push_back(std::move(connection));
+    m_connections.emplace(c, std::move(connection));
     source.outgoing.push_back(c);
     destination.incoming.push_back(c);
 
@@ -143,8 +143,7 @@ void Graph::breakConnection(Connection* c) {
     };
     drop(source->outgoing);
     drop(destination->incoming);
-    m_connections.erase(std::find_if(m_connections.begin(), m_connections.end(),
-                                     [c](const auto& p) { return p.get() == c; }));
+    m_connections.erase(c);
     MPlug srcPlug(MObject(source), MObject(sourcePath.attribute), sourcePath.indices);
     MPlug dstPlug(MObject(destination), MObject(destinationPath.attribute), destinationPath.indices);
     if (source->impl()) source->impl()->connectionBroken(srcPlug, dstPlug, true);

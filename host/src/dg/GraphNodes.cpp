@@ -39,7 +39,9 @@ MStatus Graph::insert(const NodePtr& node, const std::string& requestedName) {
     if (!requestedName.empty() && !isValidName(requestedName)) return MS::kInvalidParameter;
     node->m_name = uniqueName(*node, requestedName);
     node->m_alive = true;
-    m_nodes.push_back(node);
+    node->m_sequence = ++m_nextSequence;
+    m_nodes.emplace(node->m_sequence, node);
+    m_nodeListStale = true;
     m_names.add(node->name(), node.get());
     if (node->impl()) node->impl()->postConstructor();
     if (observers.nodeAdded) observers.nodeAdded(*node);
@@ -74,7 +76,8 @@ Graph::Removal Graph::removeNode(Node& node) {
         breakConnection(c);
     }
     m_names.remove(node.name(), &node);
-    m_nodes.erase(std::find(m_nodes.begin(), m_nodes.end(), removal.node));
+    m_nodes.erase(node.m_sequence);
+    m_nodeListStale = true;
     node.m_alive = false;
     return removal;
 }
@@ -84,7 +87,8 @@ void Graph::restoreNode(const Removal& removal) {
     if (node.m_alive) return;
     node.m_alive = true;
     node.m_name = uniqueName(node, node.m_name);
-    m_nodes.push_back(removal.node);
+    m_nodes.emplace(node.m_sequence, removal.node);
+    m_nodeListStale = true;
     m_names.add(node.name(), &node);
     if (observers.nodeAdded) observers.nodeAdded(node);
     for (const Connection& c : removal.connections)
@@ -95,14 +99,24 @@ NodePtr Graph::sharedNode(const Node& node) const {
     return std::static_pointer_cast<Node>(const_cast<Node&>(node).shared_from_this());
 }
 
+const std::vector<NodePtr>& Graph::nodes() const {
+    if (m_nodeListStale) {
+        m_nodeList.clear();
+        m_nodeList.reserve(m_nodes.size());
+        for (const auto& entry : m_nodes) m_nodeList.push_back(entry.second);
+        m_nodeListStale = false;
+    }
+    return m_nodeList;
+}
+
 void Graph::clear() {
-    while (!m_nodes.empty()) removeNode(*m_nodes.back());
+    while (!m_nodes.empty()) removeNode(*std::prev(m_nodes.end())->second);
     m_connections.clear();
 }
 
 size_t Graph::liveNodesOfType(const NodeType& type) const {
     return std::count_if(m_nodes.begin(), m_nodes.end(),
-                         [&](const NodePtr& n) { return &n->type() == &type; });
+                         [&](const auto& entry) { return &entry.second->type() == &type; });
 }
 
 void Graph::notify(Node& node, const PlugPath& path, int message, Node* other,

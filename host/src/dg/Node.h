@@ -72,6 +72,7 @@ private:
     std::vector<AttributePtr> m_dynamic;
     int m_nextDynamicIndex;
     bool m_alive = true;
+    unsigned long long m_sequence = 0;  // place in the graph's creation order; 0: never in it
 };
 
 using NodePtr = std::shared_ptr<Node>;

@@ -142,14 +142,14 @@ TEST_F(GeometryTest, UndoTakesTheDeformerOutAndPutsTheHistoryBack) {
 TEST_F(GeometryTest, DeletingGeometryDeletesItsUnusedHistoryAndUndoBringsItBack) {
     mel("polyCube -n b; polyCube -n keep; deformer -type testLift b;"
         "createNode animCurveTU -n spin; connectAttr spin.output b.visibility;");
-    const std::vector<std::string> before = strings("sort `ls`");
+    const std::vector<std::string> before = strings("ls");
     mel("delete b;");
     for (const char* gone : {"b", "bShape", "polyCube1", "testLift1", "testLift1Set", "groupId1", "spin"})
         EXPECT_EQ(num(std::string("objExists ") + gone), 0) << gone;
     EXPECT_EQ(num("objExists polyCube2"), 1);
     EXPECT_EQ(num("objExists time1"), 1);
     mel("undo;");
-    EXPECT_EQ(strings("sort `ls`"), before);
+    EXPECT_EQ(strings("ls"), before);
     EXPECT_EQ(strings("sort `listConnections -p true -s true -d false testLift1`"),
               (std::vector<std::string>{"bShapeOrig.worldMesh[0]", "groupId1.groupId"}));
     EXPECT_EQ(heights(points("b")), lifted(kCube, all(1)));

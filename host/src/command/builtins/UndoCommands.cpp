@@ -3,9 +3,16 @@
 
 #include "command/UndoQueue.h"
 
+#include <kthost/Output.h>
+
 namespace kthost {
 
 namespace {
+
+// As the Script Editor shows it: "// Undo: createNode ... //".
+void announce(const char* what, const std::string& text) {
+    scriptOutputLine("// " + std::string(what) + ": " + text + " //");
+}
 
 class UndoCommand : public BuiltinCommand {
 public:
@@ -16,7 +23,7 @@ public:
             displayWarning("There are no more commands to undo.");
             return MS::kSuccess;
         }
-        displayInfo(MString("Undo: " + text));
+        announce("Undo", text);
         return MS::kSuccess;
     }
 };
@@ -30,7 +37,7 @@ public:
             displayWarning("There are no more commands to redo.");
             return MS::kSuccess;
         }
-        displayInfo(MString("Redo: " + text));
+        announce("Redo", text);
         return MS::kSuccess;
     }
 };
