@@ -405,9 +405,13 @@ std::vector<DagChain> resolveDagName(const std::string& text) {
 }
 
 bool nameTakenAmongChildren(Node& parent, const Node& node) {
-    const std::vector<Node*> children = dagChildren(parent);
-    return std::any_of(children.begin(), children.end(),
-                       [&](const Node* c) { return c != &node && c->name() == node.name(); });
+    // Through the nodes of that name, not the children: a parent may have very many.
+    for (Node* other : Graph::instance().nodesNamed(node.name())) {
+        if (other == &node || !isDagNode(*other)) continue;
+        const std::vector<Node*> parents = dagParents(*other);
+        if (std::find(parents.begin(), parents.end(), &parent) != parents.end()) return true;
+    }
+    return false;
 }
 
 std::vector<const Node*> nameScopesOf(const Node& node) {
