@@ -18,12 +18,6 @@ namespace kthost {
 
 namespace {
 
-MSelectionList selectionOf(Node& node) {
-    MSelectionList list;
-    list.add(MString(node.name()));
-    return list;
-}
-
 const NodeType& typeNamed(const char* name) {
     return *NodeTypeRegistry::instance().find(name);
 }
@@ -78,7 +72,7 @@ class DagCreateNodeCommand : public DagCommand {
         }
         NodePtr node = m_edit.createNode(type, name.str(), parent, why);
         if (!node) return fail("createNode: " + why);
-        if (!args.isFlagSet("-ss")) m_edit.select(selectionOf(*node));
+        if (!args.isFlagSet("-ss")) m_edit.select(selectionOf({node.get()}));
         setResult(MString(node->name()));
         return MS::kSuccess;
     }
@@ -192,7 +186,7 @@ class SpaceLocatorCommand : public DagCommand {
                                  &LocatorAttributes::localPositionZ};
         for (unsigned int i = 0; i < 3 && args.isFlagSet("-p"); ++i)
             m_edit.setValue(*shape, *axes[i], distanceIn(args.flagArgumentDouble("-p", i)), why);
-        m_edit.select(selectionOf(*transform));
+        m_edit.select(selectionOf({transform.get()}));
         MStringArray result;
         result.append(MString(transform->name()));
         setResult(result);
@@ -241,7 +235,7 @@ class JointCommand : public DagCommand {
                                                 angleIn(args.flagArgumentDouble("-o", 1)),
                                                 angleIn(args.flagArgumentDouble("-o", 2)));
         if (!m_edit.setTransform(*joint, values, why)) return fail("joint: " + why);
-        m_edit.select(selectionOf(*joint));
+        m_edit.select(selectionOf({joint.get()}));
         setResult(MString(joint->name()));
         return MS::kSuccess;
     }

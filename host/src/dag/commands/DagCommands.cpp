@@ -52,6 +52,12 @@ DagChain firstPath(Node& node) {
     return all.empty() ? DagChain() : all.front();
 }
 
+MSelectionList selectionOf(const std::vector<Node*>& nodes) {
+    MSelectionList list;
+    for (Node* n : nodes) list.add(n->asMObject());
+    return list;
+}
+
 double distanceIn(double uiValue) {
     return fromUiUnits(UnitKind::Distance, uiValue);
 }
