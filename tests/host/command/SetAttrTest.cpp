@@ -48,9 +48,7 @@ TEST_F(SetAttrTest, NonFiniteNumbersAreRefusedForEveryValueType) {
             std::string command = c.command;
             command.replace(command.find('X'), 1, number);
             const std::vector<std::string> before = strings(std::string("getAttr ") + c.plug);
-            clearOutput();
-            melFails(command);
-            EXPECT_NE(output().find("is not a finite number"), std::string::npos) << command << "\n" << output();
+            melFailsWith(command, "is not a finite number");
             EXPECT_EQ(strings(std::string("getAttr ") + c.plug), before) << command;
         }
 }
@@ -107,11 +105,7 @@ TEST_F(SetAttrTest, ALockedPlugRefusesValuesAndConnections) {
         {"connectAttr b.tx a.ty", "connectAttr: Connection not made: 'b.translateX' -> 'a.translateY'.  Destination is locked."},
         {"connectAttr b.t a.t", "Destination is locked."},
     };
-    for (const Case& c : cases) {
-        clearOutput();
-        melFails(c.command);
-        EXPECT_NE(output().find(c.error), std::string::npos) << c.command << "\n" << output();
-    }
+    for (const Case& c : cases) melFailsWith(c.command, c.error);
     EXPECT_EQ(num("getAttr a.ty"), 1);
     EXPECT_EQ(num("getAttr a.tx"), 0);
     EXPECT_EQ(strings("listConnections a").size(), 0u);
@@ -161,10 +155,8 @@ TEST_F(SetAttrTest, AKeyedPlugTakesAValueUntilTheTimeChanges) {
     EXPECT_NEAR(num("getAttr a.tx"), 5, 1e-9);
 
     mel("connectAttr b.ty a.ty;");
-    melFails("setAttr a.ty 1");
-    EXPECT_NE(output().find("setAttr: The attribute 'a.translateY' is locked or connected and cannot be modified."),
-              std::string::npos)
-        << output();
+    melFailsWith("setAttr a.ty 1",
+                 "setAttr: The attribute 'a.translateY' is locked or connected and cannot be modified.");
     EXPECT_FALSE(plug("a.ty").setValue(1.0));
 }
 
@@ -178,11 +170,7 @@ TEST_F(SetAttrTest, FlagsAndValuesParseThroughTheSyntax) {
         {"setAttr -l maybe a.tx", "Invalid argument 'maybe' for flag '-lock'"},
         {"setAttr -bogus 1 a.tx 1", "Invalid flag '-bogus'"},
     };
-    for (const Case& c : cases) {
-        clearOutput();
-        melFails(c.command);
-        EXPECT_NE(output().find(c.error), std::string::npos) << c.command << "\n" << output();
-    }
+    for (const Case& c : cases) melFailsWith(c.command, c.error);
     mel("setAttr a.tx -2.5; setAttr -type \"double3\" a.t -1 -2 -3; setAttr -k on -cb off a.sy 2;");
     EXPECT_EQ(strings("getAttr a.t"), (std::vector<std::string>{"-1", "-2", "-3"}));
     EXPECT_EQ(num("getAttr a.sy"), 2);

@@ -46,11 +46,7 @@ TEST_F(NamingTest, AnAmbiguousNameIsAnError) {
         {"rename b d", "More than one object matches name: b"},
         {"setAttr -l true c|b.tx; setAttr c|b.tx 1", "The attribute 'c|b.translateX' is locked"},
     };
-    for (const Case& c : cases) {
-        clearOutput();
-        melFails(c.command);
-        EXPECT_NE(output().find(c.error), std::string::npos) << c.command << "\n" << output();
-    }
+    for (const Case& c : cases) melFailsWith(c.command, c.error);
     EXPECT_EQ(num("getAttr a|b.tx"), 0);
 }
 
