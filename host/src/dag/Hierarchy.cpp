@@ -372,12 +372,13 @@ std::string partialPathName(const DagChain& chain) {
         for (DagChain& other : dagPaths(*named))
             if (other != chain) others.push_back(std::move(other));
     }
+    auto sameName = [](const NodePtr& a, const NodePtr& b) { return a->name() == b->name(); };
     for (size_t length = 1; length < chain.size(); ++length) {
         const DagChain tail(chain.end() - static_cast<long>(length), chain.end());
         const bool unique = std::none_of(others.begin(), others.end(), [&](const DagChain& other) {
             return other.size() >= length &&
                    std::equal(tail.begin(), tail.end(), other.end() - static_cast<long>(length),
-                              [](const NodePtr& a, const NodePtr& b) { return a->name() == b->name(); });
+                              sameName);
         });
         if (unique && !(length == 1 && bareNameTaken)) return fullPathName(tail).substr(1);
     }

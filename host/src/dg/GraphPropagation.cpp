@@ -33,7 +33,8 @@ bool Graph::isDriven(Node& node, const PlugPath& path) const {
 }
 
 MStatus Graph::setValue(Node& node, const PlugPath& path, const Value& value) {
-    if (!path.isSpecific() || path.isWholeArray() || !value.isFinite()) return MS::kInvalidParameter;
+    if (!path.isSpecific() || path.isWholeArray() || !value.isFinite())
+        return MS::kInvalidParameter;
     if (isDriven(node, path) || isLockedWithin(node, path)) return MS::kFailure;
     Slot* slot = node.data().get(path);
     if (!slot) return MS::kInvalidParameter;

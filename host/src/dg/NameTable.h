@@ -15,7 +15,7 @@ namespace kthost {
 class Node;
 
 class NameTable {
-public:
+  public:
     void add(const std::string& name, Node* node);
     void remove(const std::string& name, Node* node);
     /// Every node with this name, in the order they took it.
@@ -25,7 +25,7 @@ public:
     std::string lowestFree(const std::string& stem, unsigned long from);
     void clear();
 
-private:
+  private:
     // Every number below `next` is taken or in `freed`.
     struct Counter {
         unsigned long next = 1;

@@ -138,13 +138,15 @@ Node* resolveNodeName(const std::string& name, std::string& error) {
         MSelectionList list;
         if (list.add(MString(text)))
             for (const MSelectionList::Item& item : list.items())
-                if (Node* n = nodeOf(item.node); n && std::find(nodes.begin(), nodes.end(), n) == nodes.end())
+                if (Node* n = nodeOf(item.node);
+                    n && std::find(nodes.begin(), nodes.end(), n) == nodes.end())
                     nodes.push_back(n);
     } else {
         nodes = Graph::instance().nodesNamed(text.substr(text.rfind('|') + 1));
     }
     if (nodes.size() == 1) return nodes.front();
-    error = (nodes.empty() ? "No object matches name: " : "More than one object matches name: ") + name;
+    error =
+        (nodes.empty() ? "No object matches name: " : "More than one object matches name: ") + name;
     return nullptr;
 }
 
@@ -166,7 +168,8 @@ ParsedPlug parsePlug(const std::string& text, std::string& error) {
 }
 
 std::string uniqueNodeName(const Node& node) {
-    if (Graph::instance().nodesNamed(node.name()).size() <= 1 || !selectionHooks().itemName) return node.name();
+    if (Graph::instance().nodesNamed(node.name()).size() <= 1 || !selectionHooks().itemName)
+        return node.name();
     return selectionHooks().itemName({const_cast<Node&>(node).asMObject(), MPlug(), MObject(), {}});
 }
 

@@ -10,7 +10,7 @@
 namespace kttest {
 
 class SetAttrTest : public CommandTest {
-protected:
+  protected:
     void SetUp() override {
         CommandTest::SetUp();
         mel("createNode transform -n a; createNode transform -n b;"
@@ -74,8 +74,8 @@ TEST_F(SetAttrTest, KeyableAndChannelBoxBelongToOnePlugAndUndo) {
         const char* query;
         double expected;
     } cases[] = {
-        {"getAttr -k a.tx", 0}, {"getAttr -k a.ty", 1}, {"getAttr -k b.tx", 1},
-        {"getAttr -k c.tx", 1}, {"getAttr -cb a.ro", 1}, {"getAttr -cb b.ro", 0},
+        {"getAttr -k a.tx", 0},  {"getAttr -k a.ty", 1},  {"getAttr -k b.tx", 1},
+        {"getAttr -k c.tx", 1},  {"getAttr -cb a.ro", 1}, {"getAttr -cb b.ro", 0},
         {"getAttr -cb a.tx", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(num(c.query), c.expected) << c.query;
@@ -100,9 +100,12 @@ TEST_F(SetAttrTest, ALockedPlugRefusesValuesAndConnections) {
         const char* command;
         const char* error;
     } cases[] = {
-        {"setAttr a.ty 5", "setAttr: The attribute 'a.translateY' is locked or connected and cannot be modified."},
+        {"setAttr a.ty 5",
+         "setAttr: The attribute 'a.translateY' is locked or connected and cannot be modified."},
         {"setAttr a.t 5 5 5", "is locked or connected and cannot be modified."},
-        {"connectAttr b.tx a.ty", "connectAttr: Connection not made: 'b.translateX' -> 'a.translateY'.  Destination is locked."},
+        {"connectAttr b.tx a.ty",
+         "connectAttr: Connection not made: 'b.translateX' -> 'a.translateY'.  Destination is "
+         "locked."},
         {"connectAttr b.t a.t", "Destination is locked."},
     };
     for (const Case& c : cases) melFailsWith(c.command, c.error);
@@ -139,7 +142,8 @@ TEST_F(SetAttrTest, LockingFollowsCompoundsAndUndoes) {
 // A value set on a keyed plug holds until its curve is evaluated again at a time change;
 // a plug fed by another node stays refused.
 TEST_F(SetAttrTest, AKeyedPlugTakesAValueUntilTheTimeChanges) {
-    mel("setKeyframe -t 1 -v 0 a.tx; setKeyframe -t 11 -v 10 a.tx; keyTangent -itt linear -ott linear a.tx;"
+    mel("setKeyframe -t 1 -v 0 a.tx; setKeyframe -t 11 -v 10 a.tx; keyTangent -itt linear -ott "
+        "linear a.tx;"
         "currentTime 6;");
     EXPECT_NEAR(num("getAttr a.tx"), 5, 1e-9);
     mel("setAttr a.tx 7;");
@@ -155,8 +159,9 @@ TEST_F(SetAttrTest, AKeyedPlugTakesAValueUntilTheTimeChanges) {
     EXPECT_NEAR(num("getAttr a.tx"), 5, 1e-9);
 
     mel("connectAttr b.ty a.ty;");
-    melFailsWith("setAttr a.ty 1",
-                 "setAttr: The attribute 'a.translateY' is locked or connected and cannot be modified.");
+    melFailsWith(
+        "setAttr a.ty 1",
+        "setAttr: The attribute 'a.translateY' is locked or connected and cannot be modified.");
     EXPECT_FALSE(plug("a.ty").setValue(1.0));
 }
 

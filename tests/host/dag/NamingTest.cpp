@@ -7,7 +7,7 @@ namespace kttest {
 using Names = std::vector<std::string>;
 
 class NamingTest : public DagTest {
-protected:
+  protected:
     void SetUp() override {
         DagTest::SetUp();
         mel("createNode transform -n a; createNode transform -n c;"
@@ -20,12 +20,9 @@ TEST_F(NamingTest, SiblingsOnlyNeedUniqueNames) {
         const char* query;
         Names expected;
     } cases[] = {
-        {"ls \"*b\"", {"a|b", "c|b"}},
-        {"ls -l \"*b\"", {"|a|b", "|c|b"}},
-        {"listRelatives c", {"b"}},
-        {"listRelatives -f c", {"|c|b"}},
-        {"ls \":a\"", {"a"}},
-        {"ls \"|:c|:b\"", {"c|b"}},
+        {"ls \"*b\"", {"a|b", "c|b"}}, {"ls -l \"*b\"", {"|a|b", "|c|b"}},
+        {"listRelatives c", {"b"}},    {"listRelatives -f c", {"|c|b"}},
+        {"ls \":a\"", {"a"}},          {"ls \"|:c|:b\"", {"c|b"}},
     };
     for (const Case& c : cases) EXPECT_EQ(strings(c.query), c.expected) << c.query;
     mel("setAttr c|b.tx 3; setAttr |a|b.ty 2; setAttr :a.tz 1;");
