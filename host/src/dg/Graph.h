@@ -94,9 +94,6 @@ public:
     Removal removeNode(Node& node);
     void restoreNode(const Removal& removal);
     MStatus renameNode(Node& node, const std::string& requested, std::string* finalName);
-    /// Renames the node when its name clashes where it now stands (a DAG node moved under
-    /// a parent that has a child of that name); true when it did.
-    bool keepNameUnique(Node& node, std::string* oldName = nullptr);
     /// The node with this name (":name" names it in the root namespace), or null when no
     /// node or more than one has it.
     Node* findNode(const std::string& name) const;

@@ -23,7 +23,6 @@ class NameTable {
     bool taken(const std::string& name) const { return m_nodes.count(name) != 0; }
     /// `stem` followed by the lowest number >= `from` that no node's name has.
     std::string lowestFree(const std::string& stem, unsigned long from);
-    void clear();
 
   private:
     // Every number below `next` is taken or in `freed`.
