@@ -13,6 +13,7 @@
 #include "dg/Graph.h"
 
 #include <anim/curve/Curve.h>
+#include <anim/curve/CurveCursor.h>
 
 #include <maya/MAnimCurveChange.h>
 #include <maya/MFnAnimCurve.h>
@@ -51,7 +52,13 @@ class CurveNode : public MPxNode {
 
     const CurveKind& kind() const { return *m_kind; }
     /// The curve the key attributes hold.
-    const anim::Curve& curve();
+    const anim::Curve& curve() {
+        if (m_stale) reread();
+        return m_curve;
+    }
+    /// The curve's value at `input`, through a cursor kept for the next nearby input. Inline:
+    /// sampling calls it once per sample.
+    double evaluate(double input) { return m_cursor.evaluate(curve(), input); }
     /// Replaces the curve: writes the key attributes, dirties the output and what it feeds,
     /// and reports the edit.
     void assign(anim::Curve curve, CurveEdit what);
@@ -72,11 +79,13 @@ class CurveNode : public MPxNode {
     static void attributeChanged(Node& node, const PlugPath& path, int message);
 
   private:
+    void reread();
     void publish(CurveEdit what);
 
     const CurveKind* m_kind;
     anim::Curve m_curve;
     bool m_stale = true;  // the key attributes changed since m_curve was read
+    anim::CurveCursor m_cursor;  // reset whenever m_curve changes
     std::vector<double> m_selected;
 };
 
@@ -92,6 +101,7 @@ anim::CurveStatus CurveNode::edit(CurveEdit what, MAnimCurveChange* change, Appl
     const anim::Curve& current = curve();
     const bool record = change && !change->log().has(*hostNode());
     anim::Curve before = record ? current : anim::Curve();
+    m_cursor.reset();
     anim::CurveStatus status = apply(m_curve);
     if (!status.ok()) return status;
     if (record)

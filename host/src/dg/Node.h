@@ -34,6 +34,7 @@ public:
 
     MFn::Type apiType() const override { return m_type->apiType; }
     bool alive() const override { return m_alive; }
+    bool isNode() const final { return true; }
 
     const NodeType& type() const { return *m_type; }
     const std::string& name() const { return m_name; }
@@ -53,6 +54,15 @@ public:
     /// The connections into or out of `top` or anything below it.
     std::vector<Connection*> connectionsOf(const Attribute& top) const;
     bool isDynamic(const Attribute& attribute) const;
+
+    /// Alternative names of plugs (aliasAttr), in the order they were made; plug names
+    /// resolve them like attribute names.
+    std::vector<std::pair<std::string, PlugPath>> aliases;
+    /// The alias of a plug, or an empty string.
+    std::string aliasOf(const PlugPath& path) const;
+    /// A locked node (lockNode) cannot be deleted or renamed, nor its attributes added,
+    /// deleted or renamed.
+    bool locked = false;
 
     std::vector<Connection*> incoming;  // this node is the destination
     std::vector<Connection*> outgoing;  // this node is the source

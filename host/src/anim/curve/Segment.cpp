@@ -11,8 +11,7 @@ namespace {
 using Controls = std::array<double, 4>;
 
 double bezier(const Controls& p, double s) {
-    const double r = 1.0 - s;
-    return r * r * r * p[0] + 3.0 * r * r * s * p[1] + 3.0 * r * s * s * p[2] + s * s * s * p[3];
+    return bezierAt(p, s);
 }
 
 double bezierDerivative(const Controls& p, double s) {
@@ -78,15 +77,16 @@ Segment makeSegment(const Key& start, const Key& end, bool weighted) {
     segment.value = {start.value, start.value + slopeOf(start.out) * third,
                      end.value - slopeOf(end.in) * third, end.value};
     segment.linearInput = true;
+    segment.inverseLength = 1.0 / length;
     return segment;
 }
 
 double parameterAt(const Segment& segment, double input) {
+    if (segment.linearInput) return linearParameterAt(segment, input);
     const Controls& x = segment.input;
     if (!(input > x[0])) return 0.0;
     if (!(input < x[3])) return 1.0;
     double s = (input - x[0]) / (x[3] - x[0]);
-    if (segment.linearInput) return s;
 
     // Newton's method inside a shrinking bracket: x(s) never decreases, so the bracket always
     // holds the root and bisection takes over whenever a Newton step would leave it (as it
@@ -139,6 +139,8 @@ std::pair<Segment, Segment> splitAt(const Segment& segment, double input) {
         const double secondThird = (inputAfter[3] - input) / 3.0;
         before.input = {inputBefore[0], inputBefore[0] + firstThird, input - firstThird, input};
         after.input = {input, input + secondThird, inputAfter[3] - secondThird, inputAfter[3]};
+        before.inverseLength = 1.0 / (input - inputBefore[0]);
+        after.inverseLength = 1.0 / (inputAfter[3] - input);
     }
     return {before, after};
 }

@@ -80,6 +80,8 @@ public:
         if (!namedNodes(args, nodes, why)) return MS::kFailure;
         if (nodes.empty()) return error("delete: Not enough objects or values.");
         for (Node* n : nodes)
+            if (n->locked) return error("Cannot delete locked node '" + uniqueNodeName(*n) + "'.");
+        for (Node* n : nodes)
             if (n->alive()) m_removals.push_back(Graph::instance().removeNode(*n));
         return MS::kSuccess;
     }
@@ -113,6 +115,7 @@ public:
         Node* n = resolveNodeName(from.str(), why);
         if (!n) return error("rename: " + why);
         if (!Graph::isValidName(to.str())) return error("rename: '" + to.str() + "' is not a valid name");
+        if (n->locked) return error("rename: Cannot rename locked node '" + uniqueNodeName(*n) + "'.");
         m_node = Graph::instance().sharedNode(*n);
         m_old = n->name();
         m_new = to.str();

@@ -164,6 +164,7 @@ void registerDagCommands() {
     registerXformCommand();
     registerManipulationCommands();
     registerMakeIdentityCommand();
+    registerListHistoryCommand();
 }
 
 }  // namespace kthost
