@@ -4,6 +4,7 @@
 #include "dg/AttributeAccess.h"
 #include "dg/Messages.h"
 #include "dg/PlugAccess.h"
+#include "dg/PlugNames.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -371,12 +372,13 @@ std::string partialPathName(const DagChain& chain) {
         for (DagChain& other : dagPaths(*named))
             if (other != chain) others.push_back(std::move(other));
     }
+    auto sameName = [](const NodePtr& a, const NodePtr& b) { return a->name() == b->name(); };
     for (size_t length = 1; length < chain.size(); ++length) {
         const DagChain tail(chain.end() - static_cast<long>(length), chain.end());
         const bool unique = std::none_of(others.begin(), others.end(), [&](const DagChain& other) {
             return other.size() >= length &&
                    std::equal(tail.begin(), tail.end(), other.end() - static_cast<long>(length),
-                              [](const NodePtr& a, const NodePtr& b) { return a->name() == b->name(); });
+                              sameName);
         });
         if (unique && !(length == 1 && bareNameTaken)) return fullPathName(tail).substr(1);
     }
@@ -389,9 +391,8 @@ std::string partialPathName(const DagChain& chain) {
 std::vector<DagChain> resolveDagName(const std::string& text) {
     if (text.empty() || text.back() == '|') return {};
     const bool absolute = text[0] == '|';
-    std::vector<std::string> names = splitPath(absolute ? text.substr(1) : text);
-    for (std::string& name : names)
-        if (!name.empty() && name[0] == ':') name.erase(0, 1);  // the root namespace
+    const std::string path = withoutRootNamespace(text);
+    std::vector<std::string> names = splitPath(absolute ? path.substr(1) : path);
     if (std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.empty(); }))
         return {};
     std::vector<DagChain> out;
@@ -402,6 +403,16 @@ std::vector<DagChain> resolveDagName(const std::string& text) {
                 out.push_back(std::move(chain));
     }
     return out;
+}
+
+bool nameTakenAmongChildren(Node& parent, const Node& node) {
+    // Through the nodes of that name, not the children: a parent may have very many.
+    for (Node* other : Graph::instance().nodesNamed(node.name())) {
+        if (other == &node || !isDagNode(*other)) continue;
+        const std::vector<Node*> parents = dagParents(*other);
+        if (std::find(parents.begin(), parents.end(), &parent) != parents.end()) return true;
+    }
+    return false;
 }
 
 std::vector<const Node*> nameScopesOf(const Node& node) {

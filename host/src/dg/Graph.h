@@ -95,9 +95,6 @@ public:
     Removal removeNode(Node& node);
     void restoreNode(const Removal& removal);
     MStatus renameNode(Node& node, const std::string& requested, std::string* finalName);
-    /// Renames the node when its name clashes where it now stands (a DAG node moved under
-    /// a parent that has a child of that name); true when it did.
-    bool keepNameUnique(Node& node, std::string* oldName = nullptr);
     /// The node with this name (":name" names it in the root namespace), or null when no
     /// node or more than one has it.
     Node* findNode(const std::string& name) const;
@@ -149,6 +146,12 @@ public:
     std::vector<Connection*> connectionsAt(Node& node, const PlugPath& path, bool asDestination,
                                            bool asSource) const;
     bool isDestination(Node& node, const PlugPath& path) const { return incomingTo(node, path); }
+    /// True when a connection into `path` keeps it from being set: every connection but one
+    /// from a source the animation layer lets through (a keyed plug may be set, and the
+    /// value holds until its curve is evaluated again).
+    bool isDriven(Node& node, const PlugPath& path) const;
+    /// Sources whose destinations may still be set; unset: none.
+    std::function<bool(Node& source)> lendsSetValues;
 
     GraphObservers observers;
     /// Each layer that adds implicit dependencies appends its function.

@@ -27,9 +27,15 @@ bool nodeKeepsInternal(Node& node, const PlugPath& path, const Slot& incoming) {
 
 }  // namespace
 
+bool Graph::isDriven(Node& node, const PlugPath& path) const {
+    const Connection* c = incomingTo(node, path);
+    return c && !(lendsSetValues && lendsSetValues(*c->source));
+}
+
 MStatus Graph::setValue(Node& node, const PlugPath& path, const Value& value) {
-    if (!path.isSpecific() || path.isWholeArray() || !value.isFinite()) return MS::kInvalidParameter;
-    if (incomingTo(node, path) || isLockedWithin(node, path)) return MS::kFailure;
+    if (!path.isSpecific() || path.isWholeArray() || !value.isFinite())
+        return MS::kInvalidParameter;
+    if (isDriven(node, path) || isLockedWithin(node, path)) return MS::kFailure;
     Slot* slot = node.data().get(path);
     if (!slot) return MS::kInvalidParameter;
     if (path.attribute->internal && node.impl()) {
@@ -47,7 +53,7 @@ MStatus Graph::setValue(Node& node, const PlugPath& path, const Value& value) {
 
 MStatus Graph::setSlot(Node& node, const PlugPath& path, const Slot& value) {
     if (!path.isSpecific()) return MS::kInvalidParameter;
-    if (incomingTo(node, path)) return MS::kFailure;
+    if (isDriven(node, path)) return MS::kFailure;
     Slot* slot = node.data().get(path);
     if (!slot) return MS::kInvalidParameter;
     if (!nodeKeepsInternal(node, path, value))
