@@ -161,11 +161,11 @@ bool writeTransform(Node& node, const TransformValues& values, std::string& erro
     if (skipDriven)
         writes.erase(std::remove_if(writes.begin(), writes.end(),
                                     [&](const Write& w) {
-                                        return graph.isDestination(node, pathTo(*w.attribute));
+                                        return graph.isDriven(node, pathTo(*w.attribute));
                                     }),
                      writes.end());
     for (const Write& w : writes)
-        if (graph.isDestination(node, pathTo(*w.attribute))) {
+        if (graph.isDriven(node, pathTo(*w.attribute))) {
             error = "'" + plugName(node, pathTo(*w.attribute)) +
                     "' is driven by a connection and cannot be changed";
             return false;

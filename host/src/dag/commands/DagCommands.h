@@ -8,6 +8,7 @@
 #include "dag/Hierarchy.h"
 
 #include <maya/MMatrix.h>
+#include <maya/MSelectionList.h>
 
 #include <functional>
 #include <memory>
@@ -39,6 +40,9 @@ bool dagTargets(const MSelectionList& list, std::vector<DagTarget>& out, std::st
 
 /// The first path to a node (the world's empty path for the world).
 DagChain firstPath(Node& node);
+
+/// A selection of these nodes themselves (never of other nodes that share a name).
+MSelectionList selectionOf(const std::vector<Node*>& nodes);
 
 /// A user-interface distance or angle as internal units (cm, radians), and back.
 double distanceIn(double uiValue);
