@@ -242,6 +242,19 @@ TEST(TriangleBvh, UnusualLayoutsMatchThePerTriangleLoop) {
     }
 }
 
+// Nearly 30 000 triangles: the packed triangles and nodes take the large-page blocks.
+TEST(TriangleBvh, LargeMeshesMatchThePerTriangleLoop) {
+    std::mt19937 rng(9);
+    const TriangleMesh mesh = heightField(rng, 120);
+    TriangleBvh bvh = build(mesh);
+    const TriangleBvh moved = std::move(bvh);
+    for (const Ray& ray : randomRays(rng, mesh, 100)) {
+        expectSameHits(moved.intersect(ray), intersectEachTriangle(mesh, ray));
+        EXPECT_EQ(moved.closestPoint(ray.origin)->triangle,
+                  closestPointEachTriangle(mesh, ray.origin)->triangle);
+    }
+}
+
 TEST(TriangleBvh, HitsCarryParameterPointAndBarycentrics) {
     std::mt19937 rng(7);
     const TriangleMesh mesh = heightField(rng, 10);

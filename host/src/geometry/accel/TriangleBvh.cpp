@@ -166,6 +166,7 @@ struct TriangleBvh::Builder {
                 packed.v[k] = bvh.mesh_.points[static_cast<std::size_t>(tri.vertex[k])];
             packed.triangle = order[i];
             packed.face = tri.face;
+            packed.faceTriangle = tri.faceTriangle;
             bvh.packed_.push_back(packed);
         }
         return ref;
@@ -224,14 +225,14 @@ struct TriangleBvh::Builder {
     // four slots are filled, so a walk takes half the steps (and waits on memory half as often).
     Ref collapse(Ref ref) {
         if (ref.count > 0) return ref;
-        Box box[4];
-        Ref child[4];
+        Box box[kWidth];
+        Ref child[kWidth];
         int n = 0;
         for (int k = 0; k < 2; ++k, ++n) {
             box[n] = binary[ref.index].box[k];
             child[n] = binary[ref.index].child[k];
         }
-        while (n < 4) {
+        while (n < kWidth) {
             int open = -1;
             for (int k = 0; k < n; ++k)
                 if (child[k].count == 0 && (open < 0 || halfArea(box[k]) > halfArea(box[open])))
@@ -245,8 +246,8 @@ struct TriangleBvh::Builder {
         }
         const auto index = static_cast<std::uint32_t>(bvh.nodes_.size());
         bvh.nodes_.emplace_back();
-        Node4 node;
-        for (int k = 0; k < 4; ++k) {
+        WideNode node;
+        for (int k = 0; k < kWidth; ++k) {
             node.box[k] = k < n ? box[k] : kEmptyBox;
             node.child[k] = k < n ? collapse(child[k]) : kNoChild;
         }
@@ -326,29 +327,30 @@ std::vector<RayHit> TriangleBvh::intersect(const Ray& ray, const RayOptions& opt
 
     auto prefetch = [&](Ref ref) {
         if (ref.count == 0) {
-            __builtin_prefetch(&nodes_[ref.index]);
-            __builtin_prefetch(&nodes_[ref.index].child);
+            const char* node = reinterpret_cast<const char*>(&nodes_[ref.index]);
+            for (std::size_t line = 0; line < sizeof(WideNode); line += 64)
+                __builtin_prefetch(node + line);
         } else {
             const char* first = reinterpret_cast<const char*>(&packed_[ref.index]);
             const char* last = reinterpret_cast<const char*>(&packed_[ref.index + ref.count]);
             for (; first < last; first += 64) __builtin_prefetch(first);
         }
     };
-    Ref stack[3 * kStackSize];
+    Ref stack[(kWidth - 1) * kStackSize + 1];
     std::size_t top = 0;
     if (entry(rootBox_) < kInf) stack[top++] = root_;
     while (top > 0) {
         Ref ref = stack[--top];
         while (ref.count == 0) {
-            const Node4& node = nodes_[ref.index];
+            const WideNode& node = nodes_[ref.index];
             // Children are fetched while the boxes are tested: the walk waits on memory.
             for (const Ref& child : node.child)
                 if (child.exists()) prefetch(child);
             // The children entered, nearest first.
-            double t[4];
-            Ref entered[4];
+            double t[kWidth];
+            Ref entered[kWidth];
             int n = 0;
-            for (int k = 0; k < 4 && node.child[k].exists(); ++k) {
+            for (int k = 0; k < kWidth && node.child[k].exists(); ++k) {
                 const double tk = entry(node.box[k]);
                 if (!(tk < kInf)) continue;
                 int at = n++;
@@ -366,8 +368,8 @@ std::vector<RayHit> TriangleBvh::intersect(const Ray& ray, const RayOptions& opt
         for (std::uint32_t i = ref.index; i < ref.index + ref.count; ++i) {
             const Packed& tri = packed_[i];
             if (auto hit = detail::intersectTriangle(*frame, tri.v[0], tri.v[1], tri.v[2]))
-                hits.push_back(
-                    detail::makeHit(*frame, mesh_, static_cast<int>(tri.triangle), *hit));
+                hits.push_back(detail::makeHit(*frame, static_cast<int>(tri.triangle), tri.face,
+                                               tri.faceTriangle, *hit));
         }
     }
     detail::finishHits(hits, detail::crossingTolerance(scale_, *frame));
@@ -394,19 +396,19 @@ std::optional<ClosestPoint> TriangleBvh::closestPoint(const Vec3& query) const {
         Ref ref;
         double bound;
     };
-    Entry stack[3 * kStackSize];
+    Entry stack[(kWidth - 1) * kStackSize + 1];
     std::size_t top = 0;
     stack[top++] = {root_, boundSquared(rootBox_)};
     while (top > 0) {
         const Entry entry = stack[--top];
         if (entry.bound > best.distanceSquared) continue;
         if (entry.ref.count == 0) {
-            const Node4& node = nodes_[entry.ref.index];
+            const WideNode& node = nodes_[entry.ref.index];
             // The children within reach, pushed farthest first so the nearest is searched
             // first and tightens the bound.
-            Entry near[4];
+            Entry near[kWidth];
             int n = 0;
-            for (int k = 0; k < 4 && node.child[k].exists(); ++k) {
+            for (int k = 0; k < kWidth && node.child[k].exists(); ++k) {
                 const Entry e{node.child[k], boundSquared(node.box[k])};
                 if (e.bound > best.distanceSquared) continue;
                 int at = n++;
@@ -443,7 +445,8 @@ std::vector<RayHit> intersectEachTriangle(const TriangleMesh& mesh, const Ray& r
         const Vec3& b = mesh.points[static_cast<std::size_t>(tri.vertex[1])];
         const Vec3& c = mesh.points[static_cast<std::size_t>(tri.vertex[2])];
         if (auto hit = detail::intersectTriangle(*frame, a, b, c))
-            hits.push_back(detail::makeHit(*frame, mesh, static_cast<int>(t), *hit));
+            hits.push_back(
+                detail::makeHit(*frame, static_cast<int>(t), tri.face, tri.faceTriangle, *hit));
     }
     detail::finishHits(hits,
                        detail::crossingTolerance(detail::coordinateScale(mesh.points), *frame));

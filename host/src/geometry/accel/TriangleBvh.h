@@ -7,6 +7,7 @@
 // hierarchy is tested and measured against.
 #pragma once
 
+#include "geometry/accel/LargePageAllocator.h"
 #include "geometry/accel/MeshTriangles.h"
 
 #include <cstdint>
@@ -83,13 +84,14 @@ class TriangleBvh {
     };
     /// An inner node holds its children's boxes, so the walk decides which to enter without
     /// fetching them. Slots past the last child hold kNoChild and kEmptyBox. The build makes
-    /// a binary tree and the queries walk it four wide.
+    /// a binary tree and the queries walk it kWidth wide.
     template <int Width>
     struct alignas(64) Node {
         Box box[Width];
         Ref child[Width];
     };
-    using Node4 = Node<4>;
+    static constexpr int kWidth = 4;
+    using WideNode = Node<kWidth>;
     static constexpr Ref kNoChild{0, 0};
     static constexpr Box kEmptyBox{{std::numeric_limits<float>::infinity(),
                                     std::numeric_limits<float>::infinity(),
@@ -101,6 +103,7 @@ class TriangleBvh {
         Vec3 v[3];
         std::uint32_t triangle;
         int face;
+        int faceTriangle;
     };
     struct Builder;
 
@@ -110,8 +113,8 @@ class TriangleBvh {
     TriangleMesh mesh_;
     Box rootBox_{};
     Ref root_;
-    std::vector<Node4> nodes_;
-    std::vector<Packed> packed_;
+    std::vector<WideNode, LargePageAllocator<WideNode>> nodes_;
+    std::vector<Packed, LargePageAllocator<Packed>> packed_;
     double scale_ = 0.0;  // largest coordinate magnitude in the mesh, for box padding
 };
 
