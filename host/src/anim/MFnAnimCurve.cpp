@@ -11,9 +11,9 @@
 #include "anim/TangentDefaults.h"
 #include "anim/TimeNode.h"
 #include "anim/logic/KeyRanges.h"
-#include "dg/AttributeAccess.h"
 #include "dg/PlugAccess.h"
 #include "dg/PlugNames.h"
+#include "foundation/Status.h"
 
 #include <algorithm>
 #include <cctype>
@@ -252,7 +252,7 @@ MStatus MFnAnimCurve::evaluate(const MTime& atTime, double& value) const {
     CurveNode* node = curveNode(&status);
     if (!node) return status;
     if (!node->kind().timeInput) return MS::kInvalidParameter;
-    value = node->curve().evaluate(inputOfTime(atTime));
+    value = node->evaluate(inputOfTime(atTime));
     return MS::kSuccess;
 }
 
@@ -261,7 +261,7 @@ MStatus MFnAnimCurve::evaluate(const double& atUnitlessInput, double& value) con
     CurveNode* node = curveNode(&status);
     if (!node) return status;
     if (node->kind().timeInput) return MS::kInvalidParameter;
-    value = node->curve().evaluate(atUnitlessInput);
+    value = node->evaluate(atUnitlessInput);
     return MS::kSuccess;
 }
 

@@ -1,6 +1,7 @@
 #include "command/MelBinding.h"
 
 #include "command/CommandTable.h"
+#include "command/UndoQueue.h"
 
 #include <kthost/Application.h>
 #include <kthost/Output.h>
@@ -120,6 +121,16 @@ MelBinding::MelBinding() : m_interpreter(std::make_unique<mel::Interpreter>(*thi
         table.recordNested = previous;
         return result;
     });
+    recordingMelRunner() = [this](const std::string& source, MStatus& status) {
+        auto record = std::make_shared<UndoRecord>();
+        UndoQueue::Capture capture(*record);
+        CommandTable& table = CommandTable::instance();
+        const bool previous = table.recordNested;
+        table.recordNested = true;
+        status = toResult(execute(source)).ok ? MS::kSuccess : MS::kFailure;
+        table.recordNested = previous;
+        return std::shared_ptr<RecordedCommands>(record);
+    };
 }
 
 mel::ExecResult MelBinding::execute(const std::string& source, const std::string& fileName,

@@ -8,6 +8,7 @@
 #include "geometry/GeometryLayer.h"
 #include "command/builtins/Builtins.h"
 #include "dg/BuiltinTypes.h"
+#include "dg/SceneDefaults.h"
 #include "dg/Messages.h"
 #include "plugin/PluginCommands.h"
 #include "plugin/PluginLoader.h"
