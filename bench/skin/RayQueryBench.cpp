@@ -390,6 +390,8 @@ void BM_BuildHierarchy(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(scene().mesh.triangles.size());
 }
 
+// The host and the module only ask for every hit (MFnMesh::intersect), so the first hit is
+// the first of intersect's hits: the hierarchy has no early-exit query for it.
 void BM_ClosestHitVsEmbree(benchmark::State& state) {
     const Tally tally = checkClosestHits();
     double sum = 0.0;
