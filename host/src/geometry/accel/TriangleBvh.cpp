@@ -221,8 +221,8 @@ struct TriangleBvh::Builder {
         return x * y + y * z + z * x;
     }
 
-    // The binary node `ref` as a four-wide one: its largest inner children are opened until
-    // four slots are filled, so a walk takes half the steps (and waits on memory half as often).
+    // The binary node `ref` as a kWidth-wide one: its largest inner children are opened until
+    // the slots are filled, so a walk takes fewer steps and waits on memory less often.
     Ref collapse(Ref ref) {
         if (ref.count > 0) return ref;
         Box box[kWidth];
