@@ -301,12 +301,14 @@ Agreement compare(const RayHit& ours, const EmbreeHit& theirs) {
 
 struct Tally {
     int same = 0, ties = 0, differ = 0;
+    double tieGap = 0.0;  // largest distance by which a tied triangle of Embree's is farther
     void add(Agreement a) {
         (a == Agreement::same ? same : a == Agreement::edgeTie ? ties : differ) += 1;
     }
     void report(benchmark::State& state) const {
         state.counters["checked"] = same + ties + differ;
         state.counters["edge_ties"] = ties;
+        state.counters["tie_gap_max"] = tieGap;
         state.counters["differ"] = differ;
         if (differ > 0) state.SkipWithError("the hierarchy and Embree disagree");
     }
@@ -375,6 +377,7 @@ Tally checkClosestPoints() {
         const std::optional<ClosestPoint> other = closestPointEachTriangle(
             {scene().mesh.points, {t}}, query);
         const bool asNear = other && other->distance - ours->distance <= kCrossingGap;
+        if (asNear) tally.tieGap = std::max(tally.tieGap, other->distance - ours->distance);
         tally.add(asNear ? Agreement::edgeTie : Agreement::differs);
     }
     return tally;
