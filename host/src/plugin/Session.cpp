@@ -6,6 +6,7 @@
 #include "command/MelBinding.h"
 #include "dag/DagLayer.h"
 #include "geometry/GeometryLayer.h"
+#include "rigging/RiggingLayer.h"
 #include "command/builtins/Builtins.h"
 #include "dg/BuiltinTypes.h"
 #include "dg/Messages.h"
@@ -29,6 +30,7 @@ void startSession(const SessionOptions& options) {
     installGraphMessages();
     registerCoreBuiltins();
     registerDagLayer();
+    registerRiggingLayer();
     registerAnimLayer();
     registerGeometryLayer();
     registerSceneCommands();

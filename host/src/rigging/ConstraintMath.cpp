@@ -1,0 +1,151 @@
+#include "rigging/ConstraintMath.h"
+
+#include "dag/TransformValues.h"
+
+#include <cmath>
+
+namespace kthost::rig {
+
+namespace {
+
+MMatrix translation(const MVector& t) {
+    MMatrix m;
+    m[3][0] = t.x;
+    m[3][1] = t.y;
+    m[3][2] = t.z;
+    return m;
+}
+
+MMatrix scaling(const MVector& s) {
+    MMatrix m;
+    m[0][0] = s.x;
+    m[1][1] = s.y;
+    m[2][2] = s.z;
+    return m;
+}
+
+MMatrix linear(const MMatrix& m) {
+    MMatrix l = m;
+    for (int i = 0; i < 3; ++i) l[3][i] = l[i][3] = 0.0;
+    l[3][3] = 1.0;
+    return l;
+}
+
+double safeInverse(double s) { return s != 0.0 ? 1.0 / s : 1.0; }
+
+MQuaternion quaternionOf(const MVector& angles, MEulerRotation::RotationOrder order) {
+    return MEulerRotation(angles, order).asQuaternion();
+}
+
+// The rows of an orthonormal frame whose first axis is `a` and whose second lies in the
+// plane of `a` and `b`; false when either is zero or they are parallel.
+bool frameFrom(const MVector& a, const MVector& b, MMatrix& out) {
+    const double eps = 1e-12;
+    if (a.length() < eps) return false;
+    const MVector x = a.normal();
+    const MVector z = x ^ b;
+    if (z.length() < eps) return false;
+    const MVector zn = z.normal();
+    const MVector y = zn ^ x;
+    out = MMatrix();
+    const MVector rows[3] = {x, y, zn};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) out[r][c] = rows[r][c];
+    return true;
+}
+
+}  // namespace
+
+MMatrix targetLocal(const TargetInput& t) {
+    const MMatrix compensate =
+        t.scaleCompensate
+            ? scaling(MVector(safeInverse(t.inverseScale.x), safeInverse(t.inverseScale.y),
+                              safeInverse(t.inverseScale.z)))
+            : MMatrix();
+    return scaling(t.scale) * translation(-t.rotatePivot) *
+           MEulerRotation(t.rotate, t.rotateOrder).asMatrix() *
+           MEulerRotation(t.jointOrient).asMatrix() * translation(t.rotatePivot) * compensate *
+           translation(t.rotateTranslate + t.translate);
+}
+
+MPoint targetPivot(const TargetInput& t) {
+    return MPoint(t.rotatePivot + t.rotateTranslate + t.translate) * t.parentMatrix;
+}
+
+MQuaternion targetRotation(const TargetInput& t) {
+    return quaternionOf(t.rotate, t.rotateOrder) * MEulerRotation(t.jointOrient).asQuaternion() *
+           rotationOf(t.parentMatrix);
+}
+
+Frame parentFrame(const TargetInput& t) {
+    const MMatrix world = linear(targetLocal(t) * t.parentMatrix);
+    Frame f;
+    f.position = targetPivot(t) + t.offsetTranslate * world;
+    f.rotation = quaternionOf(t.offsetRotate, t.rotateOrder) * targetRotation(t);
+    return f;
+}
+
+void parentOffsets(TargetInput& t, const Frame& current) {
+    const MMatrix world = linear(targetLocal(t) * t.parentMatrix);
+    t.offsetTranslate = (current.position - targetPivot(t)) * world.inverse();
+    MEulerRotation e(0.0, 0.0, 0.0, t.rotateOrder);
+    e = current.rotation * targetRotation(t).inverse();
+    t.offsetRotate = e.asVector();
+}
+
+bool blendPoints(const std::vector<MPoint>& points, const std::vector<double>& weights,
+                 MPoint& out) {
+    double total = 0.0;
+    MVector sum;
+    for (size_t i = 0; i < points.size(); ++i) {
+        total += weights[i];
+        sum += MVector(points[i]) * weights[i];
+    }
+    if (total <= 0.0) return false;
+    out = MPoint(sum / total);
+    return true;
+}
+
+bool blendRotations(const std::vector<MQuaternion>& rotations,
+                    const std::vector<double>& weights, MQuaternion& out) {
+    double total = 0.0;
+    MQuaternion sum(0.0, 0.0, 0.0, 0.0);
+    for (size_t i = 0; i < rotations.size(); ++i) {
+        MQuaternion q = rotations[i].normal();
+        const MQuaternion& first = rotations.front();
+        if (q.x * first.x + q.y * first.y + q.z * first.z + q.w * first.w < 0.0)
+            q = MQuaternion(-q.x, -q.y, -q.z, -q.w);
+        total += weights[i];
+        sum = MQuaternion(sum.x + q.x * weights[i], sum.y + q.y * weights[i],
+                          sum.z + q.z * weights[i], sum.w + q.w * weights[i]);
+    }
+    const double length =
+        std::sqrt(sum.x * sum.x + sum.y * sum.y + sum.z * sum.z + sum.w * sum.w);
+    if (total <= 0.0 || length < 1e-12) return false;
+    out = sum.normal();
+    return true;
+}
+
+MQuaternion aimRotation(const MVector& aim, const MVector& up, const MVector& direction,
+                        const MVector& worldUp, bool useUp) {
+    if (aim.length() < 1e-12 || direction.length() < 1e-12) return MQuaternion();
+    MMatrix from, to;
+    if (useUp && frameFrom(aim, up, from) && frameFrom(direction, worldUp, to))
+        return rotationOf(from.transpose() * to);
+    return MQuaternion(aim.normal(), direction.normal());
+}
+
+MVector localRotate(const MQuaternion& world, const MMatrix& parentInverse,
+                    const MVector& jointOrient, MEulerRotation::RotationOrder order) {
+    const MQuaternion local = world * rotationOf(parentInverse);
+    MEulerRotation e(0.0, 0.0, 0.0, order);
+    e = local * MEulerRotation(jointOrient).asQuaternion().inverse();
+    return e.asVector();
+}
+
+MVector localTranslate(const MPoint& pivot, const MMatrix& parentInverse,
+                       const MVector& rotatePivot, const MVector& rotateTranslate) {
+    return MVector(pivot * parentInverse) - rotatePivot - rotateTranslate;
+}
+
+}  // namespace kthost::rig
