@@ -242,6 +242,7 @@ class ConstraintCommand : public DagCommand {
             setTriple(m_edit, con, "restTranslate", values.xform.getTranslation(MSpace::kTransform));
         if (m_schema.drivesRotate())
             setTriple(m_edit, con, "restRotate", values.xform.eulerRotation().asVector());
+        holdOnUndo(obj);
         if (m_schema.drivesTranslate() &&
             !connectOutputs(con, "constraintTranslate", obj, "translate",
                             skipped(args, m_schema.kind == K::Parent ? "-st" : "-sk"), why))
@@ -255,6 +256,27 @@ class ConstraintCommand : public DagCommand {
             setRecorded(m_edit, con, at(con, "worldUpType"), double(WorldUpType::Vector));
         }
         return &con;
+    }
+
+    // Undoing the constraint gives the object back the values it had: a driven plug keeps
+    // what it was last given once the connection goes.
+    void holdOnUndo(Node& obj) {
+        std::vector<std::pair<PlugPath, double>> values;
+        for (const char* compound : {"translate", "rotate"})
+            for (int i = 0; i < 3; ++i) {
+                const PlugPath path = at(obj, std::string(compound) + "XYZ"[i]);
+                values.push_back({path, valueAt(obj, path)});
+            }
+        NodePtr node = Graph::instance().sharedNode(obj);
+        m_edit.record(
+            [node, values] {
+                for (const auto& [path, value] : values) {
+                    Value v(path.attribute->valueType);
+                    v.setDouble(value);
+                    Graph::instance().setValue(*node, path, v);
+                }
+            },
+            [] {});
     }
 
     static Axes skipped(const MArgDatabase& args, const char* flag) {

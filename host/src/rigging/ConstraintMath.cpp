@@ -108,21 +108,18 @@ bool blendPoints(const std::vector<MPoint>& points, const std::vector<double>& w
 
 bool blendRotations(const std::vector<MQuaternion>& rotations,
                     const std::vector<double>& weights, MQuaternion& out) {
+    // Each rotation in turn takes its share of the way from the blend so far: for two
+    // targets the angle divides exactly by the weights.
     double total = 0.0;
-    MQuaternion sum(0.0, 0.0, 0.0, 0.0);
+    MQuaternion blend;
     for (size_t i = 0; i < rotations.size(); ++i) {
-        MQuaternion q = rotations[i].normal();
-        const MQuaternion& first = rotations.front();
-        if (q.x * first.x + q.y * first.y + q.z * first.z + q.w * first.w < 0.0)
-            q = MQuaternion(-q.x, -q.y, -q.z, -q.w);
+        if (weights[i] <= 0.0) continue;
         total += weights[i];
-        sum = MQuaternion(sum.x + q.x * weights[i], sum.y + q.y * weights[i],
-                          sum.z + q.z * weights[i], sum.w + q.w * weights[i]);
+        blend = total == weights[i] ? rotations[i].normal()
+                                    : slerp(blend, rotations[i].normal(), weights[i] / total);
     }
-    const double length =
-        std::sqrt(sum.x * sum.x + sum.y * sum.y + sum.z * sum.z + sum.w * sum.w);
-    if (total <= 0.0 || length < 1e-12) return false;
-    out = sum.normal();
+    if (total <= 0.0) return false;
+    out = blend;
     return true;
 }
 

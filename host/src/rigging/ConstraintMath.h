@@ -49,7 +49,7 @@ void parentOffsets(TargetInput& t, const Frame& current);
 /// The weighted average of points; false when the weights sum to zero.
 bool blendPoints(const std::vector<MPoint>& points, const std::vector<double>& weights,
                  MPoint& out);
-/// The weighted average of rotations, each taken on the side of the first one; false when
+/// The weighted blend of rotations along the shorter arcs; false when
 /// the weights sum to zero.
 bool blendRotations(const std::vector<MQuaternion>& rotations,
                     const std::vector<double>& weights, MQuaternion& out);
