@@ -51,6 +51,22 @@ MStatus Node::removeDynamicAttribute(const Attribute& attribute) {
     return MS::kSuccess;
 }
 
+MStatus Node::restoreDynamicAttribute(const AttributePtr& attribute) {
+    if (!attribute || attribute->parent || attribute->index < 0 || isDynamic(*attribute))
+        return MS::kInvalidParameter;
+    if (findAttribute(attribute->longName) ||
+        (!attribute->shortName.empty() && findAttribute(attribute->shortName)))
+        return MS::kFailure;
+    m_dynamic.push_back(attribute);
+    return MS::kSuccess;
+}
+
+std::string Node::aliasOf(const PlugPath& path) const {
+    for (const auto& [alias, plug] : aliases)
+        if (plug == path) return alias;
+    return "";
+}
+
 bool Node::isDynamic(const Attribute& attribute) const {
     const Attribute* top = &attribute;
     while (top->parent) top = top->parent;

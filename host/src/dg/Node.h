@@ -37,6 +37,18 @@ public:
     MStatus addDynamicAttribute(const AttributePtr& attribute);
     MStatus removeDynamicAttribute(const Attribute& attribute);
     bool isDynamic(const Attribute& attribute) const;
+    /// Puts back a dynamic attribute removed earlier, in its old data slot, so the values it
+    /// held come back with it (undo of deleteAttr).
+    MStatus restoreDynamicAttribute(const AttributePtr& attribute);
+
+    /// Alternative names of plugs (aliasAttr), in the order they were made; plug names
+    /// resolve them like attribute names.
+    std::vector<std::pair<std::string, PlugPath>> aliases;
+    /// The alias of a plug, or an empty string.
+    std::string aliasOf(const PlugPath& path) const;
+    /// A locked node (lockNode) cannot be deleted or renamed, nor its attributes added,
+    /// deleted or renamed.
+    bool locked = false;
 
     std::vector<Connection*> incoming;  // this node is the destination
     std::vector<Connection*> outgoing;  // this node is the source

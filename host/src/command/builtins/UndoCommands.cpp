@@ -91,6 +91,10 @@ void registerCoreBuiltins() {
     registerConnectionCommands();
     registerUndoCommands();
     registerSystemCommands();
+    registerAttributeQueryCommands();
+    registerAttributeEditCommands();
+    registerGraphQueryCommands();
+    registerHelpCommand();
 }
 
 }  // namespace kthost
