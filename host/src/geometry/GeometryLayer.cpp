@@ -1,5 +1,6 @@
 #include "geometry/GeometryLayer.h"
 
+#include "dag/ShapeBounds.h"
 #include "geometry/ComponentNames.h"
 #include "geometry/GeometryFilter.h"
 #include "geometry/MeshShape.h"
@@ -8,6 +9,19 @@
 #include "geometry/commands/GeometryCommands.h"
 
 namespace kthost {
+
+namespace {
+
+// A mesh's box is the box of its evaluated points.
+bool meshBounds(Node& shape, const MMatrix& toSpace, MBoundingBox& box) {
+    if (!isMeshShape(shape)) return false;
+    box = MBoundingBox();
+    if (std::shared_ptr<MeshData> mesh = shapeMesh(shape))
+        for (const MPoint& p : mesh->points()) box.expand(p * toSpace);
+    return true;
+}
+
+}  // namespace
 
 void registerGeometryLayer() {
     static bool registered = false;
@@ -19,9 +33,11 @@ void registerGeometryLayer() {
     registerPrimitiveTypes();
     installComponentSelection();
     registerPolyCommands();
+    registerPolyEvaluateCommand();
     registerPointCommands();
     registerDeformerCommands();
     registerDuplicateCommands();
+    addShapeBounds(meshBounds);
 }
 
 }  // namespace kthost

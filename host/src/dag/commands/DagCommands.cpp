@@ -156,6 +156,7 @@ void registerDagCommands() {
     registerManipulationCommands();
     registerMakeIdentityCommand();
     registerListHistoryCommand();
+    registerBoundsCommands();
 }
 
 }  // namespace kthost
