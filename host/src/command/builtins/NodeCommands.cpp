@@ -9,6 +9,7 @@
 #include <maya/MStringArray.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace kthost {
 
@@ -143,6 +144,10 @@ public:
         s.addFlag("-dag", "-dag");
         s.addFlag("-tr", "-transforms");
         s.addFlag("-s", "-shapes");
+        s.addFlag("-sn", "-shortNames");
+        s.addFlag("-ap", "-allPaths");
+        s.addFlag("-o", "-objectsOnly");
+        s.addFlag("-fl", "-flatten");
         s.setObjectType(MSyntax::kStringObjects);
         return s;
     }
@@ -157,8 +162,13 @@ public:
         MStringArray patterns;
         args.getObjects(patterns);
         const bool dagOnly = args.isFlagSet("-dag") || args.isFlagSet("-s");
+        Naming naming;
+        naming.longNames = args.isFlagSet("-l") && !args.isFlagSet("-sn");
+        naming.objectsOnly = args.isFlagSet("-o");
+        naming.flatten = args.isFlagSet("-fl");
+        naming.allPaths = args.isFlagSet("-ap");
         MStringArray out;
-        for (const Candidate& c : candidates(args.isFlagSet("-sl"), args.isFlagSet("-l"))) {
+        for (const Candidate& c : candidates(args.isFlagSet("-sl"), naming)) {
             if (!c.node || (dagOnly && !c.node->type().dag)) continue;
             if (args.isFlagSet("-s") && !c.node->type().shape) continue;
             if (!types.empty() && std::none_of(types.begin(), types.end(), [&](const std::string& t) {
@@ -182,37 +192,79 @@ private:
         std::string text;
     };
 
-    // The selection's items, or every node; a DAG node once per path to it.
-    static std::vector<Candidate> candidates(bool selection, bool longNames) {
+    struct Naming {
+        bool longNames = false;
+        bool objectsOnly = false;  // a component or plug item as its node
+        bool flatten = false;      // a component range as one name per element
+        bool allPaths = false;     // an instanced DAG node once per path
+    };
+
+    // The selection's items, or every node (a DAG node by its first path unless all its
+    // paths are asked for).
+    static std::vector<Candidate> candidates(bool selection, const Naming& naming) {
         std::vector<Candidate> out;
         if (selection) {
             MSelectionList list;
             MGlobal::getActiveSelectionList(list);
-            addItems(list, longNames, out);
+            addItems(list, naming, out);
             return out;
         }
         for (const NodePtr& n : Graph::instance().nodes()) {
             MSelectionList one;  // by name, so that a DAG node comes with its paths
             one.add(MString(n->name()));
-            addItems(one, longNames, out);
+            if (!naming.allPaths && one.length() > 1) {
+                MSelectionList first;
+                first.append(one.items().front(), false);
+                one = first;
+            }
+            addItems(one, naming, out);
         }
         return out;
     }
 
-    static void addItems(const MSelectionList& list, bool longNames, std::vector<Candidate>& out) {
+    static void addItems(const MSelectionList& list, const Naming& naming, std::vector<Candidate>& out) {
         const SelectionHooks& hooks = selectionHooks();
         for (unsigned int i = 0; i < list.length(); ++i) {
-            const MSelectionList::Item& item = list.items()[i];
-            std::string text;
-            if (longNames && hooks.itemFullName) {
-                text = hooks.itemFullName(item);
+            MSelectionList::Item item = list.items()[i];
+            if (naming.objectsOnly) item.component = MObject();
+            std::vector<std::string> texts;
+            if (naming.longNames && hooks.itemFullName) {
+                texts.push_back(hooks.itemFullName(item));
             } else {
+                MSelectionList one;
+                one.append(item, false);
                 MStringArray names;
-                list.getSelectionStrings(i, names);
-                text = names.length() ? names[0].str() : "";
+                one.getSelectionStrings(0, names);
+                for (const MString& n : names) texts.push_back(n.str());
             }
-            out.push_back({nodeOf(item.node), text});
+            for (const std::string& text : texts)
+                for (const std::string& name : naming.flatten ? flattened(text, item) : std::vector<std::string>{text})
+                    if (!naming.objectsOnly || std::none_of(out.begin(), out.end(), [&](const Candidate& c) {
+                            return c.text == name;
+                        }))
+                        out.push_back({nodeOf(item.node), name});
         }
+    }
+
+    // "box.vtx[0:2]" as "box.vtx[0]", "box.vtx[1]", "box.vtx[2]"; "[*]" as every element.
+    static std::vector<std::string> flattened(const std::string& text, const MSelectionList::Item& item) {
+        const size_t open = text.rfind('[');
+        if (open == std::string::npos || text.back() != ']' || item.component.isNull()) return {text};
+        const std::string range = text.substr(open + 1, text.size() - open - 2);
+        long first = 0, last = -1;
+        if (range == "*") {
+            const SelectionHooks& hooks = selectionHooks();
+            last = hooks.componentSize ? hooks.componentSize(item.component) - 1 : -1;
+        } else {
+            const size_t colon = range.find(':');
+            if (colon == std::string::npos) return {text};
+            first = std::strtol(range.c_str(), nullptr, 10);
+            last = std::strtol(range.c_str() + colon + 1, nullptr, 10);
+        }
+        std::vector<std::string> out;
+        for (long i = first; i <= last; ++i)
+            out.push_back(text.substr(0, open) + "[" + std::to_string(i) + "]");
+        return out;
     }
 
     // A pattern with a '|' matches the DAG path as printed; any other the node's own name.

@@ -84,6 +84,12 @@ MStatus DagCommand::fail(const std::string& text) {
     return error(text);
 }
 
+MSyntax replacedSyntax(const std::string& name) {
+    auto it = replacedCommands().find(name);
+    return it != replacedCommands().end() && it->second.syntaxCreator ? it->second.syntaxCreator()
+                                                                      : MSyntax();
+}
+
 MStatus DagCommand::handOver(const std::string& name, const MArgList& args) {
     auto it = replacedCommands().find(name);
     if (it == replacedCommands().end()) return error(name + ": the command is not available");
@@ -145,7 +151,7 @@ bool reparent(DagEdit& edit, const DagTarget& child, Node& parent, const Reparen
 }
 
 void registerDagCommands() {
-    for (const char* name : {"createNode", "delete"})
+    for (const char* name : {"createNode", "delete", "select"})
         if (const CommandEntry* entry = CommandTable::instance().find(name)) {
             replacedCommands()[name] = *entry;
             CommandTable::instance().remove(name);
@@ -157,6 +163,7 @@ void registerDagCommands() {
     registerMakeIdentityCommand();
     registerListHistoryCommand();
     registerBoundsCommands();
+    registerSelectCommand();
 }
 
 }  // namespace kthost

@@ -13,8 +13,9 @@
 
 namespace kthost {
 
-/// Registers parent, group, listRelatives, spaceLocator, joint, xform, move, rotate, scale
-/// and makeIdentity, and replaces createNode and delete with their DAG-aware versions.
+/// Registers parent, group, listRelatives, spaceLocator, joint, xform, move, rotate, scale,
+/// makeIdentity and exactWorldBoundingBox, and replaces createNode, delete and select with
+/// their DAG-aware versions.
 void registerDagCommands();
 
 void registerHierarchyCommands();
@@ -23,6 +24,10 @@ void registerXformCommand();
 void registerManipulationCommands();
 void registerMakeIdentityCommand();
 void registerBoundsCommands();
+void registerSelectCommand();
+
+/// The syntax of the graph layer's command this layer replaces (empty when there is none).
+MSyntax replacedSyntax(const std::string& name);
 void registerListHistoryCommand();
 
 /// A DAG node named by a command, with the path it was named by.
