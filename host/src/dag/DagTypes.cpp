@@ -51,6 +51,7 @@ MObject JointAttributes::jointOrient, JointAttributes::jointOrientX, JointAttrib
 MObject JointAttributes::segmentScaleCompensate;
 MObject JointAttributes::inverseScale, JointAttributes::inverseScaleX,
     JointAttributes::inverseScaleY, JointAttributes::inverseScaleZ;
+MObject JointAttributes::radius;
 
 MObject LocatorAttributes::localPosition, LocatorAttributes::localPositionX,
     LocatorAttributes::localPositionY, LocatorAttributes::localPositionZ;
@@ -297,6 +298,7 @@ MStatus initJoint() {
         addBool(J::segmentScaleCompensate, "segmentScaleCompensate", "ssc", true, false),
         add3(J::inverseScale, J::inverseScaleX, J::inverseScaleY, J::inverseScaleZ,
              {"inverseScale", "is"}, Kind::Plain, 1, false),
+        addDouble(J::radius, "radius", "radi", 1.0),
         affectsAll(J::jointOrient, outputs),
         affectsAll(J::segmentScaleCompensate, outputs),
         affectsAll(J::inverseScale, outputs),

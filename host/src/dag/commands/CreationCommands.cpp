@@ -1,4 +1,4 @@
-// createNode and delete as the DAG needs them, spaceLocator, joint.
+// createNode and delete as the DAG needs them, spaceLocator.
 #include "dag/commands/DagCommands.h"
 
 #include "dag/DagTypes.h"
@@ -178,69 +178,12 @@ class SpaceLocatorCommand : public DagCommand {
     }
 };
 
-// A new joint goes under the selected joint, if the last selected object is one, and takes
-// that joint's scale as its inverseScale.
-class JointCommand : public DagCommand {
-  public:
-    static MSyntax newSyntax() {
-        MSyntax s;
-        s.addFlag("-n", "-name", MSyntax::kString);
-        s.addFlag("-p", "-position", MSyntax::kDouble, MSyntax::kDouble, MSyntax::kDouble);
-        s.addFlag("-o", "-orientation", MSyntax::kDouble, MSyntax::kDouble, MSyntax::kDouble);
-        s.addFlag("-a", "-absolute");
-        s.addFlag("-r", "-relative");
-        return s;
-    }
-
-    MStatus run(const MArgDatabase& args) override {
-        if (args.isFlagSet("-r") && args.isFlagSet("-a"))
-            return error("joint: -relative and -absolute cannot be used together");
-        MString name("joint#");
-        args.getFlagArgument("-n", 0, name);
-        if (!Graph::isValidName(name.str()))
-            return error("joint: '" + name.str() + "' is not a valid node name");
-        Node* parent = selectedJoint();
-        std::string why;
-        NodePtr joint = m_edit.createNode(typeNamed("joint"), name.str(), parent, why);
-        if (!joint) return fail("joint: " + why);
-        if (parent)
-            m_edit.connect(*parent, TransformAttributes::scale, *joint,
-                           JointAttributes::inverseScale, why);
-        TransformValues values = readTransform(*joint);
-        if (args.isFlagSet("-p")) {
-            MPoint p(distanceIn(args.flagArgumentDouble("-p", 0)),
-                     distanceIn(args.flagArgumentDouble("-p", 1)),
-                     distanceIn(args.flagArgumentDouble("-p", 2)));
-            if (!args.isFlagSet("-r") && parent) p = p * worldMatrixOf(*parent).inverse();
-            values.xform.setTranslation(MVector(p), MSpace::kTransform);
-        }
-        if (args.isFlagSet("-o"))
-            values.jointOrient = MEulerRotation(angleIn(args.flagArgumentDouble("-o", 0)),
-                                                angleIn(args.flagArgumentDouble("-o", 1)),
-                                                angleIn(args.flagArgumentDouble("-o", 2)));
-        if (!m_edit.setTransform(*joint, values, why)) return fail("joint: " + why);
-        m_edit.select(selectionOf(*joint));
-        setResult(MString(joint->name()));
-        return MS::kSuccess;
-    }
-
-  private:
-    static Node* selectedJoint() {
-        MSelectionList selection;
-        MGlobal::getActiveSelectionList(selection);
-        if (selection.isEmpty()) return nullptr;
-        Node* last = nodeOf(selection.items().back().node);
-        return last && last->type().isA("joint") ? last : nullptr;
-    }
-};
-
 }  // namespace
 
 void registerCreationCommands() {
     addBuiltin<DagCreateNodeCommand>("createNode");
     addBuiltin<DagDeleteCommand>("delete");
     addBuiltin<SpaceLocatorCommand>("spaceLocator");
-    addBuiltin<JointCommand>("joint");
 }
 
 }  // namespace kthost

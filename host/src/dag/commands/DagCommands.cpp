@@ -164,6 +164,7 @@ void registerDagCommands() {
     registerListHistoryCommand();
     registerBoundsCommands();
     registerSelectCommand();
+    registerJointCommand();
 }
 
 }  // namespace kthost

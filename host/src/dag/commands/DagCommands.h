@@ -25,6 +25,7 @@ void registerManipulationCommands();
 void registerMakeIdentityCommand();
 void registerBoundsCommands();
 void registerSelectCommand();
+void registerJointCommand();
 
 /// The syntax of the graph layer's command this layer replaces (empty when there is none).
 MSyntax replacedSyntax(const std::string& name);
