@@ -165,6 +165,7 @@ void registerDagCommands() {
     registerBoundsCommands();
     registerSelectCommand();
     registerJointCommand();
+    registerInstanceCommand();
 }
 
 }  // namespace kthost

@@ -26,6 +26,7 @@ void registerMakeIdentityCommand();
 void registerBoundsCommands();
 void registerSelectCommand();
 void registerJointCommand();
+void registerInstanceCommand();
 
 /// The syntax of the graph layer's command this layer replaces (empty when there is none).
 MSyntax replacedSyntax(const std::string& name);
