@@ -8,6 +8,7 @@
 #include "geometry/GeometryLayer.h"
 #include "rigging/RiggingLayer.h"
 #include "command/builtins/Builtins.h"
+#include "command/builtins/DeferredCommands.h"
 #include "dg/BuiltinTypes.h"
 #include "dg/Messages.h"
 #include "plugin/PluginCommands.h"
@@ -40,7 +41,8 @@ void startSession(const SessionOptions& options) {
 }
 
 bool runMel(const std::string& source, const std::string& fileName) {
-    return MelBinding::instance().execute(source, fileName).ok;
+    const bool ok = MelBinding::instance().execute(source, fileName).ok;
+    return runDeferredScripts() && ok;
 }
 
 bool runMelFile(const std::string& path) {

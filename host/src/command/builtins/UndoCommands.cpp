@@ -1,5 +1,6 @@
 // undo, redo, undoInfo.
 #include "command/builtins/Builtins.h"
+#include "command/builtins/DeferredCommands.h"
 
 #include "command/UndoQueue.h"
 
@@ -91,6 +92,7 @@ void registerCoreBuiltins() {
     registerConnectionCommands();
     registerUndoCommands();
     registerSystemCommands();
+    registerDeferredCommands();
     registerAttributeQueryCommands();
     registerAttributeEditCommands();
     registerGraphQueryCommands();
