@@ -176,7 +176,7 @@ public:
                 }))
                 continue;
             if (patterns.length() && std::none_of(patterns.begin(), patterns.end(), [&](const MString& p) {
-                    return matches(p.str(), c);
+                    return matches(p.str(), c) || (dagOnly && belowMatch(p.str(), c));
                 }))
                 continue;
             out.append(MString(c.text));
@@ -190,6 +190,7 @@ private:
     struct Candidate {
         Node* node;
         std::string text;
+        std::string fullPath;  // "|g|a|aShape" for a DAG node, else empty
     };
 
     struct Naming {
@@ -242,7 +243,8 @@ private:
                     if (!naming.objectsOnly || std::none_of(out.begin(), out.end(), [&](const Candidate& c) {
                             return c.text == name;
                         }))
-                        out.push_back({nodeOf(item.node), name});
+                        out.push_back({nodeOf(item.node), name,
+                                       hooks.itemFullName ? hooks.itemFullName(item) : std::string()});
         }
     }
 
@@ -265,6 +267,19 @@ private:
         for (long i = first; i <= last; ++i)
             out.push_back(text.substr(0, open) + "[" + std::to_string(i) + "]");
         return out;
+    }
+
+    // ls -dag with names lists what lies below them too: a node whose path passes through a
+    // node the pattern names.
+    static bool belowMatch(const std::string& pattern, const Candidate& c) {
+        if (pattern.find('|') != std::string::npos || c.fullPath.empty()) return false;
+        size_t start = 1;
+        for (size_t bar = c.fullPath.find('|', start); bar != std::string::npos;
+             bar = c.fullPath.find('|', start)) {
+            if (wildcardMatch(pattern, c.fullPath.substr(start, bar - start))) return true;
+            start = bar + 1;
+        }
+        return false;
     }
 
     // A pattern with a '|' matches the DAG path as printed; any other the node's own name.

@@ -211,7 +211,11 @@ class JointCommand : public DagCommand {
             if (args.isFlagSet("-o")) v.jointOrient = MEulerRotation(angles(flagVector(args, "-o")));
             if (args.isFlagSet("-zso")) v.xform.setRotationOrientation(MQuaternion());
             if (args.isFlagSet("-oj")) orient(v, j, axes, up, aimAxes);
-            if (!setKeepingChildren(j, v, why)) return fail("joint: " + why);
+            // Orienting a joint leaves its children where they are; moving or turning it
+            // carries them along.
+            const bool keepChildren = args.isFlagSet("-oj") || args.isFlagSet("-zso");
+            if (keepChildren ? !setKeepingChildren(j, v, why) : !m_edit.setTransform(*j.node, v, why))
+                return fail("joint: " + why);
             if (args.isFlagSet("-rad") && !setRadius(*j.node, args.flagArgumentDouble("-rad", 0), why))
                 return fail("joint: " + why);
         }
