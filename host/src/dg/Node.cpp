@@ -52,13 +52,27 @@ MStatus Node::removeDynamicAttribute(const Attribute& attribute) {
 }
 
 MStatus Node::restoreDynamicAttribute(const AttributePtr& attribute) {
-    if (!attribute || attribute->parent || attribute->index < 0 || isDynamic(*attribute))
+    if (!attribute || attribute->parent || attribute->index < 0 ||
+        attribute->index >= m_nextDynamicIndex || isDynamic(*attribute))
         return MS::kInvalidParameter;
     if (findAttribute(attribute->longName) ||
         (!attribute->shortName.empty() && findAttribute(attribute->shortName)))
         return MS::kFailure;
-    m_dynamic.push_back(attribute);
+    auto at = std::find_if(m_dynamic.begin(), m_dynamic.end(),
+                           [&](const AttributePtr& a) { return a->index > attribute->index; });
+    m_dynamic.insert(at, attribute);
     return MS::kSuccess;
+}
+
+std::vector<Connection*> Node::connectionsOf(const Attribute& top) const {
+    std::vector<Connection*> out;
+    for (Connection* c : incoming)
+        if (c->destinationPath.attribute->chain()[0] == &top) out.push_back(c);
+    for (Connection* c : outgoing)
+        if (c->sourcePath.attribute->chain()[0] == &top &&
+            std::find(out.begin(), out.end(), c) == out.end())
+            out.push_back(c);
+    return out;
 }
 
 std::string Node::aliasOf(const PlugPath& path) const {

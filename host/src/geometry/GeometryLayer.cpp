@@ -1,5 +1,6 @@
 #include "geometry/GeometryLayer.h"
 
+#include "dag/Deletion.h"
 #include "dag/ShapeBounds.h"
 #include "geometry/ComponentNames.h"
 #include "geometry/GeometryFilter.h"
@@ -38,6 +39,7 @@ void registerGeometryLayer() {
     registerDeformerCommands();
     registerDuplicateCommands();
     addShapeBounds(meshBounds);
+    addDeletionRule(doomDeformersWithoutGeometry);
 }
 
 }  // namespace kthost

@@ -4,7 +4,7 @@
 #include "command/UndoQueue.h"
 #include "command/builtins/Builtins.h"
 #include "dg/ActiveSelection.h"
-#include "dg/BuiltinTypes.h"
+#include "dg/SceneDefaults.h"
 
 #include <unistd.h>
 

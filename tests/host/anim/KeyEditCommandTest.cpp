@@ -92,6 +92,9 @@ TEST_F(KeyEditCommandTest, ClipboardCarriesCurvesToTheirAttributes) {
     mel("cutKey -cl n.b; pasteKey -t 40 m.c;");
     EXPECT_EQ(num("objExists n_b"), 0);
     EXPECT_EQ(keys("m.c"), (Strings{"30", "4", "40", "4"}));  // still the earlier cut
+    // A closed -time range is the span copied: pasting it inserts that much room.
+    mel("copyKey -t \"0:3\" n.a; pasteKey -t 30 m.c;");
+    EXPECT_EQ(keys("m.c"), (Strings{"31", "0", "33", "4", "43", "4"}));
 }
 
 TEST_F(KeyEditCommandTest, SetInfinitySetsAndQueriesBothSides) {

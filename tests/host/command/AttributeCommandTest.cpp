@@ -32,6 +32,7 @@ TEST_F(AttributeCommandTest, ListAttrFiltersCombine) {
         {"listAttr -ud d", {"amount", "mode", "label", "weights"}},
         {"listAttr -ud -sn d", {"amt", "mode", "label", "weights"}},
         {"listAttr -ud -k d", {"amount"}},
+        {"listAttr -ud -u -st \"*o*\" d", {"amount", "mode"}},
         {"listAttr -ud -s d", {"amount", "mode"}},
         {"listAttr -ud -st \"*a*\" d", {"amount", "label"}},
         {"listAttr -m s", {"values[3]", "values[7]"}},
@@ -52,6 +53,11 @@ TEST_F(AttributeCommandTest, ListAttrFiltersCombine) {
     }
     mel("select -r d;");
     EXPECT_EQ(strings("listAttr -ud -k"), Strings{"amount"});
+    // Lock and keyable state are the plug's own.
+    mel("setAttr -l 1 d.mode; setAttr -k 0 d.amount;");
+    EXPECT_EQ(strings("listAttr -ud -l d"), Strings{"mode"});
+    EXPECT_EQ(strings("listAttr -ud -k d"), Strings{});
+    EXPECT_EQ(num("getAttr -se d.mode"), 0);
 }
 
 TEST_F(AttributeCommandTest, AttributeQueryAnswersEachFlag) {
@@ -108,7 +114,10 @@ TEST_F(AttributeCommandTest, DeleteRenameAndAliasUndo) {
 
     mel("aliasAttr power d.amount;");
     EXPECT_EQ(strings("aliasAttr -q d"), (Strings{"power", "amount"}));
+    EXPECT_EQ(str("aliasAttr -q d.power"), "amount");
+    EXPECT_EQ(str("aliasAttr -q d.input"), "");
     mel("setAttr d.power 4;");
+    EXPECT_EQ(num("attributeQuery -n d -max power"), 10);
     EXPECT_DOUBLE_EQ(num("getAttr d.amount"), 4);
     mel("aliasAttr force d.power;");  // naming the alias renames it
     EXPECT_EQ(strings("aliasAttr -q d"), (Strings{"force", "amount"}));
@@ -153,17 +162,19 @@ TEST_F(AttributeCommandTest, ConnectionInfoAndObjectType) {
 }
 
 TEST_F(AttributeCommandTest, LockedNodesRefuseDeleteRenameAndAttributeEdits) {
-    mel("lockNode d; lockNode -l 0 s;");
+    mel("spaceLocator -n kid; parent kid loc; lockNode kid; lockNode d; lockNode -l 0 s;");
     EXPECT_EQ(strings("lockNode -q d s"), (Strings{"1", "0"}));
     struct Case {
         const char* mel;
         const char* error;
     } cases[] = {
         {"delete d", "Cannot delete locked node 'd'."},
+        {"delete loc", "Cannot delete locked node 'kid'."},  // it would take its child
         {"rename d other", "Cannot rename locked node 'd'."},
         {"deleteAttr d.amount", "is locked"},
         {"renameAttr d.amount other", "is locked"},
         {"aliasAttr power d.amount", "is locked"},
+        {"addAttr -ln more d", "is locked"},
     };
     for (const Case& c : cases) {
         clearOutput();
@@ -171,6 +182,7 @@ TEST_F(AttributeCommandTest, LockedNodesRefuseDeleteRenameAndAttributeEdits) {
         EXPECT_NE(output().find(c.error), std::string::npos) << c.mel << "\n" << output();
     }
     EXPECT_EQ(num("objExists d.amount"), 1);
+    EXPECT_EQ(num("objExists loc"), 1);
     mel("undo;");  // the last lockNode (unlocking s) is undone; d stays locked
     mel("lockNode -l 0 d; delete d;");
     EXPECT_EQ(num("objExists d"), 0);
@@ -202,6 +214,9 @@ TEST_F(AttributeCommandTest, DgdirtyRecomputesOutputs) {
     mel("dgdirty -a;");
     EXPECT_DOUBLE_EQ(num("getAttr d.output"), 4);
     EXPECT_EQ(Doubler::computes, before + 3);
+    mel("select -r d; dgdirty;");
+    EXPECT_DOUBLE_EQ(num("getAttr d.output"), 4);
+    EXPECT_EQ(Doubler::computes, before + 4);
 }
 
 TEST_F(AttributeCommandTest, HelpWritesTheSynopsisFromTheSyntax) {
@@ -210,8 +225,16 @@ TEST_F(AttributeCommandTest, HelpWritesTheSynopsisFromTheSyntax) {
     EXPECT_NE(text.find("  -ex -exists"), std::string::npos) << text;
     EXPECT_NE(text.find("   -n -node                     String"), std::string::npos) << text;
     const std::string keys = str("help setKeyframe");
-    EXPECT_NE(keys.find("-t -time                     Time (multi-use)"), std::string::npos) << keys;
+    EXPECT_NE(keys.find("-t -time                     Time (multi-use)"), std::string::npos)
+        << keys;
     EXPECT_NE(str("help aliasAttr").find("   -q -query"), std::string::npos);
+    EXPECT_EQ(str("help -so deleteAttr"), "Synopsis: deleteAttr [flags] String...");
+    EXPECT_EQ(strings("help -l \"*ttrib*\""), Strings{"attributeQuery"});
+    const Strings attrCommands = strings("help -l \"*Attr\"");
+    for (const char* name : {"aliasAttr", "deleteAttr", "listAttr", "renameAttr"})
+        EXPECT_NE(std::find(attrCommands.begin(), attrCommands.end(), name), attrCommands.end())
+            << name;
+    EXPECT_NE(str("help").find("help -list PATTERN"), std::string::npos);
 }
 
 TEST_F(AttributeCommandTest, BadInputIsRefused) {

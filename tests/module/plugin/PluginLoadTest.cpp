@@ -37,6 +37,15 @@ TEST(PluginLoad, RegistersAndDeregistersTheTable) {
     }
 }
 
+// Plug-in commands describe themselves through help as built-ins do.
+TEST(PluginLoad, HelpDescribesPluginCommands) {
+    HostRun run = runHost({"-c", "loadPlugin ktTools; print(`help rayIntersect`);"});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(contains(run.out, "Synopsis: rayIntersect [flags] String...\nFlags:\n   -q -query\n"), "");
+    EXPECT_EQ(contains(run.out, "  -di -direction                Float Float Float (Query Arg Mandatory)\n"), "");
+    EXPECT_EQ(contains(run.out, "Command Type: Command (plug-in ktTools)\n"), "");
+}
+
 TEST(PluginLoad, AFailingOptionalRowStillLoads) {
     HostRun run = runHost({"-c",
                            "hostFault -register ktMultiTrigger -kind node;"
@@ -68,7 +77,11 @@ TEST(PluginLoad, APluginInUseIsNotUnloaded) {
                            "print(`objExists ktMultiTrigger1` + \"\\n\");"});
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_EQ(contains(run.out, "is in use"), "");
-    EXPECT_EQ(contains(run.out, "1\n1\n0\n"), "");
+    // A forced unload says what it removed and that undo is gone with it.
+    EXPECT_EQ(contains(run.out, "1\n1\n// Warning: Plug-in \"ktTools\" was unloaded while in use: "
+                                "1 node(s) of its types were removed (ktMultiTrigger1), and the "
+                                "undo queue was flushed.\n0\n"),
+              "");
 }
 
 TEST(PluginLoad, UnknownPluginsAndBadFaultsAreClearErrors) {

@@ -3,8 +3,9 @@
 // range by default) every -sampleBy frames. With -simulation the clock steps through the
 // range frame by frame and is put back after; otherwise each sample is evaluated at its time
 // without moving the clock. Plugs driven by something other than a time curve are cut from
-// it; a time curve already driving the plug takes the keys, keeping those outside the range
-// with -preserveOutsideKeys. Every value is sampled before anything changes.
+// it (a connection into their compound parent as a whole); a time curve already driving the plug
+// takes the keys, keeping those outside the range with -preserveOutsideKeys. Every value is sampled
+// before anything changes.
 #include "anim/commands/AnimCommands.h"
 #include "anim/commands/KeyCommandSupport.h"
 
@@ -48,7 +49,8 @@ class BakeResultsCommand : public KeyEditingCommand {
         for (const KeyPlug& p : plugs) {
             MPlug plug = makePlug(*p.node, p.path);
             if (MFnAnimCurve().timedAnimCurveTypeForPlug(plug) == MFnAnimCurve::kAnimCurveUnknown)
-                return error(commandError(kName, "'" + plugText(p) + "' holds no number that can be keyed"));
+                return error(
+                    commandError(kName, "'" + plugText(p) + "' holds no number that can be keyed"));
         }
         bool simulation = false, preserve = false;
         args.getFlagArgument("-sm", 0, simulation);
@@ -82,7 +84,8 @@ class BakeResultsCommand : public KeyEditingCommand {
         double by = 1.0;
         args.getFlagArgument("-sb", 0, by);
         if (!(by > 0) || (end - start) / by > kMaxSamples) {
-            why = commandError(kName, "-sampleBy must be above 0 and give at most a million samples");
+            why =
+                commandError(kName, "-sampleBy must be above 0 and give at most a million samples");
             return false;
         }
         const long count = static_cast<long>(std::floor((end - start) / by + 1e-9));
@@ -92,16 +95,20 @@ class BakeResultsCommand : public KeyEditingCommand {
 
     // Values (internal units) of each plug at each time.
     static std::vector<std::vector<double>> sample(const std::vector<KeyPlug>& plugs,
-                                                   const std::vector<MTime>& times, bool simulation) {
+                                                   const std::vector<MTime>& times,
+                                                   bool simulation) {
         std::vector<std::vector<double>> out(plugs.size());
         Timeline& timeline = Timeline::instance();
         const MTime before = timeline.current();
         for (const MTime& t : times) {
             std::unique_ptr<EvalContext> context;
-            if (simulation) timeline.setCurrent(t);
-            else context = std::make_unique<EvalContext>(t.as(MTime::kSeconds));
+            if (simulation)
+                timeline.setCurrent(t);
+            else
+                context = std::make_unique<EvalContext>(t.as(MTime::kSeconds));
             for (size_t i = 0; i < plugs.size(); ++i) {
-                Slot* slot = Graph::instance().evaluate(*plugs[i].node, plugs[i].path, context.get());
+                Slot* slot =
+                    Graph::instance().evaluate(*plugs[i].node, plugs[i].path, context.get());
                 out[i].push_back(slot && slot->value.isScalar() ? slot->value.asDouble() : 0.0);
             }
         }
@@ -109,13 +116,13 @@ class BakeResultsCommand : public KeyEditingCommand {
         return out;
     }
 
-    bool bake(const KeyPlug& plug, const std::vector<MTime>& times, const std::vector<double>& values,
-              bool preserve, std::string& why) {
+    bool bake(const KeyPlug& plug, const std::vector<MTime>& times,
+              const std::vector<double>& values, bool preserve, std::string& why) {
         MFnAnimCurve fn;
         MPlug target = makePlug(*plug.node, plug.path);
         Connection* in = Graph::instance().incomingTo(*plug.node, plug.path);
-        CurveNode* curve = in ? curveNodeOf(*in->source) : nullptr;
-        if (curve && curve->kind().timeInput && in->destinationPath == plug.path) {
+        CurveNode* curve = driverOf(plug).curve;
+        if (curve && curve->kind().timeInput) {
             fn.setObject(curve->thisMObject());
         } else {
             if (in) {

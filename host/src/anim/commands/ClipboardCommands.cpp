@@ -1,9 +1,10 @@
 // copyKey and pasteKey: the key clipboard. copyKey (and cutKey without -clear) copies the
 // chosen keys of each curve; pasteKey pastes them (-option insert by default, replace,
 // merge or replaceCompletely) at -time / -float (the current time by default) plus
-// -timeOffset (unitless curves: at -float, by default where the keys came from), with -valueOffset and -copies. Copied curve i goes to target i, the clipboard
-// repeating when there are more targets; an object named without -at takes each copied
-// curve on the attribute it was copied from. Plugs without a curve get a new one.
+// -timeOffset (unitless curves: at -float, by default where the keys came from), with -valueOffset
+// and -copies. Copied curve i goes to target i, the clipboard repeating when there are more
+// targets; an object named without -at takes each copied curve on the attribute it was copied from.
+// Plugs without a curve get a new one.
 #include "anim/commands/AnimCommands.h"
 #include "anim/commands/KeyCommandSupport.h"
 
@@ -60,7 +61,8 @@ class PasteKeyCommand : public KeyEditingCommand {
     MStatus run(const MArgDatabase& args) override {
         const KeyClipboard& clip = keyClipboard();
         if (clip.curves.empty())
-            return error(commandError(kPaste, "the clipboard is empty; copy keys with copyKey or cutKey first"));
+            return error(commandError(
+                kPaste, "the clipboard is empty; copy keys with copyKey or cutKey first"));
         anim::PasteOption option = anim::PasteOption::Insert;
         MString name;
         if (args.getFlagArgument("-o", 0, name)) {
@@ -76,7 +78,8 @@ class PasteKeyCommand : public KeyEditingCommand {
             return error(commandError(kPaste, "-copies must be 1 or more"));
         std::string why;
         std::vector<Paste> pastes;
-        if (!targets(args, clip, pastes, why)) return why.empty() ? MStatus(MS::kFailure) : error(why);
+        if (!targets(args, clip, pastes, why))
+            return why.empty() ? MStatus(MS::kFailure) : error(why);
         CurveEditBatch batch;
         for (const Paste& p : pastes) {
             CurveNode* curve = p.curve ? p.curve : createCurve(p.plug, why);
@@ -127,23 +130,27 @@ class PasteKeyCommand : public KeyEditingCommand {
             }
         }
         size_t next = 0;
-        for (CurveNode* c : curves) out.push_back({&clip.curves[next++ % clip.curves.size()], c, {}});
-        for (const KeyPlug& p : plugs) out.push_back({&clip.curves[next++ % clip.curves.size()], nullptr, p});
+        for (CurveNode* c : curves)
+            out.push_back({&clip.curves[next++ % clip.curves.size()], c, {}});
+        for (const KeyPlug& p : plugs)
+            out.push_back({&clip.curves[next++ % clip.curves.size()], nullptr, p});
         for (Paste& p : out) {
             if (p.curve || !p.plug.node) continue;
-            if (Connection* in = Graph::instance().incomingTo(*p.plug.node, p.plug.path)) {
-                p.curve = curveNodeOf(*in->source);
-                if (!p.curve || in->destinationPath != p.plug.path) {
-                    why = commandError(kPaste, "'" + plugText(p.plug) +
-                                                   "' is driven by another connection and cannot take keys");
+            if (Graph::instance().incomingTo(*p.plug.node, p.plug.path)) {
+                p.curve = driverOf(p.plug).curve;
+                if (!p.curve) {
+                    why = commandError(
+                        kPaste, "'" + plugText(p.plug) +
+                                    "' is driven by another connection and cannot take keys");
                     return false;
                 }
             }
         }
         for (const Paste& p : out)
             if (p.curve && p.curve->kind().timeInput != p.entry->timeInput) {
-                why = commandError(kPaste, "'" + p.curve->name().str() +
-                                               "' and the copied keys differ in input (time or unitless)");
+                why = commandError(kPaste,
+                                   "'" + p.curve->name().str() +
+                                       "' and the copied keys differ in input (time or unitless)");
                 return false;
             }
         if (out.empty()) why = commandError(kPaste, "nothing to paste onto");
@@ -155,7 +162,8 @@ class PasteKeyCommand : public KeyEditingCommand {
         MStatus status;
         MPlug p = makePlug(*plug.node, plug.path);
         const auto type = fn.timedAnimCurveTypeForPlug(p);
-        if (type != MFnAnimCurve::kAnimCurveUnknown) fn.create(p, type, &m_record.modifier, &status);
+        if (type != MFnAnimCurve::kAnimCurveUnknown)
+            fn.create(p, type, &m_record.modifier, &status);
         if (type == MFnAnimCurve::kAnimCurveUnknown || !status || !m_record.modifier.doIt()) {
             why = commandError(kPaste, "could not create a curve for '" + plugText(plug) + "'");
             return nullptr;
@@ -181,7 +189,8 @@ class PasteKeyCommand : public KeyEditingCommand {
             placement.at = at + offset;
         }
         double valueOffset = 0;
-        if (args.getFlagArgument("-vo", 0, valueOffset)) placement.valueOffset = valueOffset / units.value;
+        if (args.getFlagArgument("-vo", 0, valueOffset))
+            placement.valueOffset = valueOffset / units.value;
         return placement;
     }
 };

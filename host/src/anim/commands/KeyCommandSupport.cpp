@@ -4,6 +4,7 @@
 #include "command/ArgConvert.h"
 #include "dg/PlugAccess.h"
 #include "dg/PlugNames.h"
+#include "dg/PlugState.h"
 
 #include <maya/MAnimUtil.h>
 #include <maya/MObjectArray.h>
@@ -11,6 +12,7 @@
 #include <maya/MStringArray.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace kthost {
@@ -28,6 +30,21 @@ bool tangentTypeFlag(const MArgDatabase& args, const char* flag, const std::stri
         why = commandError(command, "'" + name.str() + "' is not a tangent type; use one of " +
                                         anim::tangentTypeNames());
     return out.has_value();
+}
+
+PlugDriver driverOf(const KeyPlug& plug) {
+    PlugDriver out;
+    Connection* in = Graph::instance().incomingTo(*plug.node, plug.path);
+    if (!in || in->destinationPath != plug.path) return out;
+    out.connection = in;
+    out.curve = curveNodeOf(*in->source);
+    return out;
+}
+
+Connection* curveInputSource(CurveNode& curve) {
+    if (curve.kind().timeInput) return nullptr;
+    return Graph::instance().incomingTo(*curve.hostNode(),
+                                        PlugPath(sharedAs<Attribute>(curve.kind().input)));
 }
 
 std::string plugText(const KeyPlug& plug) {
@@ -99,7 +116,7 @@ void appendKeyable(std::vector<KeyPlug>& plugs, const NodePtr& node, const Attri
     indices.push_back(-1);
     if (a->isCompound()) {
         for (const AttributePtr& child : a->children) appendKeyable(plugs, node, child, indices);
-    } else if (a->keyable) {
+    } else if (plugFlag(*node, PlugPath(a, indices), PlugFlag::Keyable)) {
         plugs.push_back({node, PlugPath(a, indices)});
     }
 }
@@ -153,7 +170,8 @@ bool keyCurves(const MArgDatabase& args, const std::string& command,
     if (args.isFlagSet("-sl") && named.length() == 0) {
         // The key selection stands for the objects: every curve with selected keys.
         for (const NodePtr& n : Graph::instance().nodes())
-            if (CurveNode* c = curveNodeOf(*n); c && !c->selectedInputs().empty()) curves.push_back(c);
+            if (CurveNode* c = curveNodeOf(*n); c && !c->selectedInputs().empty())
+                curves.push_back(c);
         return true;
     }
     std::vector<KeyPlug> plugs;
@@ -231,7 +249,8 @@ bool copyToClipboard(const std::vector<CurveNode*>& curves, const KeySelection& 
         KeyClipboard::Entry entry;
         entry.timeInput = c->kind().timeInput;
         for (const Connection* out : c->hostNode()->outgoing)
-            if (entry.attribute.empty()) entry.attribute = attributePathName(out->destinationPath, true);
+            if (entry.attribute.empty())
+                entry.attribute = attributePathName(out->destinationPath, true);
         for (std::size_t k : keys.keysOf(*c)) entry.keys.keys.push_back(c->curve().keys()[k]);
         if (entry.keys.keys.empty()) continue;
         start = std::min(start, entry.keys.keys.front().input);
@@ -239,6 +258,12 @@ bool copyToClipboard(const std::vector<CurveNode*>& curves, const KeySelection& 
         copied.curves.push_back(std::move(entry));
     }
     if (copied.curves.empty()) return false;
+    // One closed -time range is the span copied, keys or not at its ends.
+    if (keys.times.size() == 1 && keys.floats.empty() && keys.indices.empty() &&
+        std::isfinite(keys.times[0].low) && std::isfinite(keys.times[0].high)) {
+        start = keys.times[0].low;
+        end = keys.times[0].high;
+    }
     for (KeyClipboard::Entry& e : copied.curves) {
         e.keys.start = start;
         e.keys.end = end;

@@ -72,7 +72,8 @@ struct KeyClipboard {
 };
 KeyClipboard& keyClipboard();
 /// Replaces the clipboard with the chosen keys of each curve (curves with none chosen are
-/// left out); every entry shares the span of all keys copied. False when none was chosen.
+/// left out); every entry shares one span: the -time range when one closed range chose the
+/// keys, otherwise that of all keys copied. False when none was chosen.
 bool copyToClipboard(const std::vector<CurveNode*>& curves, const KeySelection& keys);
 
 /// What a key command changed, to undo and redo: node creation, deletion and connections
@@ -102,6 +103,16 @@ public:
 protected:
     KeyEditRecord m_record;
 };
+
+/// What feeds a plug directly (a connection into an ancestor does not count), and the curve
+/// at its source when it comes from one.
+struct PlugDriver {
+    Connection* connection = nullptr;
+    CurveNode* curve = nullptr;
+};
+PlugDriver driverOf(const KeyPlug& plug);
+/// The connection feeding a unitless-input curve's input (a driven key's driver), or null.
+Connection* curveInputSource(CurveNode& curve);
 
 /// The command's error text: "command: text".
 std::string commandError(const std::string& command, const std::string& text);

@@ -104,8 +104,9 @@ class KeyframeCommand : public KeyEditingCommand {
                 args.getFlagArgumentList(flag, i, list);
                 double input = 0;
                 if (!argToDouble(list.args().front(), input))
-                    return error(commandError(kName, std::string("-eval takes single inputs, not ranges: ") +
-                                                         flag + " " + argToString(list.args().front())));
+                    return error(
+                        commandError(kName, std::string("-eval takes single inputs, not ranges: ") +
+                                                flag + " " + argToString(list.args().front())));
                 out->push_back(input);
             }
         if (times.empty()) times.push_back(Timeline::instance().current().as(MTime::uiUnit()));
@@ -114,8 +115,9 @@ class KeyframeCommand : public KeyEditingCommand {
             const CurveUnits units = CurveUnits::of(c->kind());
             const std::vector<double>& inputs = c->kind().timeInput ? times : floats;
             for (double input : inputs)
-                out.append(c->curve().evaluate(c->kind().timeInput ? inputOfTime(MTime(input, MTime::uiUnit()))
-                                                                   : input) *
+                out.append(c->curve().evaluate(c->kind().timeInput
+                                                   ? inputOfTime(MTime(input, MTime::uiUnit()))
+                                                   : input) *
                            units.value);
         }
         setResult(out);

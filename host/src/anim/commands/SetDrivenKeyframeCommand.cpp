@@ -60,19 +60,22 @@ class SetDrivenKeyframeCommand : public KeyEditingCommand {
             return error(why);
         double input = currentValue(*driver.node, driver.path);
         double uiValue = 0;
-        if (args.getFlagArgument("-dv", 0, uiValue)) input = fromUiUnits(driver.path.attribute->unit, uiValue);
+        if (args.getFlagArgument("-dv", 0, uiValue))
+            input = fromUiUnits(driver.path.attribute->unit, uiValue);
         std::vector<CurveNode*> curves;
         for (const KeyPlug& plug : driven) {
             CurveNode* curve = nullptr;
             if (!existingCurve(plug, driver, curve, why)) return error(why);
             curves.push_back(curve);
         }
-        if (driven.empty()) return error(commandError(kName, "No driven attributes were named or found."));
+        if (driven.empty())
+            return error(commandError(kName, "No driven attributes were named or found."));
         CurveEditBatch batch;
         for (size_t i = 0; i < driven.size(); ++i) {
             const KeyPlug& plug = driven[i];
             double value = currentValue(*plug.node, plug.path);
-            if (args.getFlagArgument("-v", 0, uiValue)) value = fromUiUnits(plug.path.attribute->unit, uiValue);
+            if (args.getFlagArgument("-v", 0, uiValue))
+                value = fromUiUnits(plug.path.attribute->unit, uiValue);
             MFnAnimCurve fn;
             if (curves[i]) {
                 fn.setObject(curves[i]->thisMObject());
@@ -80,14 +83,17 @@ class SetDrivenKeyframeCommand : public KeyEditingCommand {
                 m_record.undo();
                 return error(why);
             }
-            const auto api = [](anim::TangentType t) { return static_cast<MFnAnimCurve::TangentType>(t); };
+            const auto api = [](anim::TangentType t) {
+                return static_cast<MFnAnimCurve::TangentType>(t);
+            };
             unsigned int index = 0;
             MAnimCurveChange* change = &m_record.change;
             if (fn.find(input, index)) {
                 fn.setValue(index, value, change);
             } else {
-                index = fn.addKey(input, value, inType ? api(*inType) : MFnAnimCurve::kTangentGlobal,
-                                  outType ? api(*outType) : MFnAnimCurve::kTangentGlobal, change);
+                index =
+                    fn.addKey(input, value, inType ? api(*inType) : MFnAnimCurve::kTangentGlobal,
+                              outType ? api(*outType) : MFnAnimCurve::kTangentGlobal, change);
             }
         }
         setResult(static_cast<int>(driven.size()));
@@ -99,16 +105,12 @@ class SetDrivenKeyframeCommand : public KeyEditingCommand {
     // driven by something else.
     static bool existingCurve(const KeyPlug& plug, const ParsedPlug& driver, CurveNode*& curve,
                               std::string& why) {
-        Graph& graph = Graph::instance();
-        Connection* in = graph.incomingTo(*plug.node, plug.path);
+        Connection* in = Graph::instance().incomingTo(*plug.node, plug.path);
         if (!in) return true;
-        CurveNode* c = curveNodeOf(*in->source);
-        Connection* feed = c && !c->kind().timeInput
-                               ? graph.incomingTo(*in->source, PlugPath(sharedAs<Attribute>(c->kind().input)))
-                               : nullptr;
-        if (feed && feed->source.get() == driver.node && feed->sourcePath == driver.path &&
-            in->destinationPath == plug.path) {
-            curve = c;
+        const PlugDriver direct = driverOf(plug);
+        Connection* feed = direct.curve ? curveInputSource(*direct.curve) : nullptr;
+        if (feed && feed->source.get() == driver.node && feed->sourcePath == driver.path) {
+            curve = direct.curve;
             return true;
         }
         why = commandError(kName, "'" + plugText(plug) + "' is already driven by '" +
@@ -116,7 +118,8 @@ class SetDrivenKeyframeCommand : public KeyEditingCommand {
         return false;
     }
 
-    bool createCurve(const KeyPlug& plug, const ParsedPlug& driver, MFnAnimCurve& fn, std::string& why) {
+    bool createCurve(const KeyPlug& plug, const ParsedPlug& driver, MFnAnimCurve& fn,
+                     std::string& why) {
         MStatus status;
         MPlug p = makePlug(*plug.node, plug.path);
         const auto type = fn.unitlessAnimCurveTypeForPlug(p);
@@ -130,8 +133,9 @@ class SetDrivenKeyframeCommand : public KeyEditingCommand {
             return false;
         }
         CurveNode* node = curveNodeOf(curve);
-        m_record.modifier.connect(makePlug(*driver.node, driver.path),
-                                  makePlug(*node->hostNode(), PlugPath(sharedAs<Attribute>(node->kind().input))));
+        m_record.modifier.connect(
+            makePlug(*driver.node, driver.path),
+            makePlug(*node->hostNode(), PlugPath(sharedAs<Attribute>(node->kind().input))));
         if (!m_record.modifier.doIt()) {
             why = commandError(kName, "could not connect '" + plugName(*driver.node, driver.path) +
                                           "' to '" + node->name().str() + ".input'");
@@ -142,13 +146,10 @@ class SetDrivenKeyframeCommand : public KeyEditingCommand {
 
     // The plugs feeding the inputs of the driven plugs' curves.
     static MStatus queryDrivers(const std::vector<KeyPlug>& driven) {
-        Graph& graph = Graph::instance();
         MStringArray out;
         for (const KeyPlug& plug : driven) {
-            Connection* in = graph.incomingTo(*plug.node, plug.path);
-            CurveNode* c = in ? curveNodeOf(*in->source) : nullptr;
-            if (!c || c->kind().timeInput) continue;
-            if (Connection* feed = graph.incomingTo(*in->source, PlugPath(sharedAs<Attribute>(c->kind().input)))) {
+            const PlugDriver direct = driverOf(plug);
+            if (Connection* feed = direct.curve ? curveInputSource(*direct.curve) : nullptr) {
                 const std::string name = plugName(*feed->source, feed->sourcePath);
                 bool seen = false;
                 for (const MString& s : out) seen = seen || s.str() == name;

@@ -13,8 +13,10 @@ namespace {
 constexpr const char* kName = "setInfinity";
 
 constexpr std::pair<const char*, anim::InfinityType> kInfinityNames[] = {
-    {"constant", anim::InfinityType::Constant},   {"linear", anim::InfinityType::Linear},
-    {"cycle", anim::InfinityType::Cycle},         {"cycleRelative", anim::InfinityType::CycleRelative},
+    {"constant", anim::InfinityType::Constant},
+    {"linear", anim::InfinityType::Linear},
+    {"cycle", anim::InfinityType::Cycle},
+    {"cycleRelative", anim::InfinityType::CycleRelative},
     {"oscillate", anim::InfinityType::Oscillate},
 };
 
@@ -44,7 +46,8 @@ class SetInfinityCommand : public KeyEditingCommand {
             return why.empty() ? MStatus(MS::kFailure) : error(why);
         if (m_query) return query(args, curves);
         std::optional<anim::InfinityType> pre, post;
-        if (!typeFlag(args, "-pri", pre, why) || !typeFlag(args, "-poi", post, why)) return error(why);
+        if (!typeFlag(args, "-pri", pre, why) || !typeFlag(args, "-poi", post, why))
+            return error(why);
         if (!pre && !post) return error(commandError(kName, "give -preInfinite or -postInfinite"));
         CurveEditBatch batch;
         for (CurveNode* c : curves)

@@ -2,12 +2,12 @@
 // attribute) or curves at the given times (-t, the current time by default), creating the
 // time-input curves the plugs need. Curves with a unitless input (animCurveU*: driven keys,
 // shaping curves), named or driving a named plug, are keyed at the -float inputs instead.
-// -insert adds keys to existing curves only, keeping each curve's shape. Without -v a key takes the value the plug shows: the
-// curve's value at that time when a curve drives the plug, its current value otherwise. New
-// keys take the default tangent types (keyTangent -g) unless -itt / -ott say otherwise;
-// booleans, enums and integers get stepped out-tangents, since they cannot hold values in
-// between. A plug driven by anything but a time-input curve is refused, and every target is
-// checked before anything is keyed.
+// -insert adds keys to existing curves only, keeping each curve's shape. Without -v a key
+// takes the value the plug shows: the curve's value at that input when a curve drives the
+// plug, its current value otherwise. New keys take the default tangent types (keyTangent -g)
+// unless -itt / -ott say otherwise; booleans, enums and integers get stepped out-tangents,
+// since they cannot hold values in between. A plug driven by anything but a curve it can key
+// is refused, and every target is checked before anything is keyed.
 #include "anim/commands/AnimCommands.h"
 #include "anim/commands/KeyCommandSupport.h"
 
@@ -185,8 +185,10 @@ class SetKeyframeCommand : public KeyEditingCommand {
         auto keyEach = [&](const auto& inputs) {
             for (const auto& input : inputs) {
                 double value = target.currentValue;
-                if (m_value) value = fromUiUnits(target.unit, *m_value);
-                else if (existed) fn.evaluate(input, value);
+                if (m_value)
+                    value = fromUiUnits(target.unit, *m_value);
+                else if (existed)
+                    fn.evaluate(input, value);
                 if (!keyAt(fn, input, value, target.integral)) {
                     why = commandError(kName, "could not key '" + fn.name().str() + "'");
                     return false;
@@ -208,13 +210,13 @@ class SetKeyframeCommand : public KeyEditingCommand {
         }
         for (double input : inputs) {
             if (target.curve->curve().find(input).ok()) continue;
-            const anim::CurveStatus status =
-                target.curve->edit(CurveEdit::Keys, &m_record.change, [&](anim::Curve& curve) {
-                    return curve.insertKey(input).status();
-                });
+            const anim::CurveStatus status = target.curve->edit(
+                CurveEdit::Keys, &m_record.change,
+                [&](anim::Curve& curve) { return curve.insertKey(input).status(); });
             if (!status.ok()) {
-                why = commandError(kName, "could not insert a key on '" +
-                                              target.curve->name().str() + "': " + status.message());
+                why =
+                    commandError(kName, "could not insert a key on '" + target.curve->name().str() +
+                                            "': " + status.message());
                 return false;
             }
             ++count;

@@ -32,21 +32,24 @@ Curve pasteKeys(const Curve& target, const CopiedKeys& copied, const PastePlacem
     };
     for (Key k : target.keys()) {
         switch (option) {
-            case PasteOption::ReplaceCompletely: continue;
+            case PasteOption::ReplaceCompletely:
+                continue;
             case PasteOption::Replace:
                 if (within(k.input)) continue;
                 break;
             case PasteOption::Insert:
                 if (k.input >= placement.at - kInputResolution) k.input += span * copies;
                 break;
-            case PasteOption::Merge: break;
+            case PasteOption::Merge:
+                break;
         }
         keys.push_back(k);
     }
     CurveSettings settings = settingsOf(target);
     if (target.numKeys() == 0) settings.weighted = false;
     Curve out = buildCurve(settings, keys);
-    for (Side side : {Side::In, Side::Out}) out.setGlobalTangentType(side, target.globalTangentType(side));
+    for (Side side : {Side::In, Side::Out})
+        out.setGlobalTangentType(side, target.globalTangentType(side));
     return out;
 }
 

@@ -6,7 +6,7 @@
 #include "dg/PlugAccess.h"
 #include "dg/PlugNames.h"
 
-#include <maya/MFnDependencyNode.h>
+#include <maya/MDGModifier.h>
 #include <maya/MStringArray.h>
 
 namespace kthost {
@@ -31,7 +31,8 @@ bool targetPlug(const MArgDatabase& args, const std::string& command, ParsedPlug
 }
 
 std::string lockedError(const std::string& command, const Node& node) {
-    return command + ": the node '" + node.name() + "' is locked and its attributes cannot be changed";
+    return command + ": the node '" + node.name() +
+           "' is locked and its attributes cannot be changed";
 }
 
 class DeleteAttrCommand : public BuiltinCommand {
@@ -51,31 +52,24 @@ class DeleteAttrCommand : public BuiltinCommand {
         if (p.node->locked) return error(lockedError("deleteAttr", *p.node));
         const Attribute& a = *p.path.attribute;
         if (!p.node->isDynamic(a))
-            return error("deleteAttr: '" + plugName(*p.node, p.path) +
-                         "' is a static attribute; only attributes added with addAttr can be deleted");
+            return error(
+                "deleteAttr: '" + plugName(*p.node, p.path) +
+                "' is a static attribute; only attributes added with addAttr can be deleted");
         if (a.parent)
             return error("deleteAttr: '" + plugName(*p.node, p.path) +
                          "' is a child of a compound; delete the compound instead");
         m_node = Graph::instance().sharedNode(*p.node);
         m_attribute = sharedAttribute(&a);
-        return redoIt();
+        MStatus status = m_removal.removeAttribute(m_node->asMObject(), MObject(m_attribute));
+        return status ? redoIt() : status;
     }
+    // The modifier breaks and remakes the attribute's connections; its aliases go with it.
     MStatus undoIt() override {
-        MStatus s = m_node->restoreDynamicAttribute(m_attribute);
-        if (!s) return s;
-        for (const Connection& c : m_connections)
-            Graph::instance().connect(*c.source, c.sourcePath, *c.destination, c.destinationPath,
-                                      false, nullptr);
+        MStatus status = m_removal.undoIt();
         m_node->aliases.insert(m_node->aliases.end(), m_aliases.begin(), m_aliases.end());
-        return MS::kSuccess;
+        return status;
     }
     MStatus redoIt() override {
-        m_connections.clear();
-        for (const std::vector<Connection*>* list : {&m_node->incoming, &m_node->outgoing})
-            for (const Connection* c : *list) {
-                const PlugPath& own = list == &m_node->incoming ? c->destinationPath : c->sourcePath;
-                if (own.attribute->chain()[0] == m_attribute.get()) m_connections.push_back(*c);
-            }
         m_aliases.clear();
         auto& aliases = m_node->aliases;
         for (auto it = aliases.begin(); it != aliases.end();) {
@@ -86,14 +80,13 @@ class DeleteAttrCommand : public BuiltinCommand {
                 ++it;
             }
         }
-        MFnDependencyNode fn(m_node->asMObject());
-        return fn.removeAttribute(MObject(m_attribute));
+        return m_removal.doIt();
     }
 
   private:
     NodePtr m_node;
     AttributePtr m_attribute;
-    std::vector<Connection> m_connections;
+    MDGModifier m_removal;
     std::vector<std::pair<std::string, PlugPath>> m_aliases;
 };
 
@@ -118,8 +111,9 @@ class RenameAttrCommand : public BuiltinCommand {
         if (p.node->locked) return error(lockedError("renameAttr", *p.node));
         Attribute& a = *p.path.attribute;
         if (!p.node->isDynamic(a))
-            return error("renameAttr: '" + plugName(*p.node, p.path) +
-                         "' is a static attribute; only attributes added with addAttr can be renamed");
+            return error(
+                "renameAttr: '" + plugName(*p.node, p.path) +
+                "' is a static attribute; only attributes added with addAttr can be renamed");
         const std::string& given = plugText.str().substr(plugText.str().rfind('.') + 1);
         m_short = a.shortName == given && a.longName != given;
         m_old = m_short ? a.shortName : a.longName;
@@ -127,8 +121,8 @@ class RenameAttrCommand : public BuiltinCommand {
         if (m_new.empty() || !Graph::isValidName(m_new))
             return error("renameAttr: '" + m_new + "' is not a valid attribute name");
         if (m_new != m_old && p.node->findAttribute(m_new))
-            return error("renameAttr: the node '" + p.node->name() + "' already has an attribute named '" +
-                         m_new + "'");
+            return error("renameAttr: the node '" + p.node->name() +
+                         "' already has an attribute named '" + m_new + "'");
         m_node = Graph::instance().sharedNode(*p.node);
         m_attribute = sharedAttribute(&a);
         rename(m_new);
@@ -179,11 +173,13 @@ class AliasAttrCommand : public BuiltinCommand {
         args.getObjects(objects);
         if (m_query) return query(objects);
         if (args.isFlagSet("-rm")) {
-            if (objects.length() != 1) return error("aliasAttr: -remove takes one plug (node.alias)");
+            if (objects.length() != 1)
+                return error("aliasAttr: -remove takes one plug (node.alias)");
             return remove(objects[0].str());
         }
         if (objects.length() != 2)
-            return error("aliasAttr: give the alias and the plug it names (aliasAttr alias node.attr)");
+            return error(
+                "aliasAttr: give the alias and the plug it names (aliasAttr alias node.attr)");
         return add(objects[0].str(), objects[1].str());
     }
     MStatus undoIt() override {
@@ -196,8 +192,17 @@ class AliasAttrCommand : public BuiltinCommand {
     }
 
   private:
-    // Alias and plug name pairs of each node named (or selected).
+    // Alias and plug name pairs of each node named (or selected); for a plug named by its
+    // alias, the plug's own name.
     MStatus query(const MStringArray& objects) {
+        if (objects.length() == 1 && objects[0].index('.') > 0) {
+            std::string why;
+            ParsedPlug p = parsePlug(objects[0].str(), why);
+            if (!p.node) return error("aliasAttr: " + why);
+            setResult(
+                MString(p.node->aliasOf(p.path).empty() ? "" : attributePathName(p.path, true)));
+            return MS::kSuccess;
+        }
         MStringArray out;
         std::vector<Node*> nodes;
         if (objects.length() == 0) {
@@ -225,7 +230,8 @@ class AliasAttrCommand : public BuiltinCommand {
         ParsedPlug p = parsePlug(plugText, why);
         if (!p.node) return error("aliasAttr: " + why);
         if (p.node->locked) return error(lockedError("aliasAttr", *p.node));
-        if (!Graph::isValidName(alias)) return error("aliasAttr: '" + alias + "' is not a valid alias");
+        if (!Graph::isValidName(alias))
+            return error("aliasAttr: '" + alias + "' is not a valid alias");
         begin(*p.node);
         auto& aliases = m_node->aliases;
         // Naming an existing alias renames it; otherwise the plug's earlier alias is replaced.

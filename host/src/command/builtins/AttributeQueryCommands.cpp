@@ -22,7 +22,7 @@ namespace {
 
 struct ListFilters {
     bool keyable = false, userDefined = false, multi = false, read = false, write = false,
-         scalar = false, connectable = false, shortNames = false;
+         scalar = false, connectable = false, shortNames = false, locked = false, unlocked = false;
     std::vector<std::string> patterns;  // -st: glob patterns, any may match
 };
 
@@ -50,6 +50,8 @@ class ListAttrCommand : public BuiltinCommand {
         s.addFlag("-s", "-scalar");
         s.addFlag("-c", "-connectable");
         s.addFlag("-sn", "-shortNames");
+        s.addFlag("-l", "-locked");
+        s.addFlag("-u", "-unlocked");
         s.addFlag("-st", "-string", MSyntax::kString);
         s.makeFlagMultiUse("-st");
         s.setObjectType(MSyntax::kSelectionList);
@@ -67,6 +69,8 @@ class ListAttrCommand : public BuiltinCommand {
         f.scalar = args.isFlagSet("-s");
         f.connectable = args.isFlagSet("-c");
         f.shortNames = args.isFlagSet("-sn");
+        f.locked = args.isFlagSet("-l");
+        f.unlocked = args.isFlagSet("-u");
         for (unsigned int i = 0; i < args.numberOfFlagUses("-st"); ++i) {
             MArgList list;
             args.getFlagArgumentList("-st", i, list);
@@ -104,8 +108,8 @@ class ListAttrCommand : public BuiltinCommand {
         }
         if (passes(node, path, f)) {
             const bool element = f.multi && (a.array || hasArrayAncestor(a));
-            std::string name = element ? attributePathName(path, !f.shortNames)
-                                       : listedName(a, f.shortNames);
+            std::string name =
+                element ? attributePathName(path, !f.shortNames) : listedName(a, f.shortNames);
             if (matchesPatterns(name, f)) out.append(name);
         }
         for (const AttributePtr& child : a.children) {
@@ -125,17 +129,18 @@ class ListAttrCommand : public BuiltinCommand {
     static bool passes(Node& node, const PlugPath& path, const ListFilters& f) {
         const Attribute& a = *path.attribute;
         // Keyable compounds show as their keyable children, as the channel box lists them.
-        if (f.keyable && (!makePlug(node, path).isKeyable() || a.isCompound() || a.array ||
-                          a.hidden))
+        if (f.keyable &&
+            (!makePlug(node, path).isKeyable() || a.isCompound() || a.array || a.hidden))
             return false;
         if (f.userDefined && !node.isDynamic(a)) return false;
+        if ((f.locked || f.unlocked) && makePlug(node, path).isLocked() != f.locked) return false;
         if (f.multi && !a.array && !hasArrayAncestor(a)) return false;
         if (f.read && !a.readable) return false;
         if (f.write && !a.writable) return false;
         if (f.connectable && !a.connectable) return false;
-        if (f.scalar && (a.array || hasArrayAncestor(a) || a.isCompound() ||
-                         a.kind == AttributeKind::Typed || a.kind == AttributeKind::Message ||
-                         a.kind == AttributeKind::Matrix))
+        if (f.scalar &&
+            (a.array || hasArrayAncestor(a) || a.isCompound() || a.kind == AttributeKind::Typed ||
+             a.kind == AttributeKind::Message || a.kind == AttributeKind::Matrix))
             return false;
         return true;
     }
@@ -146,10 +151,15 @@ class ListAttrCommand : public BuiltinCommand {
 // The type name attributeQuery -at reports.
 std::string attributeTypeName(const Attribute& a) {
     switch (a.kind) {
-        case AttributeKind::Typed: return "typed";
-        case AttributeKind::Compound: return a.valueType != ValueType::None ? plugTypeName(PlugPath(sharedAttribute(&a))) : "compound";
-        case AttributeKind::Generic: return "generic";
-        default: return plugTypeName(PlugPath(sharedAttribute(&a)));
+        case AttributeKind::Typed:
+            return "typed";
+        case AttributeKind::Compound:
+            return a.valueType != ValueType::None ? plugTypeName(PlugPath(sharedAttribute(&a)))
+                                                  : "compound";
+        case AttributeKind::Generic:
+            return "generic";
+        default:
+            return plugTypeName(PlugPath(sharedAttribute(&a)));
     }
 }
 
@@ -198,7 +208,7 @@ const std::vector<BoolFlag>& boolFlags() {
 
 // The flags that return something other than a boolean; at most one may be given.
 const char* const kValueFlags[] = {"-at", "-ln", "-sn", "-nn", "-min", "-max", "-dv",
-                                   "-le", "-lc", "-lp", "-ls", "-nc", "-smn", "-smx"};
+                                   "-le", "-lc", "-lp", "-ls", "-nc",  "-smn", "-smx"};
 
 class AttributeQueryCommand : public BuiltinCommand {
   public:
@@ -232,13 +242,16 @@ class AttributeQueryCommand : public BuiltinCommand {
         const bool byNode = args.getFlagArgument("-n", 0, nodeName);
         const bool byType = args.getFlagArgument("-typ", 0, typeName);
         if (byNode == byType)
-            return error("attributeQuery: give either -node or -type to say whose attribute to query");
+            return error(
+                "attributeQuery: give either -node or -type to say whose attribute to query");
         AttributePtr attribute;
         std::string owner;
         if (byNode) {
             Node* node = findNode(nodeName.str());
             if (!node) return error("attributeQuery: No object matches name: " + nodeName.str());
             attribute = node->findAttribute(attrName.str());
+            for (const auto& [alias, path] : node->aliases)
+                if (!attribute && alias == attrName.str()) attribute = path.attribute;
             owner = "Node '" + node->name() + "'";
         } else {
             const NodeType* type = NodeTypeRegistry::instance().find(typeName.str());
@@ -262,13 +275,15 @@ class AttributeQueryCommand : public BuiltinCommand {
                 all = all && f.test(*attribute);
             }
         if (valueFlags.size() + (anyBool ? 1 : 0) > 1)
-            return error("attributeQuery: flags that return values cannot be combined with other flags");
+            return error(
+                "attributeQuery: flags that return values cannot be combined with other flags");
         if (anyBool) {
             setResult(all);
             return MS::kSuccess;
         }
         if (valueFlags.empty())
-            return error("attributeQuery: give a flag saying what to query about '" + attrName.str() + "'");
+            return error("attributeQuery: give a flag saying what to query about '" +
+                         attrName.str() + "'");
         return value(valueFlags.front(), *attribute);
     }
 
@@ -294,8 +309,7 @@ class AttributeQueryCommand : public BuiltinCommand {
                                                                   : a.softMaximum;
             if (!limit)
                 return error("attributeQuery: the attribute '" + a.longName + "' has no " +
-                             (flag == "-min" || flag == "-smn" ? "minimum" : "maximum") +
-                             " value");
+                             (flag == "-min" || flag == "-smn" ? "minimum" : "maximum") + " value");
             MDoubleArray out;
             out.append(toUiUnits(a.unit, *limit));
             setResult(out);

@@ -41,7 +41,8 @@ class ConnectionInfoCommand : public BuiltinCommand {
             setResult(MString(in ? plugName(*in->source, in->sourcePath) : ""));
         } else if (args.isFlagSet("-dfs")) {
             MStringArray names;
-            for (const Connection* c : out) names.append(plugName(*c->destination, c->destinationPath));
+            for (const Connection* c : out)
+                names.append(plugName(*c->destination, c->destinationPath));
             setResult(names);
         } else if (args.isFlagSet("-id")) {
             setResult(graph.incomingTo(*p.node, p.path) != nullptr);
@@ -101,7 +102,6 @@ class LockNodeCommand : public BuiltinCommand {
         MSyntax s;
         s.enableQuery();
         s.addFlag("-l", "-lock", MSyntax::kBoolean);
-        s.addFlag("-ln", "-lockName", MSyntax::kBoolean);
         s.setObjectType(MSyntax::kSelectionList);
         s.useSelectionAsDefault(true);
         return s;
@@ -145,13 +145,14 @@ class LockNodeCommand : public BuiltinCommand {
 };
 
 // Marks plugs dirty so the next read recomputes them: a named plug, every plug of a named
-// node, or with -a every node.
+// (or selected) node, or with -a every node.
 class DgDirtyCommand : public BuiltinCommand {
   public:
     static MSyntax newSyntax() {
         MSyntax s;
         s.addFlag("-a", "-allPlugs");
         s.setObjectType(MSyntax::kSelectionList);
+        s.useSelectionAsDefault(true);
         return s;
     }
 
@@ -163,12 +164,15 @@ class DgDirtyCommand : public BuiltinCommand {
             for (const NodePtr& n : std::vector<NodePtr>(graph.nodes())) dirtyNode(*n);
             return MS::kSuccess;
         }
-        if (items.length() == 0) return error("dgdirty: No objects were named; use -a to dirty every node.");
+        if (items.length() == 0)
+            return error("dgdirty: No objects were named or selected; use -a to dirty every node.");
         for (const MSelectionList::Item& item : items.items()) {
             Node* node = nodeOf(item.node);
             if (!node) continue;
-            if (item.plug.isNull()) dirtyNode(*node);
-            else dirtyPlug(*node, pathOf(item.plug));
+            if (item.plug.isNull())
+                dirtyNode(*node);
+            else
+                dirtyPlug(*node, pathOf(item.plug));
         }
         return MS::kSuccess;
     }

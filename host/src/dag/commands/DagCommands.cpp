@@ -151,7 +151,7 @@ bool reparent(DagEdit& edit, const DagTarget& child, Node& parent, const Reparen
 }
 
 void registerDagCommands() {
-    for (const char* name : {"createNode", "delete", "select"})
+    for (const char* name : {"createNode", "delete", "rename", "select"})
         if (const CommandEntry* entry = CommandTable::instance().find(name)) {
             replacedCommands()[name] = *entry;
             CommandTable::instance().remove(name);

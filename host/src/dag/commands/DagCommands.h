@@ -14,8 +14,8 @@
 namespace kthost {
 
 /// Registers parent, group, listRelatives, spaceLocator, joint, xform, move, rotate, scale,
-/// makeIdentity and exactWorldBoundingBox, and replaces createNode, delete and select with
-/// their DAG-aware versions.
+/// makeIdentity and exactWorldBoundingBox, and replaces createNode, delete, rename and
+/// select with their DAG-aware versions.
 void registerDagCommands();
 
 void registerHierarchyCommands();

@@ -46,8 +46,10 @@ class ListHistoryCommand : public BuiltinCommand {
             if (!future && isTransformNode(*node))
                 for (Node* child : dagChildren(*node))
                     if (isShapeNode(*child)) shapes.push_back(child);
-            if (shapes.empty()) start.push_back(node);
-            else start.insert(start.end(), shapes.begin(), shapes.end());
+            if (shapes.empty())
+                start.push_back(node);
+            else
+                start.insert(start.end(), shapes.begin(), shapes.end());
         }
         MStringArray out;
         for (Node* n : walk(start, future, levels))
