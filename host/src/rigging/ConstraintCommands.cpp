@@ -59,12 +59,6 @@ void setTriple(GraphEdit& edit, Node& node, const std::string& attribute, const 
         setRecorded(edit, node, at(node, attribute + "XYZ"[i]), v[i]);
 }
 
-// Puts a dynamic attribute (back) on a node; the node gives it a fresh data slot.
-void attach(Node& node, const AttributePtr& attribute) {
-    attribute->index = -1;
-    node.addDynamicAttribute(attribute);
-}
-
 // The connections into or out of a plug or anything below it.
 std::vector<Connection*> connectionsWithin(Node& node, const PlugPath& path) {
     std::vector<Connection*> out;
@@ -364,7 +358,7 @@ class ConstraintCommand : public DagCommand {
         }
         NodePtr node = Graph::instance().sharedNode(con);
         m_edit.record([node, attribute] { node->removeDynamicAttribute(*attribute); },
-                      [node, attribute] { attach(*node, attribute); });
+                      [node, attribute] { node->restoreDynamicAttribute(attribute); });
         return attribute;
     }
 
@@ -538,16 +532,9 @@ class ConstraintCommand : public DagCommand {
                 },
                 [node, element] { Graph::instance().removeElement(*node, element, false); });
             AttributePtr weight = e.weight;
-            const double held = valueAt(con, PlugPath(weight));
             con.removeDynamicAttribute(*weight);
-            m_edit.record(
-                [node, weight, held] {
-                    attach(*node, weight);
-                    Value v(weight->valueType);
-                    v.setDouble(held);
-                    Graph::instance().setValue(*node, PlugPath(weight), v);
-                },
-                [node, weight] { node->removeDynamicAttribute(*weight); });
+            m_edit.record([node, weight] { node->restoreDynamicAttribute(weight); },
+                          [node, weight] { node->removeDynamicAttribute(*weight); });
         }
         if (targetsOf(con).empty()) removeConstraint(con, held);
         return MS::kSuccess;

@@ -196,7 +196,7 @@ TEST_F(ConstraintTest, EditsChangeWeightsOffsetsAndAimSettings) {
 TEST_F(ConstraintTest, RemovingTargetsAndUndoingEveryStepRestoreTheScene) {
     mel(kScene);
     const std::string empty = snapshot();
-    mel("parentConstraint -mo a b c;");
+    mel("parentConstraint -mo a b c; parentConstraint -e -w 3 b c;");
     const std::string constrained = snapshot();
     mel("parentConstraint -e -rm a c;");
     EXPECT_EQ(strings("parentConstraint -q -tl c"), std::vector<std::string>{"b"});
@@ -212,10 +212,12 @@ TEST_F(ConstraintTest, RemovingTargetsAndUndoingEveryStepRestoreTheScene) {
     mel("undo;");
     EXPECT_EQ(snapshot(), constrained);
     EXPECT_EQ(strings("parentConstraint -q -wal c"), (std::vector<std::string>{"aW0", "bW1"}));
-    mel("undo;");
+    EXPECT_EQ(numbers("parentConstraint -q -w c"), (std::vector<double>{1, 3}));
+    mel("undo; undo;");
     EXPECT_EQ(snapshot(), empty);
-    mel("redo; redo;");
+    mel("redo; redo; redo;");
     EXPECT_EQ(strings("parentConstraint -q -tl c"), std::vector<std::string>{"b"});
+    EXPECT_EQ(numbers("parentConstraint -q -w c"), std::vector<double>{3});
 }
 
 TEST_F(ConstraintTest, BadInputGetsAClearErrorAndChangesNothing) {
