@@ -157,11 +157,9 @@ class ConstraintCommand : public DagCommand {
 
     MStatus run(const MArgDatabase& args) override {
         m_query = args.isQuery();
-        MSelectionList list;
-        if (!args.getObjects(list)) return MS::kFailure;
         std::vector<DagTarget> named;
         std::string why;
-        if (!dagTargets(list, named, why)) return fail(why);
+        if (!namedDagTargets(args, named, why)) return why.empty() ? MS::kFailure : fail(why);
         if (m_query) return query(args, named);
         if (args.isEdit()) return edit(args, named);
         return create(args, named);

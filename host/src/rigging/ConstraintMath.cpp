@@ -8,29 +8,6 @@ namespace kthost::rig {
 
 namespace {
 
-MMatrix translation(const MVector& t) {
-    MMatrix m;
-    m[3][0] = t.x;
-    m[3][1] = t.y;
-    m[3][2] = t.z;
-    return m;
-}
-
-MMatrix scaling(const MVector& s) {
-    MMatrix m;
-    m[0][0] = s.x;
-    m[1][1] = s.y;
-    m[2][2] = s.z;
-    return m;
-}
-
-MMatrix linear(const MMatrix& m) {
-    MMatrix l = m;
-    for (int i = 0; i < 3; ++i) l[3][i] = l[i][3] = 0.0;
-    l[3][3] = 1.0;
-    return l;
-}
-
 double safeInverse(double s) { return s != 0.0 ? 1.0 / s : 1.0; }
 
 MQuaternion quaternionOf(const MVector& angles, MEulerRotation::RotationOrder order) {
@@ -59,13 +36,13 @@ bool frameFrom(const MVector& a, const MVector& b, MMatrix& out) {
 MMatrix targetLocal(const TargetInput& t) {
     const MMatrix compensate =
         t.scaleCompensate
-            ? scaling(MVector(safeInverse(t.inverseScale.x), safeInverse(t.inverseScale.y),
+            ? scalingMatrix(MVector(safeInverse(t.inverseScale.x), safeInverse(t.inverseScale.y),
                               safeInverse(t.inverseScale.z)))
             : MMatrix();
-    return scaling(t.scale) * translation(-t.rotatePivot) *
+    return scalingMatrix(t.scale) * translationMatrix(-t.rotatePivot) *
            MEulerRotation(t.rotate, t.rotateOrder).asMatrix() *
-           MEulerRotation(t.jointOrient).asMatrix() * translation(t.rotatePivot) * compensate *
-           translation(t.rotateTranslate + t.translate);
+           MEulerRotation(t.jointOrient).asMatrix() * translationMatrix(t.rotatePivot) * compensate *
+           translationMatrix(t.rotateTranslate + t.translate);
 }
 
 MPoint targetPivot(const TargetInput& t) {
@@ -78,7 +55,7 @@ MQuaternion targetRotation(const TargetInput& t) {
 }
 
 Frame parentFrame(const TargetInput& t) {
-    const MMatrix world = linear(targetLocal(t) * t.parentMatrix);
+    const MMatrix world = linearPart(targetLocal(t) * t.parentMatrix);
     Frame f;
     f.position = targetPivot(t) + t.offsetTranslate * world;
     f.rotation = quaternionOf(t.offsetRotate, t.rotateOrder) * targetRotation(t);
@@ -86,7 +63,7 @@ Frame parentFrame(const TargetInput& t) {
 }
 
 void parentOffsets(TargetInput& t, const Frame& current) {
-    const MMatrix world = linear(targetLocal(t) * t.parentMatrix);
+    const MMatrix world = linearPart(targetLocal(t) * t.parentMatrix);
     t.offsetTranslate = (current.position - targetPivot(t)) * world.inverse();
     MEulerRotation e(0.0, 0.0, 0.0, t.rotateOrder);
     e = current.rotation * targetRotation(t).inverse();

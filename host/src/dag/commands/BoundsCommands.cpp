@@ -22,11 +22,10 @@ class ExactWorldBoundingBoxCommand : public BuiltinCommand {
     }
 
     MStatus run(const MArgDatabase& args) override {
-        MSelectionList list;
-        if (!args.getObjects(list)) return MS::kFailure;
         std::vector<DagTarget> targets;
         std::string why;
-        if (!dagTargets(list, targets, why)) return error("exactWorldBoundingBox: " + why);
+        if (!namedDagTargets(args, targets, why))
+            return why.empty() ? MS::kFailure : error("exactWorldBoundingBox: " + why);
         if (targets.empty()) return error("exactWorldBoundingBox: No object was specified or selected.");
         MBoundingBox box;
         for (const DagTarget& t : targets) box.expand(exactWorldBox(t.path));

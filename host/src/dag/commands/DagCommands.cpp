@@ -47,6 +47,12 @@ bool dagTargets(const MSelectionList& list, std::vector<DagTarget>& out, std::st
     return true;
 }
 
+bool namedDagTargets(const MArgDatabase& args, std::vector<DagTarget>& out, std::string& why) {
+    MSelectionList list;
+    why.clear();
+    return args.getObjects(list) && dagTargets(list, out, why);
+}
+
 DagChain firstPath(Node& node) {
     std::vector<DagChain> all = dagPaths(node);
     return all.empty() ? DagChain() : all.front();

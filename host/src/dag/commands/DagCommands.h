@@ -42,6 +42,10 @@ struct DagTarget {
 /// with `error` for an item that is not a DAG node or is the world.
 bool dagTargets(const MSelectionList& list, std::vector<DagTarget>& out, std::string& error);
 
+/// The DAG nodes a command's objects name (or the selection, as its syntax says), as
+/// dagTargets gives them. False with `why`, empty when the parser has reported the problem.
+bool namedDagTargets(const MArgDatabase& args, std::vector<DagTarget>& out, std::string& why);
+
 /// The first path to a node (the world's empty path for the world).
 DagChain firstPath(Node& node);
 

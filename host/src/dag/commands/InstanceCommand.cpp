@@ -23,11 +23,10 @@ class InstanceCommand : public DagCommand {
     }
 
     MStatus run(const MArgDatabase& args) override {
-        MSelectionList list;
-        if (!args.getObjects(list)) return MS::kFailure;
         std::vector<DagTarget> targets;
         std::string why;
-        if (!dagTargets(list, targets, why)) return fail("instance: " + why);
+        if (!namedDagTargets(args, targets, why))
+            return why.empty() ? MS::kFailure : fail("instance: " + why);
         if (targets.empty()) return fail("instance: Select or name the objects to instance.");
         MString name;
         args.getFlagArgument("-n", 0, name);

@@ -101,6 +101,7 @@ class JointCommand : public DagCommand {
         s.addFlag("-zso", "-zeroScaleOrient");
         s.addFlag("-ch", "-children");
         s.setObjectType(MSyntax::kSelectionList);
+        s.useSelectionAsDefault(true);
         s.enableQuery(true);
         s.enableEdit(true);
         return s;
@@ -113,12 +114,10 @@ class JointCommand : public DagCommand {
             return error("joint: -relative and -absolute cannot be used together");
         m_query = args.isQuery();
         if (!m_query && !args.isEdit()) return create(args);
-        MSelectionList list;
-        if (!args.getObjects(list)) return MS::kFailure;
-        if (list.isEmpty()) MGlobal::getActiveSelectionList(list);
         std::vector<DagTarget> joints;
         std::string why;
-        if (!dagTargets(list, joints, why)) return error("joint: " + why);
+        if (!namedDagTargets(args, joints, why))
+            return why.empty() ? MS::kFailure : error("joint: " + why);
         if (joints.empty()) return error("joint: No joint was named or selected.");
         for (const DagTarget& j : joints)
             if (!isJoint(*j.node)) return error("joint: '" + j.node->name() + "' is not a joint");
