@@ -20,6 +20,7 @@
 #include <cctype>
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace kthost {
@@ -292,6 +293,8 @@ class ConstraintNode : public MPxNode {
         MArrayDataHandle array = data.inputArrayValue(s.target);
         for (unsigned int i = 0; i < array.elementCount(); ++i) {
             array.jumpToArrayElement(i);
+            // An element whose target has gone (deleted) no longer counts.
+            if (!hasTarget(s, array.elementIndex())) continue;
             MDataHandle e = array.inputValue();
             rig::TargetInput t;
             t.translate = vectorOf(e, s.targetTranslate);
@@ -313,6 +316,11 @@ class ConstraintNode : public MPxNode {
             out.push_back(t);
         }
         return out;
+    }
+
+    bool hasTarget(const ConstraintSchema& s, unsigned int index) const {
+        PlugPath path(sharedAs<Attribute>(s.targetParentMatrix), {static_cast<int>(index), -1});
+        return Graph::instance().incomingTo(*hostNode(), path) != nullptr;
     }
 
     bool solveTranslate(MDataBlock& data, const std::vector<rig::TargetInput>& targets,
@@ -421,6 +429,28 @@ void registerConstraintTypes() {
         type->creator = [s] { return new ConstraintNode(*s); };
         registry.registerType(std::move(type), "constraint", [&schema] { return initialize(schema); });
     }
+}
+
+bool doomConstraintsWithoutTargets(std::set<Node*>& doomed) {
+    std::set<Node*> candidates;
+    for (Node* n : doomed)
+        for (const Connection* c : n->outgoing)
+            if (constraintSchemaOf(*c->destination) && !doomed.count(c->destination.get()))
+                candidates.insert(c->destination.get());
+    bool grew = false;
+    for (Node* con : candidates) {
+        const ConstraintSchema& s = *constraintSchemaOf(*con);
+        bool anyLeft = false;
+        for (const Connection* c : con->incoming)
+            if (c->destinationPath.attribute.get() == attributeOf(s.targetParentMatrix) &&
+                !doomed.count(c->source.get()))
+                anyLeft = true;
+        if (!anyLeft) {
+            doomed.insert(con);
+            grew = true;
+        }
+    }
+    return grew;
 }
 
 const ConstraintSchema* constraintSchema(const std::string& typeName) {

@@ -21,6 +21,7 @@
 
 #include <maya/MObject.h>
 
+#include <set>
 #include <string>
 
 namespace kthost {
@@ -53,6 +54,9 @@ enum class WorldUpType { Scene = 0, Object = 1, ObjectRotation = 2, Vector = 3, 
 
 /// Registers the types (idempotent).
 void registerConstraintTypes();
+
+/// Deletion rule: a constraint goes with the last of its targets.
+bool doomConstraintsWithoutTargets(std::set<Node*>& doomed);
 
 /// The schema of a constraint type by name, or of a node's type; null for other types.
 const ConstraintSchema* constraintSchema(const std::string& typeName);

@@ -1,5 +1,6 @@
 #include "rigging/RiggingLayer.h"
 
+#include "dag/Deletion.h"
 #include "rigging/ConstraintCommands.h"
 #include "rigging/ConstraintTypes.h"
 
@@ -8,6 +9,7 @@ namespace kthost {
 void registerRiggingLayer() {
     registerConstraintTypes();
     registerConstraintCommands();
+    addDeletionRule(doomConstraintsWithoutTargets);
 }
 
 }  // namespace kthost

@@ -220,6 +220,18 @@ TEST_F(ConstraintTest, RemovingTargetsAndUndoingEveryStepRestoreTheScene) {
     EXPECT_EQ(numbers("parentConstraint -q -w c"), std::vector<double>{3});
 }
 
+TEST_F(ConstraintTest, DeletedTargetsLeaveTheConstraintAndTheLastTakesItAlong) {
+    mel(kScene);
+    mel("pointConstraint a b c;");
+    mel("delete a;");  // b alone drives c now
+    EXPECT_TRUE(pointsNear(MPoint(origin("c")), MPoint(0, 4, 0), kTrig));
+    mel("delete b;");
+    EXPECT_EQ(num("objExists c_pointConstraint1"), 0.0);
+    mel("undo; undo;");
+    EXPECT_EQ(strings("pointConstraint -q -tl c"), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(pointsNear(MPoint(origin("c")), MPoint(1, 2, 0), kTrig));
+}
+
 TEST_F(ConstraintTest, BadInputGetsAClearErrorAndChangesNothing) {
     mel(kScene + std::string("setKeyframe c.rx; polyCube -n box; select -cl;"));
     const std::string before = snapshot();
