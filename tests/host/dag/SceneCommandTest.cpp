@@ -55,6 +55,7 @@ TEST_F(SceneCommandTest, LsFlagsNameWhatTheyFilter) {
         {"ls -dag -ap h", {"h|aShape", "h"}},  // in the order the nodes were made
         {"ls -dag -ap g", {"g", "a", "a|aShape"}},
         {"ls -dag -ap aShape", {"a|aShape", "h|aShape"}},
+        {"select -r box.f[1]; select -add g box.vtx[0]; ls -os", {"box.f[1]", "g", "box.vtx[0]"}},
     };
     for (const Case& c : cases) EXPECT_EQ(strings(c.mel), c.expected) << c.mel;
     mel("select box.vtx[*];");

@@ -148,6 +148,7 @@ public:
         s.addFlag("-ap", "-allPaths");
         s.addFlag("-o", "-objectsOnly");
         s.addFlag("-fl", "-flatten");
+        s.addFlag("-os", "-orderedSelection");
         s.setObjectType(MSyntax::kStringObjects);
         return s;
     }
@@ -168,7 +169,9 @@ public:
         naming.flatten = args.isFlagSet("-fl");
         naming.allPaths = args.isFlagSet("-ap");
         MStringArray out;
-        for (const Candidate& c : candidates(args.isFlagSet("-sl"), naming)) {
+        // The selection keeps the order things were selected in, so both flags read it.
+        const bool selection = args.isFlagSet("-sl") || args.isFlagSet("-os");
+        for (const Candidate& c : candidates(selection, naming)) {
             if (!c.node || (dagOnly && !c.node->type().dag)) continue;
             if (args.isFlagSet("-s") && !c.node->type().shape) continue;
             if (!types.empty() && std::none_of(types.begin(), types.end(), [&](const std::string& t) {
