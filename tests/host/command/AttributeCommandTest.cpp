@@ -197,6 +197,11 @@ TEST_F(AttributeCommandTest, ListHistoryFollowsConnections) {
     EXPECT_EQ(strings("listHistory e"), (Strings{"e", "s", "d"}));
     EXPECT_EQ(strings("listHistory -lv 1 e"), (Strings{"e", "s"}));
     EXPECT_EQ(strings("listHistory -f 1 d"), (Strings{"d", "s", "e"}));
+    // A DAG node is named so that the name finds it again.
+    mel("createNode transform -n g1; createNode transform -n g2;"
+        "createNode transform -n x -p g1; createNode transform -n x -p g2; connectAttr e.output "
+        "g2|x.tx;");
+    EXPECT_EQ(strings("listHistory -f 1 e"), (Strings{"e", "g2|x"}));
 }
 
 TEST_F(AttributeCommandTest, DgdirtyRecomputesOutputs) {

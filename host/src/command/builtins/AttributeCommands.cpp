@@ -288,7 +288,7 @@ public:
         if (!namedNodes(args, nodes, why)) return MS::kFailure;
         if (nodes.size() != 1) return error("addAttr: name exactly one node");
         if (nodes[0]->locked)
-            return error("addAttr: the node '" + nodes[0]->name() + "' is locked and its attributes cannot be changed");
+            return error("addAttr: the node '" + uniqueNodeName(*nodes[0]) + "' is locked and its attributes cannot be changed");
         MString longName, shortName;
         if (!args.isFlagSet("-ln")) return error("addAttr: a long name (-ln) is required");
         args.getFlagArgument("-ln", 0, longName);

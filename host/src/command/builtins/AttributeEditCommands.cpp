@@ -31,7 +31,7 @@ bool targetPlug(const MArgDatabase& args, const std::string& command, ParsedPlug
 }
 
 std::string lockedError(const std::string& command, const Node& node) {
-    return command + ": the node '" + node.name() +
+    return command + ": the node '" + uniqueNodeName(node) +
            "' is locked and its attributes cannot be changed";
 }
 
@@ -121,7 +121,7 @@ class RenameAttrCommand : public BuiltinCommand {
         if (m_new.empty() || !Graph::isValidName(m_new))
             return error("renameAttr: '" + m_new + "' is not a valid attribute name");
         if (m_new != m_old && p.node->findAttribute(m_new))
-            return error("renameAttr: the node '" + p.node->name() +
+            return error("renameAttr: the node '" + uniqueNodeName(*p.node) +
                          "' already has an attribute named '" + m_new + "'");
         m_node = Graph::instance().sharedNode(*p.node);
         m_attribute = sharedAttribute(&a);
@@ -241,7 +241,7 @@ class AliasAttrCommand : public BuiltinCommand {
         if (clash || parseAttributePath(*m_node, alias, why) != PlugPath()) {
             aliases = m_before;
             return error("aliasAttr: '" + alias + "' is already the name of an attribute of '" +
-                         m_node->name() + "'");
+                         uniqueNodeName(*m_node) + "'");
         }
         aliases.emplace_back(alias, p.path);
         m_after = aliases;

@@ -12,6 +12,7 @@
 #include <maya/MIntArray.h>
 #include <maya/MStringArray.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace kthost {
@@ -19,12 +20,6 @@ namespace kthost {
 namespace {
 
 // ---- listAttr ----------------------------------------------------------------------------
-
-struct ListFilters {
-    bool keyable = false, userDefined = false, multi = false, read = false, write = false,
-         scalar = false, connectable = false, shortNames = false, locked = false, unlocked = false;
-    std::vector<std::string> patterns;  // -st: glob patterns, any may match
-};
 
 bool hasArrayAncestor(const Attribute& a) {
     for (const Attribute* p = a.parent; p; p = p->parent)
@@ -38,20 +33,54 @@ std::string listedName(const Attribute& a, bool shortNames) {
     return a.parent && hasArrayAncestor(a) ? listedName(*a.parent, shortNames) + "." + own : own;
 }
 
+struct ListFilter {
+    const char* shortName;
+    const char* longName;
+    std::function<bool(Node&, const PlugPath&)> passes;
+};
+
+const std::vector<ListFilter>& listFilters() {
+    static const std::vector<ListFilter> filters = {
+        // Keyable compounds show as their keyable children, as the channel box lists them.
+        {"-k", "-keyable",
+         [](Node& n, const PlugPath& p) {
+             const Attribute& a = *p.attribute;
+             return makePlug(n, p).isKeyable() && !a.isCompound() && !a.array && !a.hidden;
+         }},
+        {"-ud", "-userDefined",
+         [](Node& n, const PlugPath& p) { return n.isDynamic(*p.attribute); }},
+        {"-m", "-multi",
+         [](Node&, const PlugPath& p) {
+             return p.attribute->array || hasArrayAncestor(*p.attribute);
+         }},
+        {"-r", "-read", [](Node&, const PlugPath& p) { return p.attribute->readable; }},
+        {"-w", "-write", [](Node&, const PlugPath& p) { return p.attribute->writable; }},
+        {"-c", "-connectable", [](Node&, const PlugPath& p) { return p.attribute->connectable; }},
+        {"-l", "-locked", [](Node& n, const PlugPath& p) { return makePlug(n, p).isLocked(); }},
+        {"-u", "-unlocked", [](Node& n, const PlugPath& p) { return !makePlug(n, p).isLocked(); }},
+        {"-s", "-scalar",
+         [](Node&, const PlugPath& p) {
+             const Attribute& a = *p.attribute;
+             return !a.array && !hasArrayAncestor(a) && !a.isCompound() &&
+                    a.kind != AttributeKind::Typed && a.kind != AttributeKind::Message &&
+                    a.kind != AttributeKind::Matrix;
+         }},
+    };
+    return filters;
+}
+
+struct ListOptions {
+    std::vector<const ListFilter*> filters;  // every one must pass
+    std::vector<std::string> patterns;       // -st: wildcard patterns, any may match
+    bool multi = false, shortNames = false;
+};
+
 class ListAttrCommand : public BuiltinCommand {
   public:
     static MSyntax newSyntax() {
         MSyntax s;
-        s.addFlag("-k", "-keyable");
-        s.addFlag("-ud", "-userDefined");
-        s.addFlag("-m", "-multi");
-        s.addFlag("-r", "-read");
-        s.addFlag("-w", "-write");
-        s.addFlag("-s", "-scalar");
-        s.addFlag("-c", "-connectable");
+        for (const ListFilter& f : listFilters()) s.addFlag(f.shortName, f.longName);
         s.addFlag("-sn", "-shortNames");
-        s.addFlag("-l", "-locked");
-        s.addFlag("-u", "-unlocked");
         s.addFlag("-st", "-string", MSyntax::kString);
         s.makeFlagMultiUse("-st");
         s.setObjectType(MSyntax::kSelectionList);
@@ -60,21 +89,15 @@ class ListAttrCommand : public BuiltinCommand {
     }
 
     MStatus run(const MArgDatabase& args) override {
-        ListFilters f;
-        f.keyable = args.isFlagSet("-k");
-        f.userDefined = args.isFlagSet("-ud");
-        f.multi = args.isFlagSet("-m");
-        f.read = args.isFlagSet("-r");
-        f.write = args.isFlagSet("-w");
-        f.scalar = args.isFlagSet("-s");
-        f.connectable = args.isFlagSet("-c");
-        f.shortNames = args.isFlagSet("-sn");
-        f.locked = args.isFlagSet("-l");
-        f.unlocked = args.isFlagSet("-u");
+        ListOptions options;
+        for (const ListFilter& f : listFilters())
+            if (args.isFlagSet(f.shortName)) options.filters.push_back(&f);
+        options.multi = args.isFlagSet("-m");
+        options.shortNames = args.isFlagSet("-sn");
         for (unsigned int i = 0; i < args.numberOfFlagUses("-st"); ++i) {
             MArgList list;
             args.getFlagArgumentList("-st", i, list);
-            f.patterns.push_back(list.asString(0).str());
+            options.patterns.push_back(list.asString(0).str());
         }
         MSelectionList items;
         if (!args.getObjects(items)) return MS::kFailure;
@@ -83,9 +106,10 @@ class ListAttrCommand : public BuiltinCommand {
             Node* node = nodeOf(item.node);
             if (!node) continue;
             if (!item.plug.isNull()) {
-                list(*node, pathOf(item.plug), f, out);
+                list(*node, pathOf(item.plug), options, out);
             } else {
-                for (const AttributePtr& a : node->attributes()) list(*node, PlugPath(a), f, out);
+                for (const AttributePtr& a : node->attributes())
+                    list(*node, PlugPath(a), options, out);
             }
         }
         setResult(out);
@@ -94,55 +118,35 @@ class ListAttrCommand : public BuiltinCommand {
 
   private:
     // The attribute at `path`, then its children; with -m each existing element instead.
-    static void list(Node& node, const PlugPath& path, const ListFilters& f, MStringArray& out) {
+    static void list(Node& node, const PlugPath& path, const ListOptions& o, MStringArray& out) {
         const Attribute& a = *path.attribute;
-        if (f.multi && a.array && path.isWholeArray()) {
+        if (o.multi && a.array && path.isWholeArray()) {
             MIntArray indices;
             makePlug(node, path).getExistingArrayAttributeIndices(indices);
             for (int index : indices) {
                 PlugPath element = path;
                 element.indices.back() = index;
-                list(node, element, f, out);
+                list(node, element, o, out);
             }
             return;
         }
-        if (passes(node, path, f)) {
-            const bool element = f.multi && (a.array || hasArrayAncestor(a));
-            std::string name =
-                element ? attributePathName(path, !f.shortNames) : listedName(a, f.shortNames);
-            if (matchesPatterns(name, f)) out.append(name);
+        if (std::all_of(o.filters.begin(), o.filters.end(),
+                        [&](const ListFilter* f) { return f->passes(node, path); })) {
+            const std::string name =
+                o.multi ? attributePathName(path, !o.shortNames) : listedName(a, o.shortNames);
+            if (matchesPatterns(name, o)) out.append(name);
         }
         for (const AttributePtr& child : a.children) {
             PlugPath c(child, path.indices);
             c.indices.push_back(-1);
-            list(node, c, f, out);
+            list(node, c, o, out);
         }
     }
 
-    static bool matchesPatterns(const std::string& name, const ListFilters& f) {
-        if (f.patterns.empty()) return true;
-        for (const std::string& p : f.patterns)
-            if (wildcardMatch(p, name)) return true;
-        return false;
-    }
-
-    static bool passes(Node& node, const PlugPath& path, const ListFilters& f) {
-        const Attribute& a = *path.attribute;
-        // Keyable compounds show as their keyable children, as the channel box lists them.
-        if (f.keyable &&
-            (!makePlug(node, path).isKeyable() || a.isCompound() || a.array || a.hidden))
-            return false;
-        if (f.userDefined && !node.isDynamic(a)) return false;
-        if ((f.locked || f.unlocked) && makePlug(node, path).isLocked() != f.locked) return false;
-        if (f.multi && !a.array && !hasArrayAncestor(a)) return false;
-        if (f.read && !a.readable) return false;
-        if (f.write && !a.writable) return false;
-        if (f.connectable && !a.connectable) return false;
-        if (f.scalar &&
-            (a.array || hasArrayAncestor(a) || a.isCompound() || a.kind == AttributeKind::Typed ||
-             a.kind == AttributeKind::Message || a.kind == AttributeKind::Matrix))
-            return false;
-        return true;
+    static bool matchesPatterns(const std::string& name, const ListOptions& o) {
+        return o.patterns.empty() ||
+               std::any_of(o.patterns.begin(), o.patterns.end(),
+                           [&](const std::string& p) { return wildcardMatch(p, name); });
     }
 };
 
@@ -252,7 +256,7 @@ class AttributeQueryCommand : public BuiltinCommand {
             attribute = node->findAttribute(attrName.str());
             for (const auto& [alias, path] : node->aliases)
                 if (!attribute && alias == attrName.str()) attribute = path.attribute;
-            owner = "Node '" + node->name() + "'";
+            owner = "Node '" + uniqueNodeName(*node) + "'";
         } else {
             const NodeType* type = NodeTypeRegistry::instance().find(typeName.str());
             if (!type) return error("attributeQuery: Unknown object type: " + typeName.str());

@@ -5,6 +5,7 @@
 #include "dag/commands/DagCommands.h"
 
 #include "dg/PlugAccess.h"
+#include "dg/PlugNames.h"
 
 #include <maya/MStringArray.h>
 
@@ -53,7 +54,7 @@ class ListHistoryCommand : public BuiltinCommand {
         }
         MStringArray out;
         for (Node* n : walk(start, future, levels))
-            if (!prune || !isDagNode(*n)) out.append(MString(n->name()));
+            if (!prune || !isDagNode(*n)) out.append(MString(uniqueNodeName(*n)));
         setResult(out);
         return MS::kSuccess;
     }
