@@ -1,6 +1,6 @@
 // The scene commands users reach for first: ls and select filters, bounding boxes,
-// polyEvaluate, joint editing and queries, duplicate's flags, instance, about and
-// evalDeferred. A table of cases per command, errors included.
+// polyEvaluate, joint editing and queries, duplicate's flags, instance, delete
+// -constructionHistory, about and evalDeferred. A table of cases per command, errors included.
 #include "DagTesting.h"
 
 #include <kthost/Session.h>
@@ -229,6 +229,23 @@ TEST_F(SceneCommandTest, InstanceSharesTheChildrenUnderANewTransform) {
     mel("createNode transform -n t; select -cl;");
     expectError("instance;", "instance: Select or name the objects to instance.");
     expectError("instance boxShape;", "instance: 'boxShape' is not a transform");
+}
+
+TEST_F(SceneCommandTest, DeleteHistoryKeepsWhatTheShapeShowsAndItsAnimation) {
+    mel("polyCube -n box; move -r 0 1 0 box.vtx[0]; setKeyframe -t 1 -v 2 box.tx;");
+    const Numbers before = numbers("pointPosition box.vtx[0]");
+    mel("delete -ch box;");
+    EXPECT_EQ(strings("ls -type polyCube"), Strings{});
+    EXPECT_EQ(strings("listConnections -s 1 -d 0 boxShape.inMesh"), Strings{});
+    EXPECT_EQ(numbers("pointPosition box.vtx[0]"), before);
+    expectNumbers("polyEvaluate -v -f box", {8, 6}, 0.0);
+    EXPECT_EQ(strings("listConnections -s 1 -d 0 box.tx"), Strings{"box_translateX"});
+    mel("delete -ch box;");  // nothing left to delete
+    mel("undo; undo;");
+    EXPECT_EQ(strings("listConnections -s 1 -d 0 boxShape.inMesh"), Strings{"polyCube1"});
+    EXPECT_EQ(numbers("pointPosition box.vtx[0]"), before);
+    mel("redo;");
+    EXPECT_EQ(strings("ls -type polyCube"), Strings{});
 }
 
 TEST_F(SceneCommandTest, AboutDescribesTheHost) {

@@ -3,6 +3,7 @@
 
 #include "dag/DagTypes.h"
 #include "dag/Deletion.h"
+#include "dag/ShapeHistory.h"
 #include "dag/TransformAccess.h"
 #include "dg/PlugAccess.h"
 #include "dg/PlugNames.h"
@@ -90,6 +91,7 @@ class DagDeleteCommand : public DagCommand {
   public:
     static MSyntax newSyntax() {
         MSyntax s;
+        s.addFlag("-ch", "-constructionHistory");
         s.setObjectType(MSyntax::kSelectionList);
         s.useSelectionAsDefault(true);
         return s;
@@ -110,11 +112,37 @@ class DagDeleteCommand : public DagCommand {
             if (seen.insert(node).second) named.push_back(node);
         }
         if (named.empty()) return handOver("delete", argList);
+        if (args.isFlagSet("-ch")) return deleteHistory(named);
         const std::vector<Node*> doomed = deletionOrder(named);
         for (Node* node : doomed)
             if (node->locked) return error("Cannot delete locked node '" + uniqueNodeName(*node) + "'.");
         for (Node* node : doomed)
             if (node->alive()) m_edit.removeNode(*node);
+        return MS::kSuccess;
+    }
+
+  private:
+    // delete -constructionHistory: every shape at or below the objects keeps what its
+    // history gives it now, and the history goes.
+    MStatus deleteHistory(const std::vector<Node*>& named) {
+        std::vector<Node*> shapes;
+        for (Node* n : named) {
+            std::vector<Node*> candidates{n};
+            for (Node* d : dagDescendants(*n)) candidates.push_back(d);
+            for (Node* c : candidates)
+                if (isShapeNode(*c) && std::find(shapes.begin(), shapes.end(), c) == shapes.end())
+                    shapes.push_back(c);
+        }
+        for (Node* shape : shapes) {
+            const std::vector<Node*> history = constructionHistory(*shape);
+            if (history.empty()) continue;
+            for (Node* node : history)
+                if (node->locked)
+                    return fail("Cannot delete locked node '" + uniqueNodeName(*node) + "'.");
+            if (!bakeHistory(*shape, m_edit)) continue;
+            for (Node* node : history)
+                if (node->alive()) m_edit.removeNode(*node);
+        }
         return MS::kSuccess;
     }
 };
