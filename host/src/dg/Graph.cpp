@@ -144,6 +144,7 @@ NodePtr Graph::instantiate(const NodeType& type, MStatus* status) {
 MStatus Graph::insert(const NodePtr& node, const std::string& requestedName) {
     if (!node || node->m_alive) return MS::kInvalidParameter;
     if (!requestedName.empty() && !isValidName(requestedName)) return MS::kInvalidParameter;
+    ++m_revision;
     node->m_name = uniqueName(requestedName, node->type().name);
     node->m_alive = true;
     m_nodes.push_back(node);
@@ -168,6 +169,7 @@ NodePtr Graph::createNode(const NodeType& type, const std::string& requestedName
 
 Graph::Removal Graph::removeNode(Node& node) {
     Removal removal;
+    ++m_revision;
     removal.node = sharedNode(node);
     if (!removal.node || !node.m_alive || findNode(node.name()) != &node) return removal;
     if (observers.nodeRemoving) observers.nodeRemoving(node);
@@ -189,6 +191,7 @@ Graph::Removal Graph::removeNode(Node& node) {
 void Graph::restoreNode(const Removal& removal) {
     Node& node = *removal.node;
     if (node.m_alive) return;
+    ++m_revision;
     node.m_alive = true;
     node.m_name = uniqueName(node.m_name, node.type().name);
     m_nodes.push_back(removal.node);
@@ -200,6 +203,7 @@ void Graph::restoreNode(const Removal& removal) {
 
 MStatus Graph::renameNode(Node& node, const std::string& requested, std::string* finalName) {
     if (findNode(node.name()) != &node) return MS::kInvalidParameter;  // not in the graph
+    ++m_revision;
     std::string check = requested;
     if (!check.empty() && check.back() == '#') check.pop_back();
     if (!validName(check)) return MS::kInvalidParameter;
@@ -342,6 +346,12 @@ MStatus Graph::setSlot(Node& node, const PlugPath& path, const Slot& value) {
     propagateDirty(node, path);
     notify(node, path, kMsgAttributeSet);
     return MS::kSuccess;
+}
+
+void Graph::valueStored(Node& node, const PlugPath& path) {
+    if (Slot* slot = node.data().find(path)) slot->setDirtyTree(false);
+    propagateDirty(node, path);
+    notify(node, path, kMsgAttributeSet);
 }
 
 void Graph::propagateDirty(Node& node, const PlugPath& path) {
@@ -577,6 +587,7 @@ MStatus Graph::disconnect(Node& source, const PlugPath& sourcePath, Node& destin
 
 void Graph::notify(Node& node, const PlugPath& path, int message, Node* other,
                    const PlugPath* otherPath) {
+    ++m_revision;
     if (observers.attributeChanged) observers.attributeChanged(node, path, message, other, otherPath);
 }
 

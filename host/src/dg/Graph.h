@@ -103,6 +103,9 @@ public:
     MStatus setValue(Node& node, const PlugPath& path, const Value& value);
     /// Stores a whole slot tree (compound or array) the same way.
     MStatus setSlot(Node& node, const PlugPath& path, const Slot& value);
+    /// After a caller wrote straight into stored slots (a scene file read in bulk): marks
+    /// them clean, propagates dirty and notifies as setSlot does, once for the whole plug.
+    void valueStored(Node& node, const PlugPath& path);
     /// Marks what `path` affects dirty, on this node and downstream.
     void propagateDirty(Node& node, const PlugPath& path);
     MStatus removeElement(Node& node, const PlugPath& path, bool breakConnections);
@@ -117,6 +120,10 @@ public:
     std::vector<Connection*> connectionsAt(Node& node, const PlugPath& path, bool asDestination,
                                            bool asSource) const;
     bool isDestination(Node& node, const PlugPath& path) const { return incomingTo(node, path); }
+
+    /// Grows with every change of nodes, names, values or connections (the scene's
+    /// "modified" state compares it).
+    unsigned long long revision() const { return m_revision; }
 
     GraphObservers observers;
     /// Each layer that adds implicit dependencies appends its function.
@@ -133,6 +140,7 @@ private:
     void notify(Node& node, const PlugPath& path, int message, Node* other = nullptr,
                 const PlugPath* otherPath = nullptr);
 
+    unsigned long long m_revision = 0;
     std::vector<NodePtr> m_nodes;  // creation order
     std::unordered_map<std::string, Node*> m_byName;
     std::vector<std::unique_ptr<Connection>> m_connections;
