@@ -107,6 +107,7 @@ public:
             }
         }
         finishNode();
+        driveCurvesByTime();
         return m_errors;
     }
 
@@ -246,6 +247,21 @@ private:
         if (m_depth > 0) KeptText::instance().setReferenced(*node);
         m_current = node.get();
         if (isMeshShape(*node)) m_meshLine = m_line;
+    }
+
+    // Time curves with nothing on their input follow the current time, which the host
+    // models as a connection from the time node (the file does not hold it).
+    void driveCurvesByTime() {
+        Graph& graph = Graph::instance();
+        Node* time = graph.findNode("time1");
+        if (!time) return;
+        const AttributePtr out = time->findAttribute("outTime");
+        for (const NodePtr& node : graph.nodes()) {
+            if (!node->alive() || node->type().name.rfind("animCurveT", 0) != 0) continue;
+            const AttributePtr input = node->findAttribute("input");
+            if (!out || !input || graph.isDestination(*node, PlugPath(input))) continue;
+            graph.connect(*time, PlugPath(out), *node, PlugPath(input), false, nullptr);
+        }
     }
 
     // The geometry of a mesh node is assembled once its statements are read.

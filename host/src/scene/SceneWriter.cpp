@@ -72,6 +72,12 @@ void writeGeometry(std::string& out, Node& node) {
     writeMesh(out, arrays);
 }
 
+// The time node feeding a time curve: the package leaves it implicit.
+bool timeDrivesCurve(const Connection& c) {
+    return c.source->type().name == "time" && c.destination->type().name.rfind("animCurveT", 0) == 0 &&
+           c.destinationPath.attribute->longName == "input";
+}
+
 class SceneWriter {
 public:
     SceneWriter(std::string& out, const std::set<const Node*>* only) : m_out(out), m_only(only) {}
@@ -169,6 +175,7 @@ private:
     }
 
     void body(Node& node) {
+        if (node.type().name == "time") m_out += "\tsetAttr \".o\" " + melResult("currentTime -q") + ";\n";
         writeDynamicAttributes(m_out, node, m_skipped);
         writeValues(m_out, node);
         if (ownsGeometry(node)) writeGeometry(m_out, node);
@@ -180,7 +187,7 @@ private:
         for (const NodePtr& node : Graph::instance().nodes()) {
             if (!node->alive() || !included(*node)) continue;
             for (const Connection* c : node->outgoing) {
-                if (!c->destination->alive() || !included(*c->destination)) continue;
+                if (!c->destination->alive() || !included(*c->destination) || timeDrivesCurve(*c)) continue;
                 m_out += "connectAttr ";
                 appendQuoted(m_out, fileName(*node) + "." + attributePathName(c->sourcePath, false));
                 m_out += ' ';
