@@ -12,99 +12,107 @@ namespace {
 void buildEdges(const MeshArrays& mesh, std::vector<int>& edges, std::vector<int>& faceEdges) {
     const size_t vertexCount = mesh.points.size() / 3;
     const size_t n = mesh.connects.size();
-    std::vector<int> next(n);  // the face-vertex after each one in its polygon
+    std::vector<int> to(n);  // the vertex each face-vertex's edge runs to
     for (size_t f = 0, o = 0; f < mesh.counts.size(); o += mesh.counts[f++])
-        for (int k = 0; k < mesh.counts[f]; ++k)
-            next[o + k] = static_cast<int>(o + (k + 1) % mesh.counts[f]);
-    std::vector<int> start(vertexCount + 1, 0);
-    auto lower = [&](size_t fv) { return std::min(mesh.connects[fv], mesh.connects[next[fv]]); };
-    auto upper = [&](size_t fv) { return std::max(mesh.connects[fv], mesh.connects[next[fv]]); };
-    for (size_t fv = 0; fv < n; ++fv) ++start[lower(fv) + 1];
-    for (size_t v = 0; v < vertexCount; ++v) start[v + 1] += start[v];
-    std::vector<int> bucket(n), fill(start.begin(), start.end() - 1);
-    for (size_t fv = 0; fv < n; ++fv) bucket[fill[lower(fv)]++] = static_cast<int>(fv);
+        for (int k = 0; k < mesh.counts[f]; ++k) to[o + k] = mesh.connects[o + (k + 1) % mesh.counts[f]];
+    std::vector<int> start(vertexCount + 2, 0);
+    for (size_t fv = 0; fv < n; ++fv) ++start[std::min(mesh.connects[fv], to[fv]) + 2];
+    for (size_t v = 0; v < vertexCount; ++v) start[v + 2] += start[v + 1];
+    struct Entry {
+        int upper, faceVertex, id;
+    };
+    std::vector<Entry> bucket(n);
+    for (size_t fv = 0; fv < n; ++fv) {
+        const int a = mesh.connects[fv], b = to[fv];
+        bucket[start[std::min(a, b) + 1]++] = {std::max(a, b), static_cast<int>(fv), -1};
+    }
+    // start[v] is now where vertex v's bucket begins, start[v + 1] where it ends.
     faceEdges.assign(n, 0);
     edges.clear();
     edges.reserve(n);
-    std::vector<int> ids(n);
     for (size_t v = 0; v < vertexCount; ++v) {
         for (int b = start[v]; b < start[v + 1]; ++b) {
-            const int fv = bucket[b];
-            int id = -1;
-            for (int c = start[v]; c < b && id < 0; ++c)
-                if (upper(bucket[c]) == upper(fv)) id = ids[c];
-            if (id < 0) {
-                id = static_cast<int>(edges.size() / 2);
+            Entry& entry = bucket[b];
+            for (int c = start[v]; c < b && entry.id < 0; ++c)
+                if (bucket[c].upper == entry.upper) entry.id = bucket[c].id;
+            if (entry.id < 0) {
+                entry.id = static_cast<int>(edges.size() / 2);
                 edges.push_back(static_cast<int>(v));
-                edges.push_back(upper(fv));
+                edges.push_back(entry.upper);
             }
-            ids[b] = id;
-            faceEdges[fv] = mesh.connects[fv] == static_cast<int>(v) ? id : -(id + 1);
+            faceEdges[entry.faceVertex] =
+                mesh.connects[entry.faceVertex] == static_cast<int>(v) ? entry.id : -(entry.id + 1);
         }
     }
 }
 
-void appendRangeHead(std::string& out, const char* name, size_t count) {
-    out += "\tsetAttr -s ";
-    appendNumber(out, static_cast<long long>(count));
-    out += " \".";
-    out += name;
-    out += "[0:";
-    appendNumber(out, static_cast<long long>(count) - 1);
-    out += "]\"";
+void appendRangeHead(NumberSink& out, const char* name, size_t count) {
+    out.text("\tsetAttr -s ");
+    out.number(count);
+    out.text(" \".");
+    out.text(name);
+    out.text("[0:");
+    out.number(count - 1);
+    out.text("]\"");
+}
+
+// A new line every `perLine` values, as the package wraps long arrays.
+void separator(NumberSink& out, size_t i, size_t perLine) {
+    if (i % perLine == 0) out.text("\n\t\t");
+    else out.put(' ');
 }
 
 }  // namespace
 
-void writeMesh(std::string& out, const MeshArrays& mesh) {
-    const size_t uvCount = mesh.uvs.size() / 2;
-    out += "\tsetAttr \".uvst[0].uvsn\" -type \"string\" \"map1\";\n";
-    if (uvCount) {
-        appendRangeHead(out, "uvst[0].uvsp", uvCount);
-        out += " -type \"float2\"";
-        for (size_t i = 0; i < mesh.uvs.size(); ++i) {
-            out += i % 8 == 0 ? "\n\t\t" : " ";
-            appendNumber(out, mesh.uvs[i]);
-        }
-        out += ";\n";
-    }
-    out += "\tsetAttr \".cuvs\" -type \"string\" \"map1\";\n";
-    const size_t vertexCount = mesh.points.size() / 3;
-    if (vertexCount) {
-        appendRangeHead(out, "vt", vertexCount);
-        for (size_t i = 0; i < mesh.points.size(); ++i) {
-            out += i % 6 == 0 ? "\n\t\t" : " ";
-            appendNumber(out, mesh.points[i]);
-        }
-        out += ";\n";
-    }
+void writeMesh(std::string& text, const MeshArrays& mesh) {
     std::vector<int> edges, faceEdges;
     buildEdges(mesh, edges, faceEdges);
+    NumberSink out(text);
+    const size_t uvCount = mesh.uvs.size() / 2;
+    out.text("\tsetAttr \".uvst[0].uvsn\" -type \"string\" \"map1\";\n");
+    if (uvCount) {
+        appendRangeHead(out, "uvst[0].uvsp", uvCount);
+        out.text(" -type \"float2\"");
+        for (size_t i = 0; i < mesh.uvs.size(); ++i) {
+            separator(out, i, 8);
+            out.number(mesh.uvs[i]);
+        }
+        out.text(";\n");
+    }
+    out.text("\tsetAttr \".cuvs\" -type \"string\" \"map1\";\n");
+    if (const size_t vertexCount = mesh.points.size() / 3) {
+        appendRangeHead(out, "vt", vertexCount);
+        for (size_t i = 0; i < mesh.points.size(); ++i) {
+            separator(out, i, 6);
+            out.number(mesh.points[i]);
+        }
+        out.text(";\n");
+    }
     if (!edges.empty()) {
         appendRangeHead(out, "ed", edges.size() / 2);
         for (size_t e = 0; e < edges.size(); e += 2) {
-            out += e % 10 == 0 ? "\n\t\t" : " ";
-            appendNumber(out, static_cast<long long>(edges[e]));
-            out += ' ';
-            appendNumber(out, static_cast<long long>(edges[e + 1]));
-            out += " 0";
+            separator(out, e, 10);
+            out.number(edges[e]);
+            out.put(' ');
+            out.number(edges[e + 1]);
+            out.text(" 0");
         }
-        out += ";\n";
+        out.text(";\n");
     }
     if (mesh.counts.empty()) return;
     appendRangeHead(out, "fc", mesh.counts.size());
-    out += " -type \"polyFaces\"";
+    out.text(" -type \"polyFaces\"");
     for (size_t f = 0, o = 0; f < mesh.counts.size(); o += mesh.counts[f++]) {
         const int count = mesh.counts[f];
-        out += "\n\t\tf ";
-        appendNumber(out, static_cast<long long>(count));
-        for (int k = 0; k < count; ++k) (out += ' ', appendNumber(out, static_cast<long long>(faceEdges[o + k])));
+        out.text("\n\t\tf ");
+        out.number(count);
+        for (int k = 0; k < count; ++k) (out.put(' '), out.number(faceEdges[o + k]));
         if (mesh.uvIds.empty() || mesh.uvIds[o] < 0) continue;
-        out += "\n\t\tmu 0 ";
-        appendNumber(out, static_cast<long long>(count));
-        for (int k = 0; k < count; ++k) (out += ' ', appendNumber(out, static_cast<long long>(mesh.uvIds[o + k])));
+        out.text("\n\t\tmu 0 ");
+        out.number(count);
+        for (int k = 0; k < count; ++k) (out.put(' '), out.number(mesh.uvIds[o + k]));
     }
-    out += ";\n";
+    out.text(";\n");
 }
 
 bool MeshReader::takes(std::string_view a) {

@@ -23,9 +23,8 @@
 #include <kthost/Output.h>
 #include <maya/MGlobal.h>
 
-#include <fstream>
+#include <cstdio>
 #include <set>
-#include <sstream>
 
 namespace kthost {
 
@@ -39,12 +38,23 @@ constexpr int kMaxReferenceDepth = 16;
 constexpr int kMaxErrorsShown = 200;
 
 bool readWhole(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return !in.bad();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    std::string buffer;
+    char chunk[1 << 16];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+        if (buffer.empty() && std::fseek(file, 0, SEEK_END) == 0) {
+            // Size the buffer once when the file can tell its size.
+            const long size = std::ftell(file);
+            std::fseek(file, static_cast<long>(n), SEEK_SET);
+            if (size > 0) buffer.reserve(static_cast<size_t>(size));
+        }
+        buffer.append(chunk, n);
+    }
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    text = std::move(buffer);
+    return ok;
 }
 
 bool startsWithFlag(std::string_view word) {

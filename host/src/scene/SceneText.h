@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <algorithm>
+#include <type_traits>
 
 namespace kthost::scene {
 
@@ -17,6 +19,41 @@ void appendNumber(std::string& out, float value);
 void appendNumber(std::string& out, long long value);
 /// `text` in double quotes with MEL escapes (\" \\ \n \t \r).
 void appendQuoted(std::string& out, std::string_view text);
+
+/// Appends to a string through its own storage, for bulk arrays of numbers: no copy per
+/// number. The string holds exactly what was appended once the sink is gone.
+class NumberSink {
+public:
+    explicit NumberSink(std::string& out) : m_out(out), m_size(out.size()) {}
+    ~NumberSink() { m_out.resize(m_size); }
+    NumberSink(const NumberSink&) = delete;
+    NumberSink& operator=(const NumberSink&) = delete;
+
+    template <typename T>
+    void number(T value) {
+        if constexpr (std::is_floating_point_v<T>)
+            if (value == 0) value = 0;
+        room(32);
+        m_size = static_cast<size_t>(std::to_chars(m_out.data() + m_size, m_out.data() + m_out.size(), value).ptr -
+                                     m_out.data());
+    }
+    void text(std::string_view text) {
+        room(text.size());
+        m_out.replace(m_size, text.size(), text);
+        m_size += text.size();
+    }
+    void put(char c) {
+        room(1);
+        m_out[m_size++] = c;
+    }
+
+private:
+    void room(size_t n) {
+        if (m_size + n > m_out.size()) m_out.resize(std::max(m_out.size() * 2, m_size + n + 4096));
+    }
+    std::string& m_out;
+    size_t m_size;
+};
 
 /// Parses the whole of `text` as a number; false when it is not one (or not finite).
 bool parseNumber(std::string_view text, double& value);

@@ -286,17 +286,19 @@ private:
 
 void appendUiNumber(std::string& out, UnitKind unit, double value) {
     if (unit == UnitKind::None) return appendNumber(out, value);
-    // The shortest text in user units that converts back to the same bits: a value typed
-    // as "30" degrees is written "30", not the 17 digits its radians convert to.
+    // The shortest text in user units that converts back to the same bits, preferring 15
+    // digits: a value typed as "30" degrees is written "30", not the 17 digits its radians
+    // convert back to.
     const double ui = toUiUnits(unit, value);
-    for (int digits = 15; digits <= 17; ++digits) {
-        char text[40];
-        std::snprintf(text, sizeof text, "%.*g", digits, ui);
+    if (ui == value) return appendNumber(out, value);  // the user unit is the internal one
+    char text[40];
+    for (int digits : {15, 0, 16, 17}) {
+        const auto end = digits ? std::to_chars(text, text + sizeof text, ui, std::chars_format::general, digits).ptr
+                                : std::to_chars(text, text + sizeof text, ui).ptr;
         double parsed = 0;
-        if (parseNumber(text, parsed) && fromUiUnits(unit, parsed) == value) {
-            appendNumber(out, parsed);
-            return;
-        }
+        if (parseNumber(std::string_view(text, static_cast<size_t>(end - text)), parsed) &&
+            fromUiUnits(unit, parsed) == value)
+            return appendNumber(out, parsed);
     }
     double candidate = ui;
     for (int step = 1; step <= 8; ++step) {

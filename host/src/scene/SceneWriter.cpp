@@ -57,6 +57,21 @@ bool ownsGeometry(Node& node) {
     return slot && std::dynamic_pointer_cast<MeshData>(slot->value.asData());
 }
 
+// About how much text a node takes, so the file's text is sized once: growing a string of
+// a hundred megabytes copies it over and over.
+size_t sizeHint(Node& node) {
+    size_t size = 256;
+    if (ownsGeometry(node)) {
+        const Slot* slot = node.data().find(attributePath(MeshShapeAttributes::cachedInMesh));
+        const auto mesh = std::dynamic_pointer_cast<MeshData>(slot->value.asData());
+        size += mesh->points().size() * 3 * 24 + mesh->topology().connects.size() * 24 + mesh->topology().u.size() * 24;
+    }
+    for (const AttributePtr& a : node.attributes())
+        if (const Slot* slot = a->array ? node.data().findTop(*a) : nullptr)
+            if (slot->isArrayLevel()) size += slot->elements->size() * 48;
+    return size;
+}
+
 void writeGeometry(std::string& out, Node& node) {
     const Slot* slot = node.data().find(attributePath(MeshShapeAttributes::cachedInMesh));
     auto mesh = std::dynamic_pointer_cast<MeshData>(slot->value.asData());
@@ -87,6 +102,9 @@ public:
         header(name);
         Graph& graph = Graph::instance();
         const std::vector<NodePtr> nodes = graph.nodes();
+        size_t size = 4096;
+        for (const NodePtr& node : nodes) size += node->alive() ? sizeHint(*node) : 0;
+        m_out.reserve(size);
         for (const NodePtr& node : nodes)
             if (node->alive() && !isWorld(*node) && !(isDefaultNode(*node) && !isDagNode(*node))) writeNode(*node);
         for (const NodePtr& node : nodes)
@@ -225,7 +243,7 @@ MStatus writeWhole(const std::string& path, const std::string& text, std::string
     }
     bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     ok = std::fflush(file) == 0 && ok;
-    ok = ::fsync(::fileno(file)) == 0 && ok;
+    ok = ::fsync(::fileno(file)) == 0 && ok;  // on disk before it replaces the old file
     const int why = errno;
     ok = std::fclose(file) == 0 && ok;
     if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) return MS::kSuccess;
