@@ -37,7 +37,9 @@ function(kt_add_test name)
     target_compile_definitions(${name} PRIVATE
         KT_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KT_BINARY_DIR="${PROJECT_BINARY_DIR}")
     include(GoogleTest)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    # Parameterised cases are named by their suites' name generators; without
+    # NO_PRETTY_VALUES the names would carry the printed bytes of each parameter.
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 endfunction()
 
 # kt_add_bench(NAME SOURCES ... LIBS ...)

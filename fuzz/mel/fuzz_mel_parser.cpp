@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the MEL parser, then runs them in an interpreter whose host knows
-// no commands, reads no files and keeps the environment to itself. Tight limits keep every
-// run short and small; nothing the input says may crash, hang or grow memory without bound.
+// no commands, reads and opens no files and keeps the environment to itself. Tight limits
+// keep every run short and small; nothing the input says may crash, hang or grow memory
+// without bound.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -21,7 +22,10 @@ class RefusingHost : public kthost::mel::CommandHost {
     void print(const std::string&) override {}
     void error(const std::string&) override {}
     void warning(const std::string&) override {}
-    bool readScript(const std::string&, std::string&, std::string&) override { return false; }
+    bool readScript(const std::string&, std::size_t, std::string&, std::string&) override {
+        return false;
+    }
+    std::FILE* openFile(const std::string&, const std::string&) override { return nullptr; }
     std::string environment(const std::string& name) const override {
         auto found = environment_.find(name);
         return found == environment_.end() ? "" : found->second;

@@ -24,5 +24,11 @@ std::string formatOutput(OutputChannel channel, const std::string& text);
 unsigned long errorsReported();
 /// While muted (calls nest), errors are counted but not shown.
 void muteErrors(bool mute);
+/// Text put before every error shown until it is changed ("" for none): where in a script
+/// file the command that reports the error was called.
+void setErrorLocation(const std::string& location);
+/// Info text on a line of its own: after a newline when printed text left a line open
+/// (the Script Editor's "// Result: … //" and "// Undo: … //" lines).
+void scriptOutputLine(const std::string& text);
 
 }  // namespace kthost

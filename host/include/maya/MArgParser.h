@@ -49,6 +49,9 @@ public:
     MStatus getCommandArgument(unsigned int index, MString& result) const;
     MStatus getObjects(MStringArray& result) const;
 
+    /// Host side: the objects as they were passed, numbers still numbers (setAttr's values).
+    const MArgList& objectArgs() const { return m_objects; }
+
 protected:
     bool parse(const MSyntax& syntax, const MArgList& args);
     // The flag is copied: the syntax a parser is built from is often a temporary.
@@ -62,6 +65,6 @@ protected:
     bool m_edit = false;
     std::vector<FlagUse> m_uses;
     MArgList m_commandArgs;
-    std::vector<std::string> m_objects;
+    MArgList m_objects;
     bool m_selectionDefault = false;
 };

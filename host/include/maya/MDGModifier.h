@@ -45,7 +45,7 @@ public:
     MStatus newPlugValueMDistance(const MPlug& plug, const MDistance& value);
     MStatus newPlugValueMTime(const MPlug& plug, const MTime& value);
     MStatus removeMultiInstance(const MPlug& plug, bool breakConnections);
-    /// MEL run by doIt; undo runs `undoCommand` when one is given.
+    /// MEL run by doIt with undo on; undoIt undoes what it did.
     MStatus commandToExecute(const MString& command);
 
     /// Performs every operation not yet performed, in order; stops at the first failure.

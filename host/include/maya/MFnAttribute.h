@@ -26,6 +26,7 @@ public:
     bool isArray(MStatus* status = nullptr) const;
     bool indexMatters(MStatus* status = nullptr) const;
     bool isKeyable(MStatus* status = nullptr) const;
+    bool isChannelBoxFlagSet(MStatus* status = nullptr) const;
     bool isHidden(MStatus* status = nullptr) const;
     bool isUsedAsColor(MStatus* status = nullptr) const;
     bool isInternal(MStatus* status = nullptr) const;

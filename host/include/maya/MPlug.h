@@ -41,10 +41,12 @@ public:
     bool isSource(MStatus* status = nullptr) const;
     bool isKeyable(MStatus* status = nullptr) const;
     bool isLocked(MStatus* status = nullptr) const;
+    bool isChannelBoxFlagSet(MStatus* status = nullptr) const;
     bool isDynamic(MStatus* status = nullptr) const;
     bool isNetworked(MStatus* status = nullptr) const;
     MStatus setLocked(bool locked);
     MStatus setKeyable(bool keyable);
+    MStatus setChannelBox(bool channelBox);
 
     unsigned int logicalIndex(MStatus* status = nullptr) const;
     MPlug elementByLogicalIndex(unsigned int index, MStatus* status = nullptr) const;

@@ -1,8 +1,8 @@
 #include "anim/AnimEdits.h"
 
 #include "dg/CallbackList.h"
-#include "dg/AttributeAccess.h"
 #include "dg/Graph.h"
+#include "foundation/Status.h"
 
 #include <maya/MAnimMessage.h>
 #include <maya/MObjectArray.h>

@@ -6,6 +6,7 @@
 #include "anim/Timeline.h"
 #include "anim/commands/AnimCommands.h"
 #include "dg/BuiltinTypes.h"
+#include "dg/SceneDefaults.h"
 #include "dg/Graph.h"
 #include "dg/Messages.h"
 #include "dg/NamedEvents.h"

@@ -5,8 +5,8 @@
 
 #include "anim/CurveNode.h"
 #include "anim/PassThroughNodes.h"
-#include "dg/AttributeAccess.h"
 #include "dg/PlugAccess.h"
+#include "foundation/Status.h"
 
 #include <algorithm>
 #include <set>

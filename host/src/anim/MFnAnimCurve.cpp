@@ -11,9 +11,9 @@
 #include "anim/TangentDefaults.h"
 #include "anim/TimeNode.h"
 #include "anim/logic/KeyRanges.h"
-#include "dg/AttributeAccess.h"
 #include "dg/PlugAccess.h"
 #include "dg/PlugNames.h"
+#include "foundation/Status.h"
 
 #include <algorithm>
 #include <cctype>

@@ -56,7 +56,7 @@ bool MArgParser::parse(const MSyntax& syntax, const MArgList& argList) {
     auto fail = [&](const std::string& message) {
         MGlobal::displayError(MString(message));
         m_uses.clear();
-        m_objects.clear();
+        m_objects = MArgList();
         m_commandArgs = MArgList();
         return false;
     };
@@ -110,17 +110,18 @@ bool MArgParser::parse(const MSyntax& syntax, const MArgList& argList) {
         }
         if (syntax.objectFormat() == MSyntax::kNone)
             return fail("Too many arguments: '" + argToString(a) + "' was not expected");
-        m_objects.push_back(argToString(a));
+        m_objects.append(a);
     }
     if (m_query && m_edit) return fail("The query and edit flags cannot be used together");
     if (commandArg < syntax.commandArgs().size())
         return fail("Missing argument: " + std::to_string(syntax.commandArgs().size()) +
                     " expected, " + std::to_string(commandArg) + " given");
-    const bool fromSelection = m_objects.empty() && syntax.selectionAsDefault();
+    const size_t objectCount = m_objects.args().size();
+    const bool fromSelection = objectCount == 0 && syntax.selectionAsDefault();
     m_selectionDefault = fromSelection;
-    if (!fromSelection && m_objects.size() < syntax.minObjects())
+    if (!fromSelection && objectCount < syntax.minObjects())
         return fail("Not enough objects or values");
-    if (m_objects.size() > syntax.maxObjects()) return fail("Too many objects or values");
+    if (objectCount > syntax.maxObjects()) return fail("Too many objects or values");
     m_parsed = true;
     return true;
 }
@@ -259,7 +260,7 @@ MStatus MArgParser::getCommandArgument(unsigned int index, MString& result) cons
 
 MStatus MArgParser::getObjects(MStringArray& result) const {
     result.clear();
-    for (const auto& o : m_objects) result.append(MString(o));
+    for (const MArgList::Arg& o : m_objects.args()) result.append(MString(argToString(o)));
     return MS::kSuccess;
 }
 
@@ -270,8 +271,9 @@ MArgDatabase::MArgDatabase(const MSyntax& syntax, const MArgList& args, MStatus*
 
 MStatus MArgDatabase::getObjects(MSelectionList& result) const {
     result.clear();
-    if (m_objects.empty() && m_selectionDefault) return MGlobal::getActiveSelectionList(result);
-    for (const auto& name : m_objects) {
+    if (m_objects.args().empty() && m_selectionDefault) return MGlobal::getActiveSelectionList(result);
+    for (const MArgList::Arg& object : m_objects.args()) {
+        const std::string name = argToString(object);
         if (!result.add(MString(name))) {
             MGlobal::displayError(MString("No object matches name: ") + name.c_str());
             return MS::kFailure;

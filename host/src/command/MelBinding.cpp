@@ -1,13 +1,14 @@
 #include "command/MelBinding.h"
 
 #include "command/CommandTable.h"
+#include "command/UndoQueue.h"
 
 #include <kthost/Application.h>
 #include <kthost/Output.h>
 
+#include "mel/ScriptFile.h"
+
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace kthost {
 
@@ -104,15 +105,6 @@ MelResult toResult(const mel::ExecResult& r) {
     return out;
 }
 
-bool readFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return true;
-}
-
 }  // namespace
 
 MelBinding& MelBinding::instance() {
@@ -129,10 +121,21 @@ MelBinding::MelBinding() : m_interpreter(std::make_unique<mel::Interpreter>(*thi
         table.recordNested = previous;
         return result;
     });
+    recordingMelRunner() = [this](const std::string& source, MStatus& status) {
+        auto record = std::make_shared<UndoRecord>();
+        UndoQueue::Capture capture(*record);
+        CommandTable& table = CommandTable::instance();
+        const bool previous = table.recordNested;
+        table.recordNested = true;
+        status = toResult(execute(source)).ok ? MS::kSuccess : MS::kFailure;
+        table.recordNested = previous;
+        return std::shared_ptr<RecordedCommands>(record);
+    };
 }
 
-mel::ExecResult MelBinding::execute(const std::string& source, const std::string& fileName) {
-    return m_interpreter->execute(source, fileName);
+mel::ExecResult MelBinding::execute(const std::string& source, const std::string& fileName,
+                                    const mel::ResultObserver& onResult) {
+    return m_interpreter->execute(source, fileName, onResult);
 }
 
 bool MelBinding::hasCommand(const std::string& name) const {
@@ -154,12 +157,14 @@ void MelBinding::print(const std::string& text) { scriptOutput(OutputChannel::Pr
 void MelBinding::error(const std::string& text) { scriptOutput(OutputChannel::Error, text); }
 void MelBinding::warning(const std::string& text) { scriptOutput(OutputChannel::Warning, text); }
 void MelBinding::muteErrors(bool mute) { kthost::muteErrors(mute); }
+void MelBinding::setErrorLocation(const std::string& location) { kthost::setErrorLocation(location); }
 
-bool MelBinding::readScript(const std::string& name, std::string& text, std::string& resolvedPath) {
+bool MelBinding::readScript(const std::string& name, std::size_t maxBytes, std::string& text,
+                            std::string& resolvedPath) {
     if (name.empty()) return false;
-    if (name[0] == '/' || name.find('/') != std::string::npos) {
+    if (name.find('/') != std::string::npos) {
         resolvedPath = name;
-        return readFile(name, text);
+        return mel::loadScript(name, maxBytes, text);
     }
     std::vector<std::string> folders{"."};
     if (const char* env = std::getenv("MAYA_SCRIPT_PATH")) {
@@ -173,7 +178,7 @@ bool MelBinding::readScript(const std::string& name, std::string& text, std::str
     }
     for (const std::string& folder : folders) {
         const std::string path = folder + "/" + name;
-        if (readFile(path, text)) {
+        if (mel::loadScript(path, maxBytes, text)) {
             resolvedPath = path;
             return true;
         }

@@ -16,7 +16,8 @@ public:
     /// The session's binding (created on first use, installed as MGlobal's MEL runner).
     static MelBinding& instance();
 
-    mel::ExecResult execute(const std::string& source, const std::string& fileName = "");
+    mel::ExecResult execute(const std::string& source, const std::string& fileName = "",
+                            const mel::ResultObserver& onResult = {});
     mel::Interpreter& interpreter() { return *m_interpreter; }
 
     bool hasCommand(const std::string& name) const override;
@@ -25,7 +26,9 @@ public:
     void error(const std::string& text) override;
     void warning(const std::string& text) override;
     void muteErrors(bool mute) override;
-    bool readScript(const std::string& name, std::string& text, std::string& resolvedPath) override;
+    void setErrorLocation(const std::string& location) override;
+    bool readScript(const std::string& name, std::size_t maxBytes, std::string& text,
+                    std::string& resolvedPath) override;
 
 private:
     MelBinding();

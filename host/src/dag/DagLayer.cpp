@@ -6,7 +6,7 @@
 #include "dag/Hierarchy.h"
 #include "dag/TransformAccess.h"
 #include "dag/commands/DagCommands.h"
-#include "dg/BuiltinTypes.h"
+#include "dg/SceneDefaults.h"
 #include "dg/PlugAccess.h"
 
 #include <maya/MAngle.h>

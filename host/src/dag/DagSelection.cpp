@@ -73,16 +73,25 @@ bool addByName(MSelectionList& list, const std::string& text) {
         return dot == std::string::npos && addPattern(list, nodeText);
     const std::vector<DagChain> chains = resolveDagName(nodeText);
     if (chains.empty()) return false;  // no DAG node: the graph's own names apply
-    MPlug plug;
-    if (dot != std::string::npos) {
-        std::string error;
-        const PlugPath path =
-            parseAttributePath(*chains.front().back(), text.substr(dot + 1), error);
-        if (path.isNull()) return false;
-        plug = makePlug(*chains.front().back(), path);
-    }
-    for (const DagChain& chain : chains) list.append(itemFor(chain, plug), true);
-    return true;
+    // Every node the name means, each with its own plug; nodes outside the DAG that share
+    // the name as well.
+    std::vector<MSelectionList::Item> items;
+    auto add = [&](Node& node, const DagChain* chain) {
+        MPlug plug;
+        if (dot != std::string::npos) {
+            std::string error;
+            const PlugPath path = parseAttributePath(node, text.substr(dot + 1), error);
+            if (path.isNull()) return;
+            plug = makePlug(node, path);
+        }
+        items.push_back(chain ? itemFor(*chain, plug) : MSelectionList::Item{node.asMObject(), plug, MObject(), {}});
+    };
+    for (const DagChain& chain : chains) add(*chain.back(), &chain);
+    if (nodeText.find('|') == std::string::npos)
+        for (Node* node : Graph::instance().nodesNamed(nodeText))
+            if (!isDagNode(*node)) add(*node, nullptr);
+    for (const MSelectionList::Item& item : items) list.append(item, true);
+    return !items.empty();
 }
 
 MStatus addDagPath(MSelectionList& list, const MDagPath& path, const MObject& component,

@@ -4,6 +4,7 @@
 #include "dag/TransformAccess.h"
 #include "dg/AttributeAccess.h"
 #include "dg/BuiltinTypes.h"
+#include "dg/PluginBaseTypes.h"
 #include "dg/PlugAccess.h"
 
 #include <maya/MDataBlock.h>

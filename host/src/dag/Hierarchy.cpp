@@ -6,17 +6,31 @@
 #include "dg/PlugAccess.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace kthost {
 
 namespace {
 
-struct DagLinks {
-    std::vector<std::weak_ptr<Node>> parents;
-    std::vector<std::weak_ptr<Node>> children;
-    // Where the node sat among each parent's children when it left the graph.
-    std::vector<size_t> slots;
+// Each child sits under a parent at a key; the parent's children are ordered by key, so
+// a link is made or broken with one lookup, and a node that leaves the graph keeps its
+// keys and comes back at the same places.
+struct ParentLink {
+    std::weak_ptr<Node> parent;
+    std::uint64_t key = 0;
 };
+
+using ChildMap = std::map<std::uint64_t, std::weak_ptr<Node>>;
+
+struct DagLinks {
+    std::vector<ParentLink> parents;  // also remembered while the node is out of the graph
+    ChildMap children;
+};
+
+constexpr std::uint64_t kKeyGap = std::uint64_t(1) << 32;
 
 DagLinks& links(Node& node) {
     if (!node.extension) node.extension = std::make_shared<DagLinks>();
@@ -27,48 +41,104 @@ bool live(const Node& node) {
     return node.alive();
 }
 
-std::vector<Node*> liveNodes(const std::vector<std::weak_ptr<Node>>& list) {
+std::vector<Node*> liveParents(const std::vector<ParentLink>& list) {
     std::vector<Node*> out;
-    for (const auto& weak : list)
-        if (NodePtr n = weak.lock())
+    for (const ParentLink& link : list)
+        if (NodePtr n = link.parent.lock())
             if (live(*n)) out.push_back(n.get());
     return out;
 }
 
-size_t indexOf(const std::vector<std::weak_ptr<Node>>& list, const Node& node) {
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].lock().get() == &node) return i;
-    return kLastChild;
+std::vector<Node*> liveChildren(const ChildMap& map) {
+    std::vector<Node*> out;
+    out.reserve(map.size());
+    for (const auto& entry : map)
+        if (NodePtr n = entry.second.lock())
+            if (live(*n)) out.push_back(n.get());
+    return out;
 }
 
-void eraseFrom(std::vector<std::weak_ptr<Node>>& list, const Node& node) {
-    const size_t i = indexOf(list, node);
-    if (i != kLastChild) list.erase(list.begin() + static_cast<long>(i));
+ParentLink* linkTo(DagLinks& child, const Node& parent) {
+    for (ParentLink& link : child.parents)
+        if (link.parent.lock().get() == &parent) return &link;
+    return nullptr;
 }
 
-void insertAt(std::vector<std::weak_ptr<Node>>& list, Node& node, size_t index) {
-    std::weak_ptr<Node> weak = Graph::instance().sharedNode(node);
-    list.insert(list.begin() + static_cast<long>(std::min(index, list.size())), weak);
+// New keys far apart: spreads out a parent's keys when two neighbours have none between.
+void respread(Node& parent) {
+    ChildMap& map = links(parent).children;
+    ChildMap spread;
+    std::uint64_t key = 0;
+    for (auto& [oldKey, weak] : map) {
+        key += kKeyGap;
+        if (NodePtr child = weak.lock())
+            if (ParentLink* link = linkTo(links(*child), parent)) link->key = key;
+        spread.emplace(key, weak);
+    }
+    map.swap(spread);
+}
+
+// The key that puts a child at `index` among the parent's children (kLastChild: last).
+std::uint64_t keyAt(Node& parent, size_t index) {
+    ChildMap& map = links(parent).children;
+    if (map.empty()) return kKeyGap;
+    if (index >= map.size()) {
+        const std::uint64_t last = std::prev(map.end())->first;
+        if (last <= std::numeric_limits<std::uint64_t>::max() - kKeyGap) return last + kKeyGap;
+        respread(parent);
+        return keyAt(parent, index);
+    }
+    auto at = std::next(map.begin(), static_cast<long>(index));
+    const std::uint64_t before = at == map.begin() ? 0 : std::prev(at)->first;
+    if (at->first - before > 1) return before + (at->first - before) / 2;
+    respread(parent);
+    return keyAt(parent, index);
+}
+
+void link(Node& child, Node& parent, std::uint64_t key) {
+    links(child).parents.push_back({Graph::instance().sharedNode(parent), key});
+    links(parent).children[key] = Graph::instance().sharedNode(child);
+}
+
+void eraseChild(Node& parent, std::uint64_t key, const Node& child) {
+    ChildMap& siblings = links(parent).children;
+    auto at = siblings.find(key);
+    if (at != siblings.end() && at->second.lock().get() == &child) siblings.erase(at);
+}
+
+// Takes the node out of its parents' children; its own record of them stays.
+void leaveParents(Node& node) {
+    for (const ParentLink& was : links(node).parents)
+        if (NodePtr p = was.parent.lock()) eraseChild(*p, was.key, node);
+}
+
+// Breaks one link; false when there was none.
+bool unlink(Node& child, Node& parent) {
+    DagLinks& c = links(child);
+    for (auto it = c.parents.begin(); it != c.parents.end(); ++it)
+        if (it->parent.lock().get() == &parent) {
+            eraseChild(parent, it->key, child);
+            c.parents.erase(it);
+            return true;
+        }
+    return false;
 }
 
 // A node entering the graph (new or brought back) hangs under the parents it remembers
-// that still exist, or under the world.
+// that still exist, at the places it had, or under the world.
 void attach(Node& node) {
     if (!isDagNode(node)) return;
     DagLinks& l = links(node);
-    std::vector<std::weak_ptr<Node>> parents;
-    for (size_t i = 0; i < l.parents.size(); ++i) {
-        NodePtr p = l.parents[i].lock();
-        if (!p || !live(*p) || indexOf(links(*p).children, node) != kLastChild) continue;
-        insertAt(links(*p).children, node, i < l.slots.size() ? l.slots[i] : kLastChild);
-        parents.push_back(p);
+    const std::vector<ParentLink> remembered = std::move(l.parents);
+    l.parents.clear();
+    for (const ParentLink& was : remembered) {
+        NodePtr p = was.parent.lock();
+        if (!p || !live(*p) || linkTo(l, *p)) continue;
+        ChildMap& siblings = links(*p).children;
+        const bool free = was.key && !siblings.count(was.key);
+        link(node, *p, free ? was.key : keyAt(*p, kLastChild));
     }
-    if (parents.empty()) {
-        insertAt(links(dagWorld()).children, node, kLastChild);
-        parents.push_back(Graph::instance().sharedNode(dagWorld()));
-    }
-    l.parents = parents;
-    l.slots.clear();
+    if (l.parents.empty()) link(node, dagWorld(), keyAt(dagWorld(), kLastChild));
     dirtyWorldMatrices(node);
 }
 
@@ -77,17 +147,8 @@ void attach(Node& node) {
 void detach(Node& node) {
     if (!isDagNode(node)) return;
     DagLinks& l = links(node);
-    l.slots.clear();
-    for (const auto& weak : l.parents) {
-        NodePtr p = weak.lock();
-        size_t slot = kLastChild;
-        if (p) {
-            slot = indexOf(links(*p).children, node);
-            eraseFrom(links(*p).children, node);
-        }
-        l.slots.push_back(slot);
-    }
-    for (Node* child : liveNodes(l.children)) removeParentLink(*child, node);
+    leaveParents(node);
+    for (Node* child : liveChildren(l.children)) removeParentLink(*child, node);
     l.children.clear();
 }
 
@@ -95,7 +156,7 @@ std::vector<std::pair<Node*, PlugPath>> worldDependents(Node& node, const PlugPa
     std::vector<std::pair<Node*, PlugPath>> out;
     if (path.attribute.get() != attributeOf(DagAttributes::worldMatrix) || !node.extension)
         return out;
-    for (Node* child : liveNodes(links(node).children))
+    for (Node* child : liveChildren(links(node).children))
         for (const MObject* a : {&DagAttributes::worldMatrix, &DagAttributes::worldInverseMatrix,
                                  &DagAttributes::parentMatrix, &DagAttributes::parentInverseMatrix})
             out.emplace_back(child, PlugPath(sharedAs<Attribute>(*a)));
@@ -148,31 +209,65 @@ bool isTransformNode(const Node& node) {
 
 std::vector<Node*> dagParents(Node& node) {
     return isWorld(node) || !isDagNode(node) ? std::vector<Node*>()
-                                             : liveNodes(links(node).parents);
+                                             : liveParents(links(node).parents);
 }
 
 std::vector<Node*> dagChildren(Node& node) {
-    return isDagNode(node) ? liveNodes(links(node).children) : std::vector<Node*>();
+    return isDagNode(node) ? liveChildren(links(node).children) : std::vector<Node*>();
 }
 
+// Walks go up and down with worklists, never by recursion: chains may be deeper than the
+// stack.
 std::vector<DagChain> dagPaths(Node& node) {
     if (isWorld(node)) return {DagChain()};
     std::vector<DagChain> out;
     if (!isDagNode(node) || !live(node)) return out;
-    const NodePtr self = Graph::instance().sharedNode(node);
-    for (Node* parent : dagParents(node))
-        for (DagChain chain : dagPaths(*parent)) {
-            chain.push_back(self);
+    // Depth-first upward, the choice nearest the node first: each parent's paths in turn.
+    struct Frame {
+        Node* node;
+        std::vector<Node*> parents;
+        size_t next = 0;
+    };
+    std::vector<Frame> stack{{&node, dagParents(node)}};
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (isWorld(*top.node)) {
+            DagChain chain;
+            chain.reserve(stack.size() - 1);
+            for (auto it = stack.rbegin() + 1; it != stack.rend(); ++it)
+                chain.push_back(Graph::instance().sharedNode(*it->node));
             out.push_back(std::move(chain));
+            stack.pop_back();
+        } else if (top.next < top.parents.size()) {
+            Node* parent = top.parents[top.next++];
+            stack.push_back({parent, dagParents(*parent)});
+        } else {
+            stack.pop_back();
         }
+    }
     return out;
 }
 
 size_t dagPathCount(Node& node) {
-    if (isWorld(node)) return 1;
-    size_t n = 0;
-    for (Node* parent : dagParents(node)) n += dagPathCount(*parent);
-    return n;
+    // Counts of each ancestor, computed after all of its parents' (post-order).
+    std::unordered_map<Node*, size_t> counts{{&dagWorld(), 1}};
+    std::vector<std::pair<Node*, bool>> work{{&node, false}};
+    while (!work.empty()) {
+        auto [n, ready] = work.back();
+        work.pop_back();
+        if (counts.count(n)) continue;
+        const std::vector<Node*> parents = dagParents(*n);
+        if (ready) {
+            size_t total = 0;
+            for (Node* p : parents) total += counts[p];
+            counts[n] = total;
+            continue;
+        }
+        work.push_back({n, true});
+        for (Node* p : parents)
+            if (!counts.count(p)) work.push_back({p, false});
+    }
+    return counts[&node];
 }
 
 bool instanceParent(Node& node, unsigned int instance, Node*& parent,
@@ -201,25 +296,37 @@ unsigned int instanceNumber(const DagChain& chain) {
 bool isLivePath(const DagChain& chain) {
     Node* above = &dagWorld();
     for (const NodePtr& n : chain) {
-        if (!n || !live(*n)) return false;
-        const std::vector<Node*> parents = dagParents(*n);
-        if (std::find(parents.begin(), parents.end(), above) == parents.end()) return false;
+        if (!n || !live(*n) || !isDagNode(*n) || !linkTo(links(*n), *above)) return false;
         above = n.get();
     }
     return true;
 }
 
 bool isAncestor(Node& ancestor, Node& node) {
-    for (Node* parent : dagParents(node))
-        if (parent == &ancestor || isAncestor(ancestor, *parent)) return true;
+    if (!isDagNode(ancestor) || (!isWorld(ancestor) && links(ancestor).children.empty()))
+        return false;
+    std::vector<Node*> work = dagParents(node);
+    std::unordered_set<Node*> seen(work.begin(), work.end());
+    while (!work.empty()) {
+        Node* n = work.back();
+        work.pop_back();
+        if (n == &ancestor) return true;
+        for (Node* p : dagParents(*n))
+            if (seen.insert(p).second) work.push_back(p);
+    }
     return false;
 }
 
 std::vector<Node*> dagDescendants(Node& node) {
     std::vector<Node*> out;
-    for (Node* child : dagChildren(node)) {
-        out.push_back(child);
-        for (Node* below : dagDescendants(*child)) out.push_back(below);
+    std::vector<Node*> work = dagChildren(node);
+    std::reverse(work.begin(), work.end());
+    while (!work.empty()) {
+        Node* n = work.back();
+        work.pop_back();
+        out.push_back(n);
+        std::vector<Node*> children = dagChildren(*n);
+        work.insert(work.end(), children.rbegin(), children.rend());
     }
     return out;
 }
@@ -232,58 +339,77 @@ std::string fullPathName(const DagChain& chain) {
 
 std::string partialPathName(const DagChain& chain) {
     if (chain.empty()) return "";
-    const std::vector<DagChain> all = dagPaths(*chain.back());
-    for (size_t length = 1; length <= chain.size(); ++length) {
-        const DagChain tail(chain.end() - static_cast<long>(length), chain.end());
-        const bool unique = std::none_of(all.begin(), all.end(), [&](const DagChain& other) {
-            return other != chain && other.size() >= length &&
-                   std::equal(tail.begin(), tail.end(), other.end() - static_cast<long>(length));
-        });
-        if (unique) return fullPathName(tail).substr(1);
+    // Every other path whose last name is the same: other instances, and other nodes of
+    // that name under other parents. A node outside the DAG with the name takes the bare name.
+    std::vector<DagChain> others;
+    bool bareNameTaken = false;
+    for (Node* named : Graph::instance().nodesNamed(chain.back()->name())) {
+        if (!isDagNode(*named)) {
+            bareNameTaken = true;
+            continue;
+        }
+        for (DagChain& other : dagPaths(*named))
+            if (other != chain) others.push_back(std::move(other));
     }
-    return fullPathName(chain).substr(1);
+    for (size_t length = 1; length < chain.size(); ++length) {
+        const DagChain tail(chain.end() - static_cast<long>(length), chain.end());
+        const bool unique = std::none_of(others.begin(), others.end(), [&](const DagChain& other) {
+            return other.size() >= length &&
+                   std::equal(tail.begin(), tail.end(), other.end() - static_cast<long>(length),
+                              [](const NodePtr& a, const NodePtr& b) { return a->name() == b->name(); });
+        });
+        if (unique && !(length == 1 && bareNameTaken)) return fullPathName(tail).substr(1);
+    }
+    // Only the whole path is unique; a top-level node then keeps its leading bar.
+    return others.empty() && !bareNameTaken ? chain.back()->name()
+           : chain.size() == 1             ? fullPathName(chain)
+                                            : fullPathName(chain).substr(1);
 }
 
 std::vector<DagChain> resolveDagName(const std::string& text) {
     if (text.empty() || text.back() == '|') return {};
     const bool absolute = text[0] == '|';
     std::vector<std::string> names = splitPath(absolute ? text.substr(1) : text);
+    for (std::string& name : names)
+        if (!name.empty() && name[0] == ':') name.erase(0, 1);  // the root namespace
     if (std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.empty(); }))
         return {};
-    Node* node = Graph::instance().findNode(names.back());
-    if (!node || !isDagNode(*node)) return {};
     std::vector<DagChain> out;
-    for (DagChain& chain : dagPaths(*node))
-        if (endsWith(chain, names) && (!absolute || chain.size() == names.size()))
-            out.push_back(std::move(chain));
+    for (Node* node : Graph::instance().nodesNamed(names.back())) {
+        if (!isDagNode(*node)) continue;
+        for (DagChain& chain : dagPaths(*node))
+            if (endsWith(chain, names) && (!absolute || chain.size() == names.size()))
+                out.push_back(std::move(chain));
+    }
+    return out;
+}
+
+std::vector<const Node*> nameScopesOf(const Node& node) {
+    if (!isDagNode(node) || isWorld(node)) return {&dagWorld()};
+    std::vector<const Node*> out;
+    for (const ParentLink& link : links(const_cast<Node&>(node)).parents)
+        if (NodePtr p = link.parent.lock())
+            if (live(*p) || isWorld(*p)) out.push_back(p.get());
+    if (out.empty()) out.push_back(&dagWorld());
     return out;
 }
 
 void setInitialParent(Node& node, Node& parent) {
-    DagLinks& l = links(node);
-    l.parents = {Graph::instance().sharedNode(parent)};
-    l.slots = {kLastChild};
+    links(node).parents = {{Graph::instance().sharedNode(parent), 0}};
 }
 
 void addParentLink(Node& child, Node& parent, size_t index) {
-    DagLinks& c = links(child);
     // A top-level node that gains a real parent leaves the world.
-    if (!isWorld(parent) && indexOf(c.parents, dagWorld()) != kLastChild) {
-        eraseFrom(c.parents, dagWorld());
-        eraseFrom(links(dagWorld()).children, child);
-    }
-    c.parents.push_back(Graph::instance().sharedNode(parent));
-    insertAt(links(parent).children, child, index);
+    if (!isWorld(parent)) unlink(child, dagWorld());
+    link(child, parent, keyAt(parent, index));
     dirtyWorldMatrices(child);
 }
 
 void removeParentLink(Node& child, Node& parent) {
-    DagLinks& c = links(child);
-    eraseFrom(c.parents, parent);
-    eraseFrom(links(parent).children, child);
-    if (liveNodes(c.parents).empty()) {
-        c.parents = {Graph::instance().sharedNode(dagWorld())};
-        insertAt(links(dagWorld()).children, child, kLastChild);
+    unlink(child, parent);
+    if (liveParents(links(child).parents).empty()) {
+        links(child).parents.clear();
+        link(child, dagWorld(), keyAt(dagWorld(), kLastChild));
     }
     dirtyWorldMatrices(child);
 }
@@ -304,9 +430,10 @@ std::string linkError(Node& child, Node& parent) {
     return "";
 }
 
+// Only each node's own parent links are kept: the children lists follow from them.
 struct LinkSnapshot::Entry {
     NodePtr node;
-    DagLinks links;
+    std::vector<ParentLink> parents;
 };
 
 LinkSnapshot::LinkSnapshot(const std::vector<Node*>& nodes) {
@@ -316,13 +443,24 @@ LinkSnapshot::LinkSnapshot(const std::vector<Node*>& nodes) {
             continue;
         auto entry = std::make_shared<Entry>();
         entry->node = Graph::instance().sharedNode(*n);
-        entry->links = links(*n);
+        entry->parents = links(*n).parents;
         m_entries.push_back(entry);
     }
 }
 
 void LinkSnapshot::restore() const {
-    for (const auto& e : m_entries) links(*e->node) = e->links;
+    for (const auto& e : m_entries) {
+        leaveParents(*e->node);
+        links(*e->node).parents.clear();
+    }
+    for (const auto& e : m_entries) {
+        if (!live(*e->node)) {
+            links(*e->node).parents = e->parents;
+            continue;
+        }
+        for (const ParentLink& was : e->parents)
+            if (NodePtr p = was.parent.lock()) link(*e->node, *p, was.key);
+    }
     for (const auto& e : m_entries)
         if (!isWorld(*e->node)) dirtyWorldMatrices(*e->node);
 }
@@ -356,6 +494,7 @@ void installHierarchy() {
         detach(node);
     };
     Graph::instance().implicitDependents.push_back(worldDependents);
+    Graph::instance().nameScopes = nameScopesOf;
 }
 
 }  // namespace kthost

@@ -48,6 +48,9 @@ std::vector<Node*> dagDescendants(Node& node);
 std::string fullPathName(const DagChain& chain);
 /// The shortest tail of the full path that names this path alone.
 std::string partialPathName(const DagChain& chain);
+/// The nodes among whose children a node's name must be unique: a DAG node's parents, the
+/// world for a top-level node and for every node outside the DAG.
+std::vector<const Node*> nameScopesOf(const Node& node);
 /// The paths a name means: "|a|b" exactly that path, "a|b" every path ending so, "b" every
 /// path to node b. Empty when nothing matches or the text is no DAG name.
 std::vector<DagChain> resolveDagName(const std::string& text);

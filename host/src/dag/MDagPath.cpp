@@ -4,8 +4,8 @@
 #include "dag/DagPathAccess.h"
 #include "dag/DagTypes.h"
 #include "dag/TransformAccess.h"
-#include "dg/AttributeAccess.h"
 #include "dg/PlugAccess.h"
+#include "foundation/Status.h"
 
 #include <ostream>
 

@@ -5,8 +5,8 @@
 #include "dag/DagEdit.h"
 #include "dag/DagPathAccess.h"
 #include "dag/DagTypes.h"
-#include "dg/AttributeAccess.h"
 #include "dg/PlugAccess.h"
+#include "foundation/Status.h"
 
 using namespace kthost;
 
@@ -196,9 +196,10 @@ bool MFnDagNode::hasChild(const MObject& node, MStatus* status) const {
     Node* n = dagNodeOf(m_object);
     Node* c = nodeOf(node);
     setStatus(status, n ? MS::kSuccess : MS::kInvalidParameter);
-    if (!n || !c) return false;
-    const std::vector<Node*> children = dagChildren(*n);
-    return std::find(children.begin(), children.end(), c) != children.end();
+    if (!n || !c || !c->alive()) return false;
+    // Asked of the child: a parent may have very many children.
+    const std::vector<Node*> parents = dagParents(*c);
+    return std::find(parents.begin(), parents.end(), n) != parents.end();
 }
 
 bool MFnDagNode::isChildOf(const MObject& node, MStatus* status) const {

@@ -5,7 +5,7 @@
 #include "dag/DagPathAccess.h"
 #include "dag/TransformAccess.h"
 #include "dg/PlugAccess.h"
-#include "dg/AttributeAccess.h"
+#include "foundation/Status.h"
 
 using namespace kthost;
 

@@ -3,7 +3,7 @@
 
 #include "dag/DagPathAccess.h"
 #include "dg/PlugAccess.h"
-#include "dg/AttributeAccess.h"
+#include "foundation/Status.h"
 
 #include <algorithm>
 #include <deque>

@@ -47,6 +47,7 @@ public:
     bool storable = true;
     bool cached = true;
     bool keyable = false;
+    bool channelBox = false;  // shown in the channel box although not keyable
     bool hidden = false;
     bool internal = false;
     bool usedAsColor = false;

@@ -20,9 +20,4 @@ inline Attribute* attributeOf(const MObject& object) {
 MObject newAttribute(AttributeKind kind, const MString& longName, const MString& shortName,
                      MStatus* status);
 
-inline MStatus setStatus(MStatus* status, MStatus value) {
-    if (status) *status = value;
-    return value;
-}
-
 }  // namespace kthost

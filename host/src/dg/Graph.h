@@ -1,12 +1,16 @@
 // The dependency graph: every node, every connection, dirty propagation and pull-based
 // evaluation. Reading a plug pulls connected sources and computes dirty affected outputs;
 // setting a plug or changing a connection dirties everything its affects reach, through
-// compounds, array elements and connections. Main thread only.
+// compounds, array elements and connections. Main thread only. The implementation is split
+// by concern: GraphNodes, GraphNaming, GraphEvaluation, GraphPropagation, GraphConnections.
 #pragma once
 
+#include "dg/NameTable.h"
 #include "dg/Node.h"
+#include "dg/ValueConversion.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -84,10 +88,25 @@ public:
     Removal removeNode(Node& node);
     void restoreNode(const Removal& removal);
     MStatus renameNode(Node& node, const std::string& requested, std::string* finalName);
+    /// Renames the node when its name clashes where it now stands (a DAG node moved under
+    /// a parent that has a child of that name); true when it did.
+    bool keepNameUnique(Node& node, std::string* oldName = nullptr);
+    /// The node with this name (":name" names it in the root namespace), or null when no
+    /// node or more than one has it.
     Node* findNode(const std::string& name) const;
+    /// Every node with this name.
+    const std::vector<Node*>& nodesNamed(const std::string& name) const;
+    /// True for a live node of the graph (not the DAG's world, not a node waiting for undo).
+    bool isInGraph(const Node& node) const;
     NodePtr sharedNode(const Node& node) const;
-    const std::vector<NodePtr>& nodes() const { return m_nodes; }
-    std::string uniqueName(const std::string& requested, const std::string& typeName) const;
+    /// Every node in creation order; a node brought back by undo takes its old place.
+    const std::vector<NodePtr>& nodes() const;
+    /// The name `requested` becomes for `node`: itself when no node it must differ from has
+    /// it, else numbered; empty asks for the type name numbered, a trailing '#' for a number.
+    std::string uniqueName(const Node& node, const std::string& requested);
+    /// The nodes among whose children a node's name must be unique (a DAG node's parents);
+    /// unset, or empty, means the one scope of every node outside the DAG.
+    std::function<std::vector<const Node*>(const Node&)> nameScopes;
     /// Deletes every node (file -new).
     void clear();
     size_t liveNodesOfType(const NodeType& type) const;
@@ -141,16 +160,15 @@ private:
                 const PlugPath* otherPath = nullptr);
 
     unsigned long long m_revision = 0;
-    std::vector<NodePtr> m_nodes;  // creation order
-    std::unordered_map<std::string, Node*> m_byName;
-    std::vector<std::unique_ptr<Connection>> m_connections;
+    // Keyed by each node's creation number, so removing and restoring cost a lookup; the
+    // list nodes() returns is rebuilt only when asked for after a change.
+    std::map<unsigned long long, NodePtr> m_nodes;
+    unsigned long long m_nextSequence = 0;
+    mutable std::vector<NodePtr> m_nodeList;
+    mutable bool m_nodeListStale = false;
+    NameTable m_names;
+    std::unordered_map<const Connection*, std::unique_ptr<Connection>> m_connections;
     std::set<std::tuple<const Node*, const Attribute*, const EvalContext*>> m_computing;
 };
-
-/// Copies a source slot into a destination slot, converting numeric types and units.
-void copySlotValue(const Attribute& sourceAttr, const Slot& source, const Attribute& destAttr,
-                   Slot& destination);
-/// Assigns a value to a slot of `attribute`, converting between numeric types.
-bool assignValue(const Attribute& attribute, Slot& slot, const Value& value);
 
 }  // namespace kthost

@@ -16,6 +16,12 @@ void GraphEdit::recordCreation(const NodePtr& node) {
            [removal] { Graph::instance().restoreNode(*removal); });
 }
 
+void GraphEdit::removeNode(Node& node) {
+    auto removal = std::make_shared<Graph::Removal>(Graph::instance().removeNode(node));
+    record([removal] { Graph::instance().restoreNode(*removal); },
+           [removal] { *removal = Graph::instance().removeNode(*removal->node); });
+}
+
 bool GraphEdit::connect(Node& source, const PlugPath& sourcePath, Node& destination,
                         const PlugPath& destinationPath, std::string& error) {
     Graph& graph = Graph::instance();
@@ -40,6 +46,15 @@ void GraphEdit::disconnect(const Connection& connection) {
             Graph::instance().disconnect(*was.source, was.sourcePath, *was.destination,
                                          was.destinationPath);
         });
+}
+
+bool GraphEdit::rename(Node& node, const std::string& requested, std::string& finalName) {
+    const std::string before = node.name();
+    if (!Graph::instance().renameNode(node, requested, &finalName)) return false;
+    NodePtr shared = Graph::instance().sharedNode(node);
+    record([shared, before] { Graph::instance().renameNode(*shared, before, nullptr); },
+           [shared, finalName] { Graph::instance().renameNode(*shared, finalName, nullptr); });
+    return true;
 }
 
 void GraphEdit::select(const MSelectionList& list) {

@@ -19,11 +19,16 @@ class GraphEdit {
     void record(std::function<void()> undo, std::function<void()> redo);
     /// A node the caller has just created: undo removes it, redo puts it back.
     void recordCreation(const NodePtr& node);
+    /// Takes a node out of the graph with its connections; undo brings both back.
+    void removeNode(Node& node);
     /// Connects two plugs; false with `error` when the graph refuses.
     bool connect(Node& source, const PlugPath& sourcePath, Node& destination,
                  const PlugPath& destinationPath, std::string& error);
     /// Breaks a connection of the graph.
     void disconnect(const Connection& connection);
+    /// Renames a node (made unique as the graph does); false when the graph refuses. The
+    /// name it got goes to `finalName`.
+    bool rename(Node& node, const std::string& requested, std::string& finalName);
     /// Replaces the active selection.
     void select(const MSelectionList& list);
 

@@ -5,9 +5,24 @@
 #include <maya/MPlug.h>
 #include <maya/MTime.h>
 
-#include "dg/AttributeAccess.h"
 #include "dg/DataObjects.h"
 #include "dg/PlugAccess.h"
+#include "dg/PlugNames.h"
+#include "dg/PlugState.h"
+#include "dg/UndoHooks.h"
+#include "foundation/Status.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kthost {
+
+RecordingMelRunner& recordingMelRunner() {
+    static RecordingMelRunner runner;
+    return runner;
+}
+
+}  // namespace kthost
 
 using namespace kthost;
 
@@ -124,6 +139,12 @@ MStatus MDGModifier::connect(const MPlug& source, const MPlug& destination) {
     PlugRef src = refOf(source), dst = refOf(destination);
     if (!src.valid() || !dst.valid()) return MS::kInvalidParameter;
     record({[src, dst]() -> MStatus {
+                if (isLockedWithin(*dst.node, dst.path)) {
+                    MGlobal::displayError(MString(("Connection not made: '" + plugName(*src.node, src.path) + "' -> '" +
+                                                   plugName(*dst.node, dst.path) + "'.  Destination is locked.")
+                                                      .c_str()));
+                    return MS::kFailure;
+                }
                 std::string error;
                 MStatus s = Graph::instance().connect(*src.node, src.path, *dst.node, dst.path,
                                                       false, &error);
@@ -156,11 +177,37 @@ MStatus MDGModifier::disconnect(const MObject& sourceNode, const MObject& source
     return disconnect(MPlug(sourceNode, sourceAttr), MPlug(destNode, destAttr));
 }
 
+namespace {
+
+// Connections as values, to make again after the graph has dropped its own records.
+std::vector<Connection> copies(const std::vector<Connection*>& connections) {
+    std::vector<Connection> out;
+    for (const Connection* c : connections) out.push_back(*c);
+    return out;
+}
+
+void breakAll(const std::vector<Connection>& connections) {
+    for (const Connection& c : connections)
+        Graph::instance().disconnect(*c.source, c.sourcePath, *c.destination, c.destinationPath);
+}
+
+void remakeAll(const std::vector<Connection>& connections) {
+    for (const Connection& c : connections)
+        Graph::instance().connect(*c.source, c.sourcePath, *c.destination, c.destinationPath,
+                                  true, nullptr);
+}
+
+}  // namespace
+
 MStatus MDGModifier::addAttribute(const MObject& object, const MObject& attribute) {
     NodePtr node = sharedAs<Node>(object);
     auto attr = sharedAs<Attribute>(attribute);
     if (!node || !attr) return MS::kInvalidParameter;
-    record({[node, attr]() { return node->addDynamicAttribute(attr); },
+    // The first doIt adds it; a redo puts the same attribute back at its index.
+    record({[node, attr]() {
+                return attr->index < 0 ? node->addDynamicAttribute(attr)
+                                       : node->restoreDynamicAttribute(attr);
+            },
             [node, attr]() { node->removeDynamicAttribute(*attr); }});
     return MS::kSuccess;
 }
@@ -169,10 +216,16 @@ MStatus MDGModifier::removeAttribute(const MObject& object, const MObject& attri
     NodePtr node = sharedAs<Node>(object);
     auto attr = sharedAs<Attribute>(attribute);
     if (!node || !attr) return MS::kInvalidParameter;
-    record({[node, attr]() { return node->removeDynamicAttribute(*attr); },
-            [node, attr]() {
-                attr->index = -1;
-                node->addDynamicAttribute(attr);
+    auto broken = std::make_shared<std::vector<Connection>>();
+    record({[node, attr, broken]() -> MStatus {
+                if (!node->isDynamic(*attr) || attr->parent) return MS::kInvalidParameter;
+                *broken = copies(node->connectionsOf(*attr));
+                breakAll(*broken);
+                return node->removeDynamicAttribute(*attr);
+            },
+            [node, attr, broken]() {
+                node->restoreDynamicAttribute(attr);
+                remakeAll(*broken);
             }});
     return MS::kSuccess;
 }
@@ -211,7 +264,7 @@ MStatus recordNumber(MDGModifier& modifier, const MPlug& plug, double number,
     PlugRef ref = refOf(plug);
     if (!ref.valid()) return MS::kInvalidParameter;
     Value v(ref.path.attribute->valueType);
-    if (!v.isScalar()) return MS::kInvalidParameter;
+    if (!v.isScalar() || !std::isfinite(number)) return MS::kInvalidParameter;
     v.setDouble(number);
     add(modifier, setOperation(ref, v));
     return MS::kSuccess;
@@ -246,17 +299,44 @@ MStatus MDGModifier::removeMultiInstance(const MPlug& plug, bool breakConnection
     PlugRef ref = refOf(plug);
     if (!ref.valid() || !ref.path.isElement()) return MS::kInvalidParameter;
     auto previous = std::make_shared<std::unique_ptr<Slot>>();
-    record({[ref, previous, breakConnections]() -> MStatus {
+    auto broken = std::make_shared<std::vector<Connection>>();
+    record({[ref, previous, broken, breakConnections]() -> MStatus {
+                std::vector<Connection*> touching;
+                for (Connection* c : ref.node->incoming)
+                    if (c->destinationPath.isWithin(ref.path)) touching.push_back(c);
+                for (Connection* c : ref.node->outgoing)
+                    if (c->sourcePath.isWithin(ref.path) &&
+                        std::find(touching.begin(), touching.end(), c) == touching.end())
+                        touching.push_back(c);
+                if (!touching.empty() && !breakConnections) return MS::kFailure;
                 if (Slot* s = ref.node->data().find(ref.path)) *previous = s->clone();
+                *broken = copies(touching);
+                breakAll(*broken);
                 return Graph::instance().removeElement(*ref.node, ref.path, breakConnections);
             },
-            [ref, previous]() {
+            [ref, previous, broken]() {
                 if (*previous) Graph::instance().setSlot(*ref.node, ref.path, **previous);
+                remakeAll(*broken);
             }});
     return MS::kSuccess;
 }
 
+// The MEL runs with undo on into a record of its own, so undoIt undoes it and a later doIt
+// redoes those same commands instead of running the MEL again.
 MStatus MDGModifier::commandToExecute(const MString& command) {
-    record({[command]() { return MGlobal::executeCommand(command, false, false); }, nullptr});
+    auto recorded = std::make_shared<std::shared_ptr<RecordedCommands>>();
+    record({[command, recorded]() -> MStatus {
+                if (*recorded) {
+                    (*recorded)->redo();
+                    return MS::kSuccess;
+                }
+                if (!recordingMelRunner()) return MGlobal::executeCommand(command, false, false);
+                MStatus status;
+                *recorded = recordingMelRunner()(command.str(), status);
+                return status;
+            },
+            [recorded]() {
+                if (*recorded) (*recorded)->undo();
+            }});
     return MS::kSuccess;
 }

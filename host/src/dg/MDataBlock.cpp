@@ -5,6 +5,7 @@
 
 #include "dg/AttributeAccess.h"
 #include "dg/PlugAccess.h"
+#include "foundation/Status.h"
 
 using namespace kthost;
 

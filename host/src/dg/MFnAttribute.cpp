@@ -3,6 +3,7 @@
 
 #include "dg/AttributeAccess.h"
 #include "dg/NodeType.h"
+#include "foundation/Status.h"
 
 #include <cctype>
 
@@ -68,6 +69,7 @@ KT_ATTR_GET(isCached, cached)
 KT_ATTR_GET(isArray, array)
 KT_ATTR_GET(indexMatters, indexMatters)
 KT_ATTR_GET(isKeyable, keyable)
+KT_ATTR_GET(isChannelBoxFlagSet, channelBox)
 KT_ATTR_GET(isHidden, hidden)
 KT_ATTR_GET(isUsedAsColor, usedAsColor)
 KT_ATTR_GET(isInternal, internal)
@@ -80,6 +82,7 @@ KT_ATTR_SET(setStorable, storable)
 KT_ATTR_SET(setCached, cached)
 KT_ATTR_SET(setIndexMatters, indexMatters)
 KT_ATTR_SET(setKeyable, keyable)
+KT_ATTR_SET(setChannelBox, channelBox)
 KT_ATTR_SET(setHidden, hidden)
 KT_ATTR_SET(setUsedAsColor, usedAsColor)
 KT_ATTR_SET(setInternal, internal)
@@ -95,8 +98,6 @@ MStatus MFnAttribute::setArray(bool state) {
     a->array = state;
     return MS::kSuccess;
 }
-
-MStatus MFnAttribute::setChannelBox(bool) { return attributeOf(m_object) ? MS::kSuccess : MS::kInvalidParameter; }
 
 MStatus MFnAttribute::setDisconnectBehavior(DisconnectBehavior behavior) {
     Attribute* a = attributeOf(m_object);

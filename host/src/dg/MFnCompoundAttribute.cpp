@@ -3,6 +3,7 @@
 #include <maya/MFnMessageAttribute.h>
 
 #include "dg/AttributeAccess.h"
+#include "foundation/Status.h"
 
 #include <algorithm>
 

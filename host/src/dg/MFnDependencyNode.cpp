@@ -4,6 +4,7 @@
 #include "dg/AttributeAccess.h"
 #include "dg/PlugAccess.h"
 #include "dg/PlugNames.h"
+#include "foundation/Status.h"
 
 using namespace kthost;
 
@@ -177,12 +178,7 @@ MStatus MFnDependencyNode::removeAttribute(const MObject& attribute, MAttrClass)
     auto a = sharedAs<Attribute>(attribute);
     if (!n || !a || !n->isDynamic(*a) || a->parent) return MS::kInvalidParameter;
     Graph& graph = Graph::instance();
-    std::vector<Connection*> touching;
-    for (Connection* c : n->incoming)
-        if (c->destinationPath.attribute->chain()[0] == a.get()) touching.push_back(c);
-    for (Connection* c : n->outgoing)
-        if (c->sourcePath.attribute->chain()[0] == a.get()) touching.push_back(c);
-    for (Connection* c : touching)
+    for (Connection* c : n->connectionsOf(*a))
         graph.disconnect(*c->source, c->sourcePath, *c->destination, c->destinationPath);
     if (graph.observers.attributeChanged)
         graph.observers.attributeChanged(*n, PlugPath(a), kMsgAttributeRemoved, nullptr, nullptr);

@@ -1,7 +1,7 @@
 #include <maya/MFnMatrixData.h>
 
-#include "dg/AttributeAccess.h"
 #include "dg/DataObjects.h"
+#include "foundation/Status.h"
 
 using namespace kthost;
 

@@ -1,6 +1,7 @@
 #include <maya/MFnNumericAttribute.h>
 
 #include "dg/AttributeAccess.h"
+#include "foundation/Status.h"
 
 using namespace kthost;
 

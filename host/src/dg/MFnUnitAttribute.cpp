@@ -4,6 +4,7 @@
 #include <maya/MTime.h>
 
 #include "dg/AttributeAccess.h"
+#include "foundation/Status.h"
 
 using namespace kthost;
 

@@ -9,9 +9,12 @@
 #include "dg/DataObjects.h"
 #include "dg/PlugAccess.h"
 #include "dg/PlugNames.h"
+#include "dg/PlugState.h"
+#include "foundation/Status.h"
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <ostream>
 #include <set>
 
@@ -89,9 +92,23 @@ MStatus writeNumber(const MPlug& plug, double number) {
     Resolved r = resolve(plug);
     if (!r) return MS::kInvalidParameter;
     Value v(r.path.attribute->valueType);
-    if (!v.isScalar()) return MS::kInvalidParameter;
+    // Checked before conversion: an integer plug would otherwise take NaN as 0.
+    if (!v.isScalar() || !std::isfinite(number)) return MS::kInvalidParameter;
     v.setDouble(number);
     return Graph::instance().setValue(*r.node, r.path, v);
+}
+
+bool readFlag(const MPlug& plug, PlugFlag flag, MStatus* status) {
+    Resolved r = resolve(plug);
+    setStatus(status, r ? MS::kSuccess : MS::kFailure);
+    return r && plugFlag(*r.node, r.path, flag);
+}
+
+MStatus writeFlag(const MPlug& plug, PlugFlag flag, bool value) {
+    Resolved r = resolve(plug);
+    if (!r) return MS::kFailure;
+    setPlugFlag(*r.node, r.path, flag, value);
+    return MS::kSuccess;
 }
 
 }  // namespace
@@ -167,28 +184,18 @@ bool MPlug::isSource(MStatus* status) const {
     setStatus(status, r ? MS::kSuccess : MS::kFailure);
     return r && !Graph::instance().connectionsAt(*r.node, r.path, false, true).empty();
 }
-bool MPlug::isKeyable(MStatus* status) const {
-    Resolved r = resolve(*this);
-    setStatus(status, r ? MS::kSuccess : MS::kFailure);
-    return r && r.path.attribute->keyable;
-}
-bool MPlug::isLocked(MStatus* status) const {
-    setStatus(status, MS::kSuccess);
-    return false;
-}
+bool MPlug::isKeyable(MStatus* status) const { return readFlag(*this, PlugFlag::Keyable, status); }
+bool MPlug::isLocked(MStatus* status) const { return readFlag(*this, PlugFlag::Locked, status); }
+bool MPlug::isChannelBoxFlagSet(MStatus* status) const { return readFlag(*this, PlugFlag::ChannelBox, status); }
 bool MPlug::isDynamic(MStatus* status) const {
     Resolved r = resolve(*this);
     setStatus(status, r ? MS::kSuccess : MS::kFailure);
     return r && r.node->isDynamic(*r.path.attribute);
 }
 bool MPlug::isNetworked(MStatus* status) const { return isConnected(status); }
-MStatus MPlug::setLocked(bool) { return MS::kSuccess; }
-MStatus MPlug::setKeyable(bool keyable) {
-    Resolved r = resolve(*this);
-    if (!r) return MS::kFailure;
-    r.path.attribute->keyable = keyable;
-    return MS::kSuccess;
-}
+MStatus MPlug::setLocked(bool locked) { return writeFlag(*this, PlugFlag::Locked, locked); }
+MStatus MPlug::setKeyable(bool keyable) { return writeFlag(*this, PlugFlag::Keyable, keyable); }
+MStatus MPlug::setChannelBox(bool channelBox) { return writeFlag(*this, PlugFlag::ChannelBox, channelBox); }
 
 unsigned int MPlug::logicalIndex(MStatus* status) const {
     Resolved r = resolve(*this);

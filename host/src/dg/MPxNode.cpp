@@ -11,8 +11,6 @@
 #include "dg/Node.h"
 #include "dg/NodeType.h"
 
-#include <map>
-
 using namespace kthost;
 
 MObject MPxNode::message;
@@ -103,51 +101,6 @@ void registerDependNodeType() {
         for (const MObject& a : attrs) MPxNode::addAttribute(a);
         return MStatus(MS::kSuccess);
     });
-}
-
-}  // namespace kthost
-
-namespace kthost {
-
-namespace {
-
-std::map<MPxNode::Type, std::pair<std::string, MFn::Type>>& baseTypes() {
-    static std::map<MPxNode::Type, std::pair<std::string, MFn::Type>> types = {
-        {MPxNode::kDependNode, {kDependNodeTypeName, MFn::kPluginDependNode}}};
-    return types;
-}
-
-}  // namespace
-
-void setPluginBaseType(MPxNode::Type kind, const std::string& baseTypeName, MFn::Type apiType) {
-    baseTypes()[kind] = {baseTypeName, apiType};
-}
-
-std::string pluginBaseType(MPxNode::Type kind) {
-    auto it = baseTypes().find(kind);
-    return it == baseTypes().end() ? "" : it->second.first;
-}
-
-MFn::Type pluginApiType(MPxNode::Type kind) {
-    auto it = baseTypes().find(kind);
-    return it == baseTypes().end() ? MFn::kInvalid : it->second.second;
-}
-
-}  // namespace kthost
-
-namespace kthost {
-
-namespace {
-std::vector<std::function<void()>>& sceneDefaults() {
-    static std::vector<std::function<void()>> makers;
-    return makers;
-}
-}  // namespace
-
-void addSceneDefaults(std::function<void()> create) { sceneDefaults().push_back(std::move(create)); }
-
-void createSceneDefaults() {
-    for (const auto& create : sceneDefaults()) create();
 }
 
 }  // namespace kthost

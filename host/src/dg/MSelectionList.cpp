@@ -1,10 +1,10 @@
 #include <maya/MSelectionList.h>
 #include <maya/MStringArray.h>
 
-#include "dg/AttributeAccess.h"
 #include "dg/PlugAccess.h"
 #include "dg/PlugNames.h"
 #include "dg/SelectionHooks.h"
+#include "foundation/Status.h"
 
 #include <regex>
 

@@ -5,8 +5,8 @@
 #include <maya/MTime.h>
 
 #include "dg/Messages.h"
-#include "dg/AttributeAccess.h"
 #include "dg/PlugAccess.h"
+#include "foundation/Status.h"
 
 #include <algorithm>
 #include <string>

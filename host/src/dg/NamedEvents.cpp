@@ -1,7 +1,7 @@
 #include "dg/NamedEvents.h"
 
-#include "dg/AttributeAccess.h"
 #include "dg/CallbackList.h"
+#include "foundation/Status.h"
 
 #include <maya/MEventMessage.h>
 #include <maya/MStringArray.h>

@@ -51,6 +51,30 @@ MStatus Node::removeDynamicAttribute(const Attribute& attribute) {
     return MS::kSuccess;
 }
 
+MStatus Node::restoreDynamicAttribute(const AttributePtr& attribute) {
+    if (!attribute || attribute->parent || attribute->index < 0 ||
+        attribute->index >= m_nextDynamicIndex || isDynamic(*attribute))
+        return MS::kInvalidParameter;
+    if (findAttribute(attribute->longName) ||
+        (!attribute->shortName.empty() && findAttribute(attribute->shortName)))
+        return MS::kFailure;
+    auto at = std::find_if(m_dynamic.begin(), m_dynamic.end(),
+                           [&](const AttributePtr& a) { return a->index > attribute->index; });
+    m_dynamic.insert(at, attribute);
+    return MS::kSuccess;
+}
+
+std::vector<Connection*> Node::connectionsOf(const Attribute& top) const {
+    std::vector<Connection*> out;
+    for (Connection* c : incoming)
+        if (c->destinationPath.attribute->chain()[0] == &top) out.push_back(c);
+    for (Connection* c : outgoing)
+        if (c->sourcePath.attribute->chain()[0] == &top &&
+            std::find(out.begin(), out.end(), c) == out.end())
+            out.push_back(c);
+    return out;
+}
+
 bool Node::isDynamic(const Attribute& attribute) const {
     const Attribute* top = &attribute;
     while (top->parent) top = top->parent;

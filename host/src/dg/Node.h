@@ -6,8 +6,11 @@
 #include "dg/NodeType.h"
 #include "foundation/Object.h"
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class MPxNode;
@@ -15,6 +18,14 @@ class MPxNode;
 namespace kthost {
 
 struct Connection;
+
+/// Flags set on one plug of one node (see dg/PlugState.h); unset ones follow the attribute.
+struct PlugFlags {
+    std::optional<bool> locked, keyable, channelBox;
+};
+/// A plug of a node by attribute and logical indices; the attribute is held so that a key
+/// never matches a later attribute at the same address.
+using PlugKey = std::pair<AttributePtr, std::vector<int>>;
 
 class Node : public Object {
 public:
@@ -36,11 +47,18 @@ public:
     const std::vector<AttributePtr>& dynamicAttributes() const { return m_dynamic; }
     MStatus addDynamicAttribute(const AttributePtr& attribute);
     MStatus removeDynamicAttribute(const Attribute& attribute);
+    /// Puts back a dynamic attribute removed from this node, at its old index, so its stored
+    /// values come back with it (undo and redo).
+    MStatus restoreDynamicAttribute(const AttributePtr& attribute);
+    /// The connections into or out of `top` or anything below it.
+    std::vector<Connection*> connectionsOf(const Attribute& top) const;
     bool isDynamic(const Attribute& attribute) const;
 
     std::vector<Connection*> incoming;  // this node is the destination
     std::vector<Connection*> outgoing;  // this node is the source
     bool computing = false;             // re-entry guard of compute
+    bool sceneDefault = false;          // made with every new scene (time1, persp, ...)
+    std::map<PlugKey, PlugFlags> plugFlags;
     /// Per-node data of a higher layer (the DAG layer's parents and children); it lives and
     /// dies with the node, also while the node waits outside the graph for an undo.
     std::shared_ptr<void> extension;
@@ -54,6 +72,7 @@ private:
     std::vector<AttributePtr> m_dynamic;
     int m_nextDynamicIndex;
     bool m_alive = true;
+    unsigned long long m_sequence = 0;  // place in the graph's creation order; 0: never in it
 };
 
 using NodePtr = std::shared_ptr<Node>;

@@ -5,6 +5,7 @@
 
 #include <maya/MSelectionList.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 
@@ -30,7 +31,7 @@ std::string attributePathName(const PlugPath& path, bool longNames) {
 }
 
 std::string plugName(const Node& node, const PlugPath& path, bool longNames) {
-    return node.name() + "." + attributePathName(path, longNames);
+    return uniqueNodeName(node) + "." + attributePathName(path, longNames);
 }
 
 namespace {
@@ -122,6 +123,23 @@ PlugPath parseAttributePath(const Node& node, const std::string& text, std::stri
     return path;
 }
 
+Node* resolveNodeName(const std::string& text, std::string& error) {
+    std::vector<Node*> nodes;
+    // A DAG path needs the DAG layer; without one, the last name stands for it.
+    if (text.find('|') != std::string::npos && selectionHooks().addByName) {
+        MSelectionList list;
+        if (list.add(MString(text)))
+            for (const MSelectionList::Item& item : list.items())
+                if (Node* n = nodeOf(item.node); n && std::find(nodes.begin(), nodes.end(), n) == nodes.end())
+                    nodes.push_back(n);
+    } else {
+        nodes = Graph::instance().nodesNamed(text.substr(text.rfind('|') + 1));
+    }
+    if (nodes.size() == 1) return nodes.front();
+    error = (nodes.empty() ? "No object matches name: " : "More than one object matches name: ") + text;
+    return nullptr;
+}
+
 ParsedPlug parsePlug(const std::string& text, std::string& error) {
     ParsedPlug out;
     const size_t dot = text.find('.');
@@ -129,25 +147,19 @@ ParsedPlug parsePlug(const std::string& text, std::string& error) {
         error = "'" + text + "' is not a plug name (node.attribute)";
         return out;
     }
-    std::string nodeName = text.substr(0, dot);
-    // A DAG path names its last node: the DAG layer checks the path; without one, the
-    // last name stands for it.
-    Node* node = nullptr;
-    const size_t bar = nodeName.rfind('|');
-    if (bar != std::string::npos && selectionHooks().addByName) {
-        MSelectionList list;
-        if (list.add(MString(nodeName))) node = nodeOf(list.items().front().node);
-    } else {
-        if (bar != std::string::npos) nodeName = nodeName.substr(bar + 1);
-        node = Graph::instance().findNode(nodeName);
-    }
+    Node* node = resolveNodeName(text.substr(0, dot), error);
     if (!node) {
-        error = "No object matches name: " + text;
+        if (error.rfind("No object", 0) == 0) error = "No object matches name: " + text;
         return out;
     }
     out.path = parseAttributePath(*node, text.substr(dot + 1), error);
     if (!out.path.isNull()) out.node = node;
     return out;
+}
+
+std::string uniqueNodeName(const Node& node) {
+    if (Graph::instance().nodesNamed(node.name()).size() <= 1 || !selectionHooks().itemName) return node.name();
+    return selectionHooks().itemName({const_cast<Node&>(node).asMObject(), MPlug(), MObject(), {}});
 }
 
 }  // namespace kthost

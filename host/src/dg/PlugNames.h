@@ -10,7 +10,12 @@ namespace kthost {
 
 /// "attr[3].child" (ancestors are written only where an array index needs them).
 std::string attributePathName(const PlugPath& path, bool longNames);
-/// "node.attr[3].child".
+/// The node's name, or the shortest DAG path that tells it from other nodes of that name.
+std::string uniqueNodeName(const Node& node);
+/// The one node a name means: "b", ":b" (the root namespace), "|a|b", "a|b". Null, with
+/// `error` saying "No object matches name: …" or "More than one object matches name: …".
+Node* resolveNodeName(const std::string& text, std::string& error);
+/// "node.attr[3].child", the node named as uniqueNodeName does.
 std::string plugName(const Node& node, const PlugPath& path, bool longNames = true);
 
 /// Parses the attribute part of a plug name against a node's attributes. Indices must be

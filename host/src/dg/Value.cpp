@@ -1,5 +1,6 @@
 #include "dg/Value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -76,6 +77,27 @@ int Value::tupleSize() const {
         case ValueType::Double4: return 4;
         default: return 0;
     }
+}
+
+bool Value::isFinite() const {
+    return std::visit(
+        [](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_floating_point_v<T>) {
+                return std::isfinite(v);
+            } else if constexpr (std::is_same_v<T, std::array<float, 4>> ||
+                                 std::is_same_v<T, std::array<double, 4>>) {
+                return std::all_of(v.begin(), v.end(), [](auto x) { return std::isfinite(x); });
+            } else if constexpr (std::is_same_v<T, Boxed<MMatrix>> || std::is_same_v<T, Boxed<MFloatMatrix>>) {
+                for (unsigned r = 0; r < 4; ++r)
+                    for (unsigned c = 0; c < 4; ++c)
+                        if (!std::isfinite(v.get()(r, c))) return false;
+                return true;
+            } else {
+                return true;
+            }
+        },
+        m_storage);
 }
 
 double Value::asDouble() const {

@@ -89,6 +89,9 @@ public:
     bool isTuple() const { return tupleSize() > 0; }
     /// 2, 3 or 4 for numeric tuples, otherwise 0.
     int tupleSize() const;
+    /// False when a number of the value (scalar, tuple component, matrix entry) is NaN or
+    /// infinite; true for values that hold no numbers.
+    bool isFinite() const;
 
     /// Scalar value as a double (time in seconds); 0 for non-numeric values.
     double asDouble() const;

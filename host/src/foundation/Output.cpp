@@ -32,6 +32,8 @@ std::string formatOutput(OutputChannel channel, const std::string& text) {
 namespace {
 unsigned long g_errors = 0;
 int g_muted = 0;
+std::string g_errorLocation;
+bool g_atLineStart = true;
 }  // namespace
 
 void scriptOutput(OutputChannel channel, const std::string& text) {
@@ -39,7 +41,17 @@ void scriptOutput(OutputChannel channel, const std::string& text) {
         ++g_errors;
         if (g_muted > 0) return;
     }
-    currentSink()(channel, text);
+    // Every channel but print ends its line.
+    if (channel != OutputChannel::Print) g_atLineStart = true;
+    else if (!text.empty()) g_atLineStart = text.back() == '\n';
+    const bool located = channel == OutputChannel::Error && !g_errorLocation.empty();
+    currentSink()(channel, located ? g_errorLocation + text : text);
+}
+
+void setErrorLocation(const std::string& location) { g_errorLocation = location; }
+
+void scriptOutputLine(const std::string& text) {
+    scriptOutput(OutputChannel::Info, g_atLineStart ? text : "\n" + text);
 }
 
 void muteErrors(bool mute) { g_muted += mute ? 1 : (g_muted > 0 ? -1 : 0); }

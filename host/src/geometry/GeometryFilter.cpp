@@ -1,7 +1,9 @@
 #include "geometry/GeometryFilter.h"
 
+#include "dag/Deletion.h"
 #include "dg/AttributeAccess.h"
 #include "dg/BuiltinTypes.h"
+#include "dg/PluginBaseTypes.h"
 #include "dg/PlugAccess.h"
 #include "geometry/MeshData.h"
 #include "geometry/MeshShape.h"
@@ -284,6 +286,27 @@ Node* deformerSetOf(Node& deformer) {
             c->destination->alive())
             return c->destination.get();
     return nullptr;
+}
+
+bool doomDeformersWithoutGeometry(std::set<Node*>& doomed) {
+    std::vector<Node*> feeding;  // deformers with an output into what goes
+    for (Node* n : doomed)
+        for (const Connection* c : n->incoming)
+            if (isGeometryFilter(*c->source) && !doomed.count(c->source.get()))
+                feeding.push_back(c->source.get());
+    bool grew = false;
+    for (Node* n : feeding) {
+        if (doomed.count(n)) continue;
+        Node* set = deformerSetOf(*n);
+        const bool onlyDoomed = feedsOnlyDoomed(*n, doomed, [set](const Connection& c) {
+            return c.destination.get() == set;
+        });
+        if (!onlyDoomed) continue;
+        doomed.insert(n);
+        if (set) doomed.insert(set);
+        grew = true;
+    }
+    return grew;
 }
 
 }  // namespace kthost

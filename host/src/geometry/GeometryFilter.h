@@ -6,6 +6,8 @@
 
 #include "dg/Node.h"
 
+#include <set>
+
 namespace kthost {
 
 inline constexpr const char* kGeometryFilterTypeName = "geometryFilter";
@@ -23,5 +25,7 @@ Node* outputShapeAt(Node& deformer, unsigned int index);
 Node* inputShapeAt(Node& deformer, unsigned int index);
 /// The set whose usedBy the deformer's message reaches, or null.
 Node* deformerSetOf(Node& deformer);
+/// A deletion rule: a deformer whose every output went goes too, with its deformer set.
+bool doomDeformersWithoutGeometry(std::set<Node*>& doomed);
 
 }  // namespace kthost

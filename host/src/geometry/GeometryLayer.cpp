@@ -1,5 +1,7 @@
 #include "geometry/GeometryLayer.h"
 
+#include "dag/Deletion.h"
+
 #include "geometry/ComponentNames.h"
 #include "geometry/GeometryFilter.h"
 #include "geometry/MeshShape.h"
@@ -22,6 +24,7 @@ void registerGeometryLayer() {
     registerPointCommands();
     registerDeformerCommands();
     registerDuplicateCommands();
+    addDeletionRule(doomDeformersWithoutGeometry);
 }
 
 }  // namespace kthost

@@ -2,7 +2,7 @@
 #include <maya/MFnSingleIndexedComponent.h>
 #include <maya/MIntArray.h>
 
-#include "dg/AttributeAccess.h"
+#include "foundation/Status.h"
 #include "geometry/Component.h"
 
 using namespace kthost;

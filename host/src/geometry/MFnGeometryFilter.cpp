@@ -5,6 +5,7 @@
 #include "dag/DagPathAccess.h"
 #include "dg/AttributeAccess.h"
 #include "dg/PlugAccess.h"
+#include "foundation/Status.h"
 #include "geometry/GeometryFilter.h"
 
 using namespace kthost;

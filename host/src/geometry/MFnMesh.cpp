@@ -2,8 +2,8 @@
 
 #include "dag/DagEdit.h"
 #include "dag/Hierarchy.h"
-#include "dg/AttributeAccess.h"
 #include "dg/PlugAccess.h"
+#include "foundation/Status.h"
 #include "geometry/MeshAccess.h"
 #include "geometry/MeshShape.h"
 

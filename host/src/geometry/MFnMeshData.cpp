@@ -1,7 +1,7 @@
 #include <maya/MFnGeometryData.h>
 #include <maya/MFnMeshData.h>
 
-#include "dg/AttributeAccess.h"
+#include "foundation/Status.h"
 #include "geometry/MeshData.h"
 
 using namespace kthost;

@@ -1,8 +1,8 @@
 #include <maya/MFnSet.h>
 
 #include "dag/DagPathAccess.h"
-#include "dg/AttributeAccess.h"
 #include "dg/PlugAccess.h"
+#include "foundation/Status.h"
 #include "geometry/ObjectSet.h"
 
 using namespace kthost;

@@ -1,7 +1,7 @@
 #include <maya/MDataHandle.h>
 #include <maya/MItGeometry.h>
 
-#include "dg/AttributeAccess.h"
+#include "foundation/Status.h"
 #include "geometry/Component.h"
 #include "geometry/MeshAccess.h"
 

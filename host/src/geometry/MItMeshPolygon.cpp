@@ -1,6 +1,6 @@
 #include <maya/MItMeshPolygon.h>
 
-#include "dg/AttributeAccess.h"
+#include "foundation/Status.h"
 #include "geometry/Component.h"
 #include "geometry/MeshAccess.h"
 #include "geometry/accel/TriangleTests.h"

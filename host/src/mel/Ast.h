@@ -31,6 +31,7 @@ enum class ExprKind {
     VectorLiteral,
     ArrayLiteral,
     Call,
+    Cast,
 };
 
 struct Expr : Node {
@@ -148,6 +149,13 @@ struct Call : Expr {
     Call() : Expr(ExprKind::Call) {}
     std::string name;
     std::vector<ExprPtr> args;
+};
+
+/// (int) x, (float) x, (string) x, (vector) x, (matrix) x: x converted as on assignment.
+struct Cast : Expr {
+    Cast() : Expr(ExprKind::Cast) {}
+    ValueType type = ValueType::Int;
+    ExprPtr operand;
 };
 
 // ---- statements -----------------------------------------------------------------------------

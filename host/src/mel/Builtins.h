@@ -64,14 +64,18 @@ struct Builtin {
 using BuiltinTable = std::unordered_map<std::string, Builtin>;
 
 /// Adds size, tokenize, match, gmatch, substitute, substituteAllString, startsWith, endsWith,
-/// strip, substring, tolower, toupper, strcmp and isValidObjectName.
+/// strip, substring, tolower, toupper, strcmp, isValidObjectName and format.
 void addStringBuiltins(BuiltinTable& table);
 /// Adds clear, sort and the stringArray... / stringToStringArray functions.
 void addArrayBuiltins(BuiltinTable& table);
-/// Adds the math and vector functions, rand and seed.
+/// Adds the math and vector functions, linstep, smoothstep, hermite, noise, dnoise, rand
+/// and seed.
 void addMathBuiltins(BuiltinTable& table);
-/// Adds print, error, warning, eval, source, exists, whatIs, getenv and putenv.
+/// Adds print, error, warning, eval, source, exists, whatIs, getenv, putenv and python.
 void addSystemBuiltins(BuiltinTable& table);
+/// Adds fopen, fprint, fwrite, fgetline, fread, feof, fclose, filetest, getFileList and
+/// workspace.
+void addFileBuiltins(BuiltinTable& table);
 
 /// Splits text at any of the separator characters, dropping empty pieces (tokenize's rule).
 std::vector<std::string> splitTokens(const std::string& text, const std::string& separators);

@@ -1,9 +1,10 @@
 // Math functions: the scalar functions of <cmath> under MEL's names, min / max / clamp,
-// vector functions, and a seedable random generator.
+// vector functions, the interpolation and noise functions, and a seedable random generator.
 #include <cmath>
 #include <cstdint>
 
 #include "mel/Builtins.h"
+#include "mel/Noise.h"
 #include "mel/Runtime.h"
 
 namespace kthost::mel {
@@ -128,6 +129,59 @@ Value clamp(BuiltinArgs& args) {
     return Value(value < low ? low : value > high ? high : value);
 }
 
+// linstep(start, end, parameter): 0 before start, 1 after end, linear in between.
+double linearStep(double start, double end, double parameter) {
+    if (parameter <= start) return 0.0;
+    if (parameter >= end) return 1.0;
+    return (parameter - start) / (end - start);
+}
+
+Value linstep(BuiltinArgs& args) {
+    return Value(linearStep(args.number(0), args.number(1), args.number(2)));
+}
+
+// smoothstep: as linstep, eased in and out (3t^2 - 2t^3).
+Value smoothstep(BuiltinArgs& args) {
+    const double t = linearStep(args.number(0), args.number(1), args.number(2));
+    return Value(t * t * (3.0 - 2.0 * t));
+}
+
+// hermite(start, end, tangent1, tangent2, parameter): the cubic Hermite curve, on floats or
+// per component on vectors.
+Value hermite(BuiltinArgs& args) {
+    const double t = args.number(4);
+    const double t2 = t * t, t3 = t2 * t;
+    const double h00 = 2 * t3 - 3 * t2 + 1, h10 = t3 - 2 * t2 + t;
+    const double h01 = -2 * t3 + 3 * t2, h11 = t3 - t2;
+    auto curve = [&](double p0, double p1, double m0, double m1) {
+        return h00 * p0 + h10 * m0 + h01 * p1 + h11 * m1;
+    };
+    bool vectors = false;
+    for (std::size_t i = 0; i < 4; ++i) vectors = vectors || isVector(args[i]);
+    if (!vectors)
+        return Value(curve(args.number(0), args.number(1), args.number(2), args.number(3)));
+    const Vector3 p0 = args.vector(0), p1 = args.vector(1);
+    const Vector3 m0 = args.vector(2), m1 = args.vector(3);
+    return Value(Vector3{curve(p0.x, p1.x, m0.x, m1.x), curve(p0.y, p1.y, m0.y, m1.y),
+                         curve(p0.z, p1.z, m0.z, m1.z)});
+}
+
+// noise(x), noise(x, y), noise(<<x, y, z>>): the noise field in one, two or three dimensions.
+Value noise(BuiltinArgs& args) {
+    if (args.size() == 1 && isVector(args[0])) {
+        const Vector3 v = args.vector(0);
+        return Value(gradientNoise({v.x, v.y, v.z}));
+    }
+    return Value(gradientNoise({args.number(0), args.size() == 2 ? args.number(1) : 0.0, 0.0}));
+}
+
+// dnoise(<<x, y, z>>): the gradient of the three-dimensional field.
+Value dnoise(BuiltinArgs& args) {
+    const Vector3 v = args.vector(0);
+    const NoisePoint slope = gradientNoiseSlope({v.x, v.y, v.z});
+    return Value(Vector3{slope.x, slope.y, slope.z});
+}
+
 Value mag(BuiltinArgs& args) {
     return Value(length(args.vector(0)));
 }
@@ -203,6 +257,11 @@ void addMathBuiltins(BuiltinTable& table) {
     table["min"] = {2, 2, extreme<true>};
     table["max"] = {2, 2, extreme<false>};
     table["clamp"] = {3, 3, clamp};
+    table["linstep"] = {3, 3, linstep};
+    table["smoothstep"] = {3, 3, smoothstep};
+    table["hermite"] = {5, 5, hermite};
+    table["noise"] = {1, 2, noise};
+    table["dnoise"] = {1, 1, dnoise};
     table["mag"] = {1, 1, mag};
     table["unit"] = {1, 1, unit};
     table["cross"] = {2, 2, cross};

@@ -1,6 +1,8 @@
 // String functions: size, tokenize, match / gmatch / substitute, substring and friends.
 #include <algorithm>
 #include <cctype>
+#include <limits>
+#include <optional>
 
 #include "mel/Builtins.h"
 #include "mel/Pattern.h"
@@ -138,6 +140,42 @@ Value isValidObjectName(BuiltinArgs& args) {
     return Value(int(valid));
 }
 
+// format [-stringArg S]... "text with ^1s ^2s": each ^Ns replaced by the Nth argument.
+Value format(BuiltinArgs& args) {
+    std::vector<std::string> values;
+    std::optional<std::string> pattern;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string word = args.text(i);
+        if (word == "-s" || word == "-stringArg") {
+            if (i + 1 >= args.size()) args.fail("format: " + word + " needs a value.");
+            values.push_back(args.text(++i));
+        } else if (pattern) {
+            args.fail("format: give one format string, after the -stringArg flags.");
+        } else {
+            pattern = word;
+        }
+    }
+    if (!pattern) args.fail("format: the format string is missing.");
+    const std::string& text = *pattern;
+    std::string result;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::size_t end = i + 1;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+        const bool placeholder =
+            text[i] == '^' && end > i + 1 && end - i <= 10 && end < text.size() && text[end] == 's';
+        const std::size_t n = placeholder ? std::stoul(text.substr(i + 1, end - i - 1)) : 0;
+        if (n < 1 || n > values.size()) {
+            result += text[i];
+            continue;
+        }
+        if (result.size() + values[n - 1].size() > args.runtime.limits().maxStringLength)
+            args.fail("The result of format would be too long.");
+        result += values[n - 1];
+        i = end;
+    }
+    return Value(std::move(result));
+}
+
 int toLower(int c) {
     return std::tolower(c);
 }
@@ -162,6 +200,7 @@ void addStringBuiltins(BuiltinTable& table) {
     table["toupper"] = {1, 1, mapCase<toUpper>};
     table["strcmp"] = {2, 2, strcmpFunction};
     table["isValidObjectName"] = {1, 1, isValidObjectName};
+    table["format"] = {1, std::numeric_limits<int>::max(), format};
 }
 
 }  // namespace kthost::mel

@@ -1,5 +1,5 @@
 // Output, errors, evaluation and the environment: print, error, warning, eval, source,
-// exists, whatIs, getenv, putenv.
+// exists, whatIs, getenv, putenv, and python's refusal.
 #include <limits>
 
 #include "mel/Builtins.h"
@@ -58,6 +58,11 @@ Value putenvFunction(BuiltinArgs& args) {
     return Value();
 }
 
+// The host runs MEL only; a script that reaches for Python learns so instead of failing later.
+Value python(BuiltinArgs& args) {
+    args.fail("python: Python is not available in this host; only MEL runs here.");
+}
+
 }  // namespace
 
 void addSystemBuiltins(BuiltinTable& table) {
@@ -70,6 +75,7 @@ void addSystemBuiltins(BuiltinTable& table) {
     table["whatIs"] = {1, 1, whatIs};
     table["getenv"] = {1, 1, getenvFunction};
     table["putenv"] = {2, 2, putenvFunction};
+    table["python"] = {1, 1, python};
 }
 
 }  // namespace kthost::mel

@@ -1,5 +1,7 @@
 // Calls: resolving a name to catch, a procedure, a built-in or a host command, binding the
 // arguments, and running the callee.
+#include <optional>
+
 #include "mel/Runtime.h"
 
 namespace kthost::mel {
@@ -13,7 +15,7 @@ Value Runtime::evalCall(const ast::Call& call) {
     auto builtin = builtins_.find(call.name);
     if (builtin != builtins_.end()) return callBuiltin(builtin->second, call);
     if (host_.hasCommand(call.name)) return callHost(call);
-    if (autoload(call.name)) {
+    if (autoload(call)) {
         if (const Procedure* found = findProcedure(call.name)) {
             Procedure proc = *found;
             return callProcedure(proc, call);
@@ -70,10 +72,15 @@ const Runtime::Procedure* Runtime::findProcedure(const std::string& name) const 
 }
 
 // As Maya does for an unknown name, look for a script of that name and source it.
-bool Runtime::autoload(const std::string& name) {
+bool Runtime::autoload(const ast::Call& call) {
     std::string text;
     std::string path;
-    if (!host_.readScript(name + ".mel", text, path)) return false;
+    try {
+        if (!host_.readScript(call.name + ".mel", limits_.maxStringLength, text, path))
+            return false;
+    } catch (const BuiltinError& e) {
+        raise(call, e.what());
+    }
     runSource(text, path);
     return true;
 }
@@ -146,15 +153,20 @@ Value Runtime::callHost(const ast::Call& call) {
             if (on) host.muteErrors(false);
         }
     } mute(host_, quiet_ > 0);
-    try {
-        outcome = host_.runCommand(call.name, values);
-    } catch (const MelError&) {
-        throw;
-    } catch (const MelAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        raise(call, e.what());
+    std::optional<std::string> failure;
+    {
+        LocatedErrors located(*this, inFile() ? location(call.line) : std::string());
+        try {
+            outcome = host_.runCommand(call.name, values);
+        } catch (const MelError&) {
+            throw;
+        } catch (const MelAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
     }
+    if (failure) raise(call, *failure);
     if (!outcome.ok) {
         // A command that failed without a message has reported through its own channel.
         if (outcome.error.empty()) raiseSilently(call, "Command \"" + call.name + "\" failed.");

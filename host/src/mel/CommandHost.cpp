@@ -1,25 +1,23 @@
 #include "mel/CommandHost.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <system_error>
+#include <sys/stat.h>
+
+#include "mel/ScriptFile.h"
 
 namespace kthost::mel {
 
-bool CommandHost::readScript(const std::string& name, std::string& text,
+bool CommandHost::readScript(const std::string& name, std::size_t maxBytes, std::string& text,
                              std::string& resolvedPath) {
-    // Only regular files: a device or a pipe could feed the parser without end.
-    std::error_code ec;
-    if (name.empty() || !std::filesystem::is_regular_file(name, ec)) return false;
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    text = contents.str();
+    if (!loadScript(name, maxBytes, text)) return false;
     resolvedPath = name;
     return true;
+}
+
+std::FILE* CommandHost::openFile(const std::string& path, const std::string& mode) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return nullptr;
+    return std::fopen(path.c_str(), mode.c_str());
 }
 
 std::string CommandHost::environment(const std::string& name) const {

@@ -3,6 +3,8 @@
 // calls it for every name that is neither a MEL built-in function nor a procedure.
 #pragma once
 
+#include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -43,10 +45,21 @@ class CommandHost {
     /// errors the command reports itself are not shown either.
     virtual void muteErrors(bool mute) { (void)mute; }
 
+    /// Called with "file: F line N: " before a command called from a script file runs, and
+    /// with what was set before once it has returned, so that the errors the command reports
+    /// itself say where it was called. This plain implementation ignores it.
+    virtual void setErrorLocation(const std::string& location) { (void)location; }
+
     /// Reads a script for `source` (and for procedures found by file name); returns false
-    /// when it cannot be found. The host resolves relative names; this plain implementation
-    /// reads the path as given and reports it unchanged as resolvedPath.
-    virtual bool readScript(const std::string& name, std::string& text, std::string& resolvedPath);
+    /// when it cannot be found, and throws BuiltinError when it is found but cannot be read
+    /// (unreadable, or longer than `maxBytes`). The host resolves relative names; this plain
+    /// implementation reads the path as given and reports it unchanged as resolvedPath.
+    virtual bool readScript(const std::string& name, std::size_t maxBytes, std::string& text,
+                            std::string& resolvedPath);
+
+    /// Opens a file for `fopen` in one of C's fopen modes; null when it cannot be opened (a
+    /// folder cannot). This plain implementation opens it in the file system.
+    virtual std::FILE* openFile(const std::string& path, const std::string& mode);
 
     /// The value of an environment variable for `getenv`, "" when it is not set. This plain
     /// implementation reads the process environment.

@@ -68,6 +68,10 @@ Value Runtime::eval(const ast::Expr& expr) {
             return evalArrayLiteral(static_cast<const ast::ArrayLiteral&>(expr));
         case ast::ExprKind::Call:
             return evalCall(static_cast<const ast::Call&>(expr));
+        case ast::ExprKind::Cast: {
+            const auto& cast = static_cast<const ast::Cast&>(expr);
+            return convert(cast, eval(*cast.operand), cast.type);
+        }
     }
     return Value();
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,10 @@ struct Limits {
     std::uint64_t maxSteps = 0;              ///< statements per execute(); 0: no limit
 };
 
+/// Sees the value of each top-level expression statement that produced one, as it runs (the
+/// Script Editor shows these as results).
+using ResultObserver = std::function<void(const Value&)>;
+
 class Runtime;
 
 class Interpreter {
@@ -43,7 +48,8 @@ class Interpreter {
     /// error (the message has already been reported through host.error). The result is the
     /// value of the last statement that produced one (as executeCommand returns it).
     /// Re-entrant: a command run by the script may call execute() again.
-    ExecResult execute(const std::string& source, const std::string& fileName = "");
+    ExecResult execute(const std::string& source, const std::string& fileName = "",
+                       const ResultObserver& onResult = {});
 
     /// True when a global procedure, or a procedure entered interactively, has that name.
     bool procedureExists(const std::string& name) const;

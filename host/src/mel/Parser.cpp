@@ -538,7 +538,13 @@ class Parser {
         auto call = node<Call>(name.offset);
         call->name = name.text;
         if (peek().kind == Tok::LParen) {
-            take();
+            Token open = take();
+            // `name (int)$x ...`: the cast and what follows it are one expression argument.
+            if (typeKeyword(peek()) != ValueType::None) {
+                call->args.push_back(ternaryFrom(binaryFrom(cast(open), 0)));
+                commandArguments(call->args, inBackquote);
+                return call;
+            }
             std::vector<ExprPtr> list = expressionList(Tok::RParen);
             expect(Tok::RParen);
             toRaw();
@@ -570,7 +576,11 @@ class Parser {
                 args.push_back(commandVariable());
             } else if (c == '(') {
                 Nest nest(*this, lexer_.offset());
-                take();
+                Token open = take();
+                if (typeKeyword(peek()) != ValueType::None) {
+                    args.push_back(cast(open));
+                    continue;
+                }
                 args.push_back(expression());
                 expect(Tok::RParen);
             } else if (c == '{') {
@@ -818,6 +828,7 @@ class Parser {
             case Tok::LParen: {
                 Token open = take();
                 Nest nest(*this, open.offset);
+                if (typeKeyword(peek()) != ValueType::None) return cast(open);
                 ExprPtr inner = expression();
                 expect(Tok::RParen);
                 return inner;
@@ -846,6 +857,15 @@ class Parser {
         call->args = expressionList(Tok::RParen);
         expect(Tok::RParen);
         return call;
+    }
+
+    // After "(": a type keyword and ")", then the operand, which binds like a unary operator.
+    ExprPtr cast(const Token& open) {
+        auto result = node<Cast>(open.offset);
+        result->type = typeKeyword(take());
+        expect(Tok::RParen);
+        result->operand = unary();
+        return result;
     }
 
     ExprPtr arrayLiteral() {

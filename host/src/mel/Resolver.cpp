@@ -149,6 +149,9 @@ class Resolver {
             case ExprKind::Unary:
                 expression(*static_cast<const Unary&>(expr).operand);
                 return;
+            case ExprKind::Cast:
+                expression(*static_cast<const Cast&>(expr).operand);
+                return;
             case ExprKind::Binary: {
                 const auto& e = static_cast<const Binary&>(expr);
                 expression(*e.left);

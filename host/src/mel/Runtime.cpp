@@ -18,15 +18,19 @@ Runtime::Runtime(CommandHost& host, const Limits& limits) : host_(host), limits_
     addArrayBuiltins(builtins_);
     addMathBuiltins(builtins_);
     addSystemBuiltins(builtins_);
+    addFileBuiltins(builtins_);
     session_.scopes.emplace_back();
 }
 
-ExecResult Runtime::execute(const std::string& source, const std::string& fileName) {
+ExecResult Runtime::execute(const std::string& source, const std::string& fileName,
+                            const ResultObserver& onResult) {
     if (executeDepth_ == 0) steps_ = 0;
     Restore<int> nesting(executeDepth_, executeDepth_ + 1);
+    // MEL run by a command reports its own locations, not the calling command's.
+    LocatedErrors unlocated(*this, "");
     ExecResult result;
     try {
-        result.result = runSource(source, fileName);
+        result.result = runSource(source, fileName, onResult);
     } catch (const MelError& e) {
         result.ok = false;
         result.error = e.what();
@@ -42,14 +46,28 @@ ExecResult Runtime::execute(const std::string& source, const std::string& fileNa
     return result;
 }
 
-Value Runtime::runSource(const std::string& source, const std::string& fileName) {
+Value Runtime::runSource(const std::string& source, const std::string& fileName,
+                         const ResultObserver& onResult) {
     std::shared_ptr<ast::Program> program = compile(source, fileName);
     define(program, fileName);
     Value result;
     Restore<Frame*> frame(frame_, &session_);
     Restore<const std::string*> file(currentFile_, &fileName);
     Restore<Value*> sink(resultSink_, &result);
-    for (const auto& stmt : program->statements) exec(*stmt);
+    for (const auto& stmt : program->statements) {
+        if (!onResult || stmt->kind != ast::StmtKind::Expression) {
+            exec(*stmt);
+            continue;
+        }
+        Value statementResult;
+        {
+            Restore<Value*> own(resultSink_, &statementResult);
+            exec(*stmt);
+        }
+        if (statementResult.isNone()) continue;
+        onResult(statementResult);
+        result = std::move(statementResult);
+    }
     return result;
 }
 
@@ -94,6 +112,7 @@ void Runtime::reset() {
     globals_.clear();
     globalProcs_.clear();
     localProcs_.clear();
+    files_.closeAll();
     random_.seed(std::mt19937::default_seed);
 }
 
@@ -154,8 +173,10 @@ Value Runtime::evalText(const std::string& source) {
 void Runtime::sourceFile(const std::string& name) {
     std::string text;
     std::string path;
-    const bool found = host_.readScript(name, text, path) ||
-                       (!endsWith(name, ".mel") && host_.readScript(name + ".mel", text, path));
+    const std::size_t limit = limits_.maxStringLength;
+    const bool found =
+        host_.readScript(name, limit, text, path) ||
+        (!endsWith(name, ".mel") && host_.readScript(name + ".mel", limit, text, path));
     if (!found) throw BuiltinError("Cannot find file \"" + name + "\" for source statement.");
     runSource(text, path);
 }
@@ -185,8 +206,9 @@ Interpreter::Interpreter(CommandHost& host, const Limits& limits)
 
 Interpreter::~Interpreter() = default;
 
-ExecResult Interpreter::execute(const std::string& source, const std::string& fileName) {
-    return runtime_->execute(source, fileName);
+ExecResult Interpreter::execute(const std::string& source, const std::string& fileName,
+                                const ResultObserver& onResult) {
+    return runtime_->execute(source, fileName, onResult);
 }
 
 bool Interpreter::procedureExists(const std::string& name) const {

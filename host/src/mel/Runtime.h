@@ -16,6 +16,7 @@
 #include "mel/Builtins.h"
 #include "mel/CommandHost.h"
 #include "mel/Interpreter.h"
+#include "mel/OpenFiles.h"
 #include "mel/Parser.h"
 
 namespace kthost::mel {
@@ -36,7 +37,8 @@ class Runtime {
   public:
     Runtime(CommandHost& host, const Limits& limits);
 
-    ExecResult execute(const std::string& source, const std::string& fileName);
+    ExecResult execute(const std::string& source, const std::string& fileName,
+                       const ResultObserver& onResult = {});
     bool procedureExists(const std::string& name) const;
     void reset();
     const Limits& limits() const { return limits_; }
@@ -53,6 +55,7 @@ class Runtime {
     std::string whatIs(const std::string& name) const;
     std::mt19937& random() { return random_; }
     void seed(unsigned value) { random_.seed(value); }
+    OpenFiles& files() { return files_; }
 
   private:
     using VariablePtr = std::shared_ptr<Value>;
@@ -88,17 +91,20 @@ class Runtime {
 
     class DepthGuard;
     class ScopeGuard;
+    class LocatedErrors;
     template <typename T>
     class Restore;
 
     // ---- running source ----
-    Value runSource(const std::string& source, const std::string& fileName);
+    Value runSource(const std::string& source, const std::string& fileName,
+                    const ResultObserver& onResult = {});
     std::shared_ptr<ast::Program> compile(const std::string& source, const std::string& fileName);
     void define(const std::shared_ptr<ast::Program>& program, const std::string& fileName);
     bool visibleAtTop(const std::string& name) const;
 
     // ---- errors ----
     std::string location(int line) const;
+    bool inFile() const { return currentFile_ && !currentFile_->empty(); }
     [[noreturn]] void raise(const ast::Node& at, const std::string& message);
     [[noreturn]] void raiseSilently(const ast::Node& at, const std::string& message);
     [[noreturn]] void reportCompileError(const SyntaxError& error, const std::string& fileName);
@@ -152,7 +158,7 @@ class Runtime {
     Value evalCatch(const ast::Call& call);
     void evalArguments(const ast::Call& call, Arguments& args);
     const Procedure* findProcedure(const std::string& name) const;
-    bool autoload(const std::string& name);
+    bool autoload(const ast::Call& call);
     Value callProcedure(const Procedure& proc, const ast::Call& call);
     Value callBuiltin(const Builtin& builtin, const ast::Call& call);
     Value callHost(const ast::Call& call);
@@ -167,7 +173,9 @@ class Runtime {
     std::unordered_map<std::string, Procedure> globalProcs_;
     std::map<std::string, std::unordered_map<std::string, Procedure>> localProcs_;
     std::mt19937 random_;
+    OpenFiles files_;
     const std::string* currentFile_ = nullptr;
+    std::string errorLocation_;  // what the host puts before the errors it reports
     Value* resultSink_ = nullptr;
     int depth_ = 0;
     int quiet_ = 0;
@@ -207,6 +215,27 @@ class Runtime::ScopeGuard {
   private:
     Frame& frame_;
     std::size_t outer_;
+};
+
+// While a host command runs, the errors it reports itself say where in the script file it
+// was called; nested commands run from MEL without a file report none.
+class Runtime::LocatedErrors {
+  public:
+    LocatedErrors(Runtime& runtime, std::string location)
+        : runtime_(runtime), outer_(std::move(runtime.errorLocation_)) {
+        runtime_.errorLocation_ = std::move(location);
+        runtime_.host_.setErrorLocation(runtime_.errorLocation_);
+    }
+    ~LocatedErrors() {
+        runtime_.errorLocation_ = std::move(outer_);
+        runtime_.host_.setErrorLocation(runtime_.errorLocation_);
+    }
+    LocatedErrors(const LocatedErrors&) = delete;
+    LocatedErrors& operator=(const LocatedErrors&) = delete;
+
+  private:
+    Runtime& runtime_;
+    std::string outer_;
 };
 
 // Sets a member for the lifetime of the guard and puts the old value back afterwards.

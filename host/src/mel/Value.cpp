@@ -399,4 +399,39 @@ std::string printText(const Value& value) {
     return value.asString();
 }
 
+namespace {
+
+std::string resultNumber(double value) {
+    if (std::isnan(value) || std::isinf(value)) return formatFloat(value);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", value);
+    return buffer;
+}
+
+std::string resultScalar(const Value& value) {
+    if (value.type() == ValueType::Float) return resultNumber(value.floatValue());
+    if (value.type() != ValueType::Vector) return value.asString();
+    const Vector3& v = value.vectorValue();
+    return "<<" + resultNumber(v.x) + ", " + resultNumber(v.y) + ", " + resultNumber(v.z) + ">>";
+}
+
+}  // namespace
+
+std::string resultText(const Value& value) {
+    if (value.isArray()) {
+        std::string text;
+        for (std::size_t i = 0; i < value.arraySize(); ++i)
+            text += (i ? " " : "") + resultScalar(value.element(i));
+        return text;
+    }
+    if (value.type() != ValueType::Matrix) return resultScalar(value);
+    const Matrix& m = value.matrix();
+    std::string text = "<<";
+    for (int r = 0; r < m.rows(); ++r) {
+        for (int c = 0; c < m.cols(); ++c) text += (c ? ", " : "") + resultNumber(m.at(r, c));
+        if (r + 1 < m.rows()) text += "; ";
+    }
+    return text + ">>";
+}
+
 }  // namespace kthost::mel

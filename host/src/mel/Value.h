@@ -159,4 +159,8 @@ class Value {
 /// element per line (each followed by a newline), a matrix row by row.
 std::string printText(const Value& value);
 
+/// The text the Script Editor shows between "// Result: " and " //": floats to six
+/// significant digits, vectors as <<x, y, z>>, array elements separated by spaces.
+std::string resultText(const Value& value);
+
 }  // namespace kthost::mel

@@ -3,7 +3,7 @@
 
 #include "command/CommandTable.h"
 #include "dg/AttributeAccess.h"
-#include "dg/BuiltinTypes.h"
+#include "dg/PluginBaseTypes.h"
 #include "dg/Graph.h"
 #include "plugin/PluginRegistry.h"
 

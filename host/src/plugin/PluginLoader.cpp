@@ -4,6 +4,7 @@
 #include "dg/Graph.h"
 #include "plugin/PluginRegistry.h"
 
+#include <maya/MGlobal.h>
 #include <maya/MObject.h>
 #include <maya/MStatus.h>
 
@@ -129,9 +130,16 @@ bool unloadPlugin(const std::string& name, bool force, std::string& error) {
                 " node(s) of its types are in the scene. Use -f to unload it anyway.";
         return false;
     }
+    std::string removed;
+    for (Node* n : inUse) removed += (removed.empty() ? "" : ", ") + n->name();
     for (Node* n : inUse) graph.removeNode(*n);
     // Undo records may hold nodes and commands of the plug-in.
     UndoQueue::instance().flush();
+    if (!inUse.empty())
+        MGlobal::displayWarning(MString("Plug-in \"" + name + "\" was unloaded while in use: " +
+                                        std::to_string(inUse.size()) +
+                                        " node(s) of its types were removed (" + removed +
+                                        "), and the undo queue was flushed."));
     auto uninit = reinterpret_cast<EntryPoint>(::dlsym(plugin->handle, "uninitializePlugin"));
     PluginRegistry::instance().current = plugin;
     MStatus status = uninit(MObject(plugin));

@@ -8,13 +8,16 @@
 #include "geometry/GeometryLayer.h"
 #include "command/builtins/Builtins.h"
 #include "dg/BuiltinTypes.h"
+#include "dg/SceneDefaults.h"
 #include "dg/Messages.h"
 #include "plugin/PluginCommands.h"
 #include "plugin/PluginLoader.h"
 #include "scene/Scene.h"
 
-#include <fstream>
-#include <sstream>
+#include "mel/ScriptFile.h"
+
+#include <cstdio>
+#include <optional>
 
 namespace kthost {
 
@@ -41,15 +44,38 @@ bool runMel(const std::string& source, const std::string& fileName) {
     return MelBinding::instance().execute(source, fileName).ok;
 }
 
+namespace {
+
+std::size_t scriptLimit() { return MelBinding::instance().interpreter().limits().maxStringLength; }
+
+void showResult(const mel::Value& value) {
+    scriptOutputLine("// Result: " + mel::resultText(value) + " //");
+}
+
+}  // namespace
+
 bool runMelFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        scriptOutput(OutputChannel::Error, "Cannot open the script file \"" + path + "\".");
+    std::string text;
+    if (std::optional<std::string> problem = mel::readScriptFile(path, scriptLimit(), text)) {
+        scriptOutput(OutputChannel::Error,
+                     "Cannot open the script file \"" + path + "\": " + *problem + ".");
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return runMel(text.str(), path);
+    return runMel(text, path);
+}
+
+bool runMelInteractive(const std::string& source) {
+    return MelBinding::instance().execute(source, "", showResult).ok;
+}
+
+bool runStandardInput() {
+    std::string text;
+    if (std::optional<std::string> problem = mel::readScriptStream(stdin, scriptLimit(), text)) {
+        scriptOutput(OutputChannel::Error,
+                     "Cannot read MEL from standard input: " + *problem + ".");
+        return false;
+    }
+    return runMelInteractive(text);
 }
 
 void resetScene() { newScene(); }

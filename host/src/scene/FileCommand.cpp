@@ -5,8 +5,8 @@
 #include "command/UndoQueue.h"
 #include "command/builtins/Builtins.h"
 #include "dg/ActiveSelection.h"
-#include "dg/BuiltinTypes.h"
 #include "dg/PlugAccess.h"
+#include "dg/SceneDefaults.h"
 #include "scene/KeptText.h"
 #include "scene/SceneNodes.h"
 

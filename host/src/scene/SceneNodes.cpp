@@ -2,6 +2,7 @@
 
 #include "dag/DagEdit.h"
 #include "dg/BuiltinTypes.h"
+#include "dg/SceneDefaults.h"
 #include "dg/Graph.h"
 
 #include <set>

@@ -13,6 +13,7 @@
 #include "dag/Hierarchy.h"
 #include "dg/PlugAccess.h"
 #include "dg/PlugNames.h"
+#include "dg/PlugState.h"
 #include "geometry/MeshData.h"
 #include "geometry/MeshShape.h"
 #include "scene/KeptText.h"
@@ -338,13 +339,23 @@ private:
 
     void setAttr() {
         std::string plug, type, flag;
+        std::vector<std::pair<PlugFlag, bool>> flags;
         while (!atEnd()) {
             if (m_token.kind == Token::Word && startsWithFlag(m_token.text)) {
                 flag.assign(m_token.text);
                 advance();
-                if (flag == "-type" || flag == "-typ") text(type);
-                else if (flag != "-ca" && flag != "-clamp" && flag != "-av" && flag != "-alteredValue")
-                    advance();  // -s, -k, -l, -cb, -ch, -c take a value
+                if (flag == "-type" || flag == "-typ") {
+                    text(type);
+                } else if (flag == "-k" || flag == "-keyable" || flag == "-l" || flag == "-lock" || flag == "-cb" ||
+                           flag == "-channelBox") {
+                    const PlugFlag which = flag[1] == 'k' ? PlugFlag::Keyable : flag[1] == 'l' ? PlugFlag::Locked
+                                                                                               : PlugFlag::ChannelBox;
+                    const std::string_view v = m_token.text;
+                    flags.emplace_back(which, v == "on" || v == "true" || v == "yes" || v == "1");
+                    advance();
+                } else if (flag != "-ca" && flag != "-clamp" && flag != "-av" && flag != "-alteredValue") {
+                    advance();  // -s, -ch, -c take a value
+                }
                 continue;
             }
             if (!plug.empty()) break;  // the values start
@@ -355,9 +366,6 @@ private:
         if (!plugText(plug, target)) return skipRest();
         Node& node = *target.node;
         if (KeptText::instance().originalType(node)) return KeptText::instance().keepStatement(node, statementText());
-        if (atEnd() && target.attribute.find('.') == std::string::npos &&
-            !parseAttributePath(node, target.attribute.substr(0, target.attribute.find('[')), type).isNull())
-            return;  // flags only (size, keyable, lock) on a modelled attribute
         std::string attribute = target.attribute;
         long long first, last;
         if (!splitRange(attribute, first, last)) return fail("setAttr: the index range of '" + plug + "' is not valid");
@@ -376,13 +384,30 @@ private:
             return fail("setAttr: No object matches name: " + node.name() + "." + target.attribute);
         }
         if (first >= 0 && !path.isElement()) return fail("setAttr: '" + plug + "' is not an array element range");
-        if (atEnd()) return;  // flags only (size, keyable, lock)
-        const bool ok = readValues(m_lexer, m_token, node, path, first, last, type, why);
-        PlugPath stored = path;
-        if (first >= 0) stored.indices.back() = -1;
-        Graph::instance().valueStored(node, stored);
-        if (!ok) fail("setAttr: " + node.name() + "." + target.attribute + ": " + why);
+        if (!atEnd()) {
+            const bool ok = readValues(m_lexer, m_token, node, path, first, last, type, why);
+            PlugPath stored = path;
+            if (first >= 0) stored.indices.back() = -1;
+            Graph::instance().valueStored(node, stored);
+            if (!ok) fail("setAttr: " + node.name() + "." + target.attribute + ": " + why);
+        }
         skipRest();
+        // The flags after the values: a plug locked first could not take its value.
+        // A range flags the elements that exist in it, so memory follows what the file holds.
+        std::vector<PlugPath> flagged{path};
+        if (first >= 0) {
+            flagged.clear();
+            PlugPath array = path;
+            array.indices.back() = -1;
+            if (const Slot* slot = node.data().find(array); slot && slot->isArrayLevel())
+                for (size_t i = slot->elements->lowerBound(static_cast<unsigned int>(first));
+                     i < slot->elements->size() && slot->elements->indexAt(i) <= last; ++i) {
+                    flagged.push_back(array);
+                    flagged.back().indices.back() = static_cast<int>(slot->elements->indexAt(i));
+                }
+        }
+        for (const auto& [which, on] : flags)
+            for (const PlugPath& p : flagged) setPlugFlag(node, p, which, on);
     }
 
     // addAttr ----------------------------------------------------------------------------

@@ -72,6 +72,19 @@ size_t sizeHint(Node& node) {
     return size;
 }
 
+// The keyable, channel-box and lock flags a node's plugs have of their own, after the
+// values (a plug locked earlier could not take its value).
+void writePlugFlags(std::string& out, const Node& node) {
+    for (const auto& [key, flags] : node.plugFlags) {
+        if (!flags.keyable && !flags.channelBox && !flags.locked) continue;
+        out += "\tsetAttr";
+        if (flags.keyable) out += *flags.keyable ? " -k on" : " -k off";
+        if (flags.channelBox) out += *flags.channelBox ? " -cb on" : " -cb off";
+        if (flags.locked) out += *flags.locked ? " -l on" : " -l off";
+        out += " \"." + attributePathName(PlugPath(key.first, key.second), false) + "\";\n";
+    }
+}
+
 void writeGeometry(std::string& out, Node& node) {
     const Slot* slot = node.data().find(attributePath(MeshShapeAttributes::cachedInMesh));
     auto mesh = std::dynamic_pointer_cast<MeshData>(slot->value.asData());
@@ -197,6 +210,7 @@ private:
         writeDynamicAttributes(m_out, node, m_skipped);
         writeValues(m_out, node);
         if (ownsGeometry(node)) writeGeometry(m_out, node);
+        writePlugFlags(m_out, node);
         if (const auto* kept = KeptText::instance().statements(node))
             for (const std::string& statement : *kept) m_out += "\t" + statement + "\n";
     }

@@ -2,9 +2,6 @@
 
 #include <kthost/Session.h>
 
-#include <iostream>
-#include <iterator>
-#include <sstream>
 
 namespace kthost {
 
@@ -66,10 +63,7 @@ int runRunner(const RunnerOptions& options) {
     if (!runMel(args)) return 1;
     if (options.hasCommand && !runMel(options.command)) return 1;
     if (!options.file.empty() && !runMelFile(options.file)) return 1;
-    if (!options.hasCommand && options.file.empty()) {
-        std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-        if (!runMel(text)) return 1;
-    }
+    if (!options.hasCommand && options.file.empty() && !runStandardInput()) return 1;
     return 0;
 }
 

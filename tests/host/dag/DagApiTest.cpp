@@ -2,7 +2,7 @@
 // iterator, selection lists of paths, plug-in locators and the view they draw in.
 #include "DagTesting.h"
 
-#include "dg/BuiltinTypes.h"
+#include "dg/PluginBaseTypes.h"
 #include "dg/NodeType.h"
 
 #include <maya/M3dView.h>

@@ -285,6 +285,19 @@ TEST_F(DagCommandTest, MakeIdentityResetsOrFreezesTransforms) {
     EXPECT_TRUE(matricesNear(world("tip"), tipWorld, kTrig));
 }
 
+// A transform renamed takes the shapes named after it along, unless -ignoreShape.
+TEST_F(DagCommandTest, RenamingATransformRenamesItsShapes) {
+    mel("spaceLocator -n b; spaceLocator -n pCube1; createNode locator -n other -p pCube1;");
+    EXPECT_EQ(str("rename b c"), "c");
+    EXPECT_EQ(strings("listRelatives -s c"), std::vector<std::string>{"cShape"});
+    mel("rename pCube1 ball2;");
+    EXPECT_EQ(strings("listRelatives -s ball2"), (std::vector<std::string>{"ballShape2", "other"}));
+    mel("rename -is ball2 round;");
+    EXPECT_EQ(strings("listRelatives -s round"), (std::vector<std::string>{"ballShape2", "other"}));
+    mel("undo; undo;");
+    EXPECT_EQ(strings("listRelatives -s pCube1"), (std::vector<std::string>{"pCubeShape1", "other"}));
+}
+
 TEST_F(DagCommandTest, JointPositionsAreWorldPointsUnlessRelative) {
     mel("createNode transform -n rig; setAttr rig.t 0 10 0; setAttr rig.ry 90; select -cl;"
         "joint -n root -p 0 10 0; parent root rig; select root;"
@@ -317,6 +330,7 @@ TEST_F(DagCommandTest, UndoAndRedoOfEveryCommand) {
         "scale 2 2 2 c",
         "makeIdentity -a true a",
         "makeIdentity c",
+        "rename c ball",
     };
     for (const char* command : commands) {
         kthost::resetScene();

@@ -2,7 +2,6 @@
 // ancestors and connections, re-parenting, instances, deletion, and reads at another time.
 #include "DagTesting.h"
 
-#include "dg/BuiltinTypes.h"
 #include "dg/DataObjects.h"
 #include "dg/NodeType.h"
 
@@ -214,6 +213,39 @@ TEST_F(HierarchyTest, DeletingATransformTakesItsChildrenAndUndoPutsThemBack) {
     EXPECT_TRUE(matricesNear(world("cShape"), before, 0.0));
     mel("redo;");
     EXPECT_EQ(num("objExists cShape"), 0);
+}
+
+}  // namespace kttest
+
+namespace kttest {
+
+// Chains deeper than recursion could walk: paths, counts and world positions stay right,
+// and undo of a delete puts every link back in order.
+TEST_F(HierarchyTest, DeepChainsHaveOnePathAndTheirWorldPosition) {
+    mel("select -cl; string $p = `createNode joint -n j0`;"
+        "for ($i = 1; $i <= 2100; $i++) { $p = `createNode joint -p $p -n (\"j\" + $i)`;"
+        " setAttr ($p + \".tx\") 1; }");
+    const MDagPath tip = path("j2100");
+    EXPECT_EQ(tip.length(), 2101u);
+    MDagPathArray all;
+    ASSERT_TRUE(MDagPath::getAllPathsTo(tip.node(), all));
+    EXPECT_EQ(all.length(), 1u);
+    EXPECT_TRUE(vectorsNear(vec("xform -q -ws -t j2100"), MVector(2100, 0, 0), 1e-9));
+    EXPECT_EQ(str("ls -l j3").rfind("|j0|j1|j2|j3", 0), 0u);
+    mel("delete j1;");
+    EXPECT_EQ(num("objExists j2100"), 0);
+    mel("undo;");
+    EXPECT_TRUE(vectorsNear(vec("xform -q -ws -t j2100"), MVector(2100, 0, 0), 1e-9));
+}
+
+TEST_F(HierarchyTest, ChildOrderSurvivesDeleteAndUndo) {
+    mel("group -em -n g; for ($i = 0; $i < 6; $i++) createNode transform -p g -n (\"c\" + $i);"
+        "delete c1 c4; undo;");
+    EXPECT_EQ(strings("listRelatives -c g"),
+              (std::vector<std::string>{"c0", "c1", "c2", "c3", "c4", "c5"}));
+    mel("parent -w c0 c5; undo;");
+    EXPECT_EQ(strings("listRelatives -c g"),
+              (std::vector<std::string>{"c0", "c1", "c2", "c3", "c4", "c5"}));
 }
 
 }  // namespace kttest

@@ -137,6 +137,35 @@ TEST_F(GeometryTest, UndoTakesTheDeformerOutAndPutsTheHistoryBack) {
     EXPECT_EQ(points("pCube1")[7], before[7] + MVector(0, 1, 0));
 }
 
+// Deleting geometry takes the history that fed only it; a deformer with another mesh left,
+// and history that still feeds something, stay.
+TEST_F(GeometryTest, DeletingGeometryDeletesItsUnusedHistoryAndUndoBringsItBack) {
+    mel("polyCube -n b; polyCube -n keep; deformer -type testLift b;"
+        "createNode animCurveTU -n spin; connectAttr spin.output b.visibility;");
+    const std::vector<std::string> before = strings("ls");
+    mel("delete b;");
+    for (const char* gone : {"b", "bShape", "polyCube1", "testLift1", "testLift1Set", "groupId1", "spin"})
+        EXPECT_EQ(num(std::string("objExists ") + gone), 0) << gone;
+    EXPECT_EQ(num("objExists polyCube2"), 1);
+    EXPECT_EQ(num("objExists time1"), 1);
+    mel("undo;");
+    EXPECT_EQ(strings("ls"), before);
+    EXPECT_EQ(strings("sort `listConnections -p true -s true -d false testLift1`"),
+              (std::vector<std::string>{"bShapeOrig.worldMesh[0]", "groupId1.groupId"}));
+    EXPECT_EQ(heights(points("b")), lifted(kCube, all(1)));
+    mel("redo;");
+    EXPECT_EQ(num("objExists polyCube1"), 0);
+}
+
+TEST_F(GeometryTest, HistoryAndDeformersWithGeometryLeftAreKept) {
+    mel("polyCube -n b; createNode mesh -n other; connectAttr polyCube1.output other.inMesh;"
+        "polyCube -n c; polyCube -n d; deformer -type testLift c d; delete b c;");
+    EXPECT_EQ(num("objExists polyCube1"), 1);
+    EXPECT_EQ(num("objExists polyCube2"), 0);
+    EXPECT_EQ(num("objExists testLift1"), 1);
+    EXPECT_EQ(strings("sets -q testLift1Set"), std::vector<std::string>{"dShape"});
+}
+
 TEST_F(GeometryTest, DeformerRefusesWhatItCannotDeform) {
     mel("polyCube; spaceLocator -n loc; createNode transform -n empty;");
     struct Case {

@@ -49,8 +49,9 @@ class FakeHost : public CommandHost {
     void print(const std::string& text) override { printed += text; }
     void error(const std::string& text) override { errors.push_back(text); }
     void warning(const std::string& text) override { warnings.push_back(text); }
+    void setErrorLocation(const std::string& location) override { errorLocation = location; }
 
-    bool readScript(const std::string& name, std::string& text,
+    bool readScript(const std::string& name, std::size_t, std::string& text,
                     std::string& resolvedPath) override {
         auto found = scripts.find(name);
         if (found == scripts.end()) return false;
@@ -65,6 +66,7 @@ class FakeHost : public CommandHost {
     std::string printed;
     std::vector<std::string> errors;
     std::vector<std::string> warnings;
+    std::string errorLocation;  ///< as the interpreter last set it
 };
 
 // A fresh session on a fake host for each test.

@@ -65,6 +65,21 @@ TEST_F(MelErrors, ErrorsInSourcedFilesNameTheFile) {
     EXPECT_EQ(failure("source bad;"), "file: /scripts/bad.mel line 2: Syntax error");
 }
 
+TEST_F(MelErrors, CommandsCalledFromAFileReportTheirOwnErrorsWithFileAndLine) {
+    // Where the interpreter says a command runs from, as the command sees it while it runs.
+    std::vector<std::string> seen;
+    host.addCommand("where", [&](const std::vector<Value>& args) {
+        seen.push_back(host.errorLocation);
+        if (!args.empty()) mel.execute(args[0].asString());
+        return CommandOutcome{};
+    });
+    host.scripts["calls.mel"] = "print 1;\n\nwhere;\nwhere \"where\";\n";
+    EXPECT_TRUE(run("source calls; where;").ok);
+    EXPECT_EQ(seen, (Strings{"file: /scripts/calls.mel line 3: ",
+                             "file: /scripts/calls.mel line 4: ", "", ""}));
+    EXPECT_EQ(host.errorLocation, "");
+}
+
 TEST_F(MelErrors, UndeclaredVariablesAreFoundBeforeAnythingRuns) {
     EXPECT_EQ(failure("print \"a\";\nprint $nope;"),
               "Line 2.7: \"$nope\" is an undeclared variable.");

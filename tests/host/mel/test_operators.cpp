@@ -165,5 +165,46 @@ TEST_F(MelOperators, VectorComponentsAndMatrixElements) {
     EXPECT_EQ(failure("int $i; print $i.x;"), "line 1: \"$i\" is not a vector.");
 }
 
+TEST_F(MelOperators, CastsConvertAsAssignmentDoes) {
+    Matrix row(1, 3);
+    row.at(0, 0) = 1, row.at(0, 1) = 2, row.at(0, 2) = 3;
+    const struct {
+        const char* expr;
+        Value value;
+    } cases[] = {
+        {"(int)7.9", Value(7)},
+        {"(int)-7.9", Value(-7)},
+        {"(int)\"12abc\"", Value(12)},
+        {"(float)7", Value(7.0)},
+        {"(float)7 / 2", Value(3.5)},  // binds tighter than the division
+        {"(int)(7.9 + 0.5)", Value(8)},
+        {"-(int)2.5", Value(-2)},
+        {"(string)500", Value("500")},
+        {"(string)56.56", Value("56.56")},
+        {"(string)5 + 1", Value("51")},
+        {"(vector)\"1 2 3\"", Value(Vector3{1, 2, 3})},
+        {"(vector)2", Value(Vector3{2, 2, 2})},
+        {"(matrix)<<1, 2, 3>>", Value(row)},
+        {"(vector)(matrix)<<1, 2, 3>>", Value(Vector3{1, 2, 3})},
+        {"float $f = 2.75; (int)$f", Value(2)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(result(std::string(c.expr) + ";"), c.value) << c.expr;
+}
+
+TEST_F(MelOperators, CastsWorkInCommandArguments) {
+    EXPECT_EQ(output("print (int)3.7; print \" \"; print (int)2.6 + 10;"), "3 12");
+    host.addCommand("takes");
+    run("float $f = 2.5; takes -flag (int)$f (string)1 \"x\";");
+    ASSERT_EQ(host.calls.size(), 1u);
+    EXPECT_EQ(host.calls[0].args,
+              (std::vector<Value>{Value("-flag"), Value(2), Value("1"), Value("x")}));
+}
+
+TEST_F(MelOperators, CastsRefuseWhatAssignmentRefuses) {
+    EXPECT_EQ(failure("(int){1, 2};"), "line 1: Cannot convert data of type int[] to type int.");
+    EXPECT_EQ(failure("(string)"), "Line 1.9: Syntax error");
+    EXPECT_EQ(failure("(int[])$a;"), "Line 1.5: Syntax error");
+}
+
 }  // namespace
 }  // namespace kthost::mel

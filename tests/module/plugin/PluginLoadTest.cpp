@@ -68,7 +68,11 @@ TEST(PluginLoad, APluginInUseIsNotUnloaded) {
                            "print(`objExists ktMultiTrigger1` + \"\\n\");"});
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_EQ(contains(run.out, "is in use"), "");
-    EXPECT_EQ(contains(run.out, "1\n1\n0\n"), "");
+    // A forced unload says what it removed and that undo is gone with it.
+    EXPECT_EQ(contains(run.out, "1\n1\n// Warning: Plug-in \"ktTools\" was unloaded while in use: "
+                                "1 node(s) of its types were removed (ktMultiTrigger1), and the "
+                                "undo queue was flushed.\n0\n"),
+              "");
 }
 
 TEST(PluginLoad, UnknownPluginsAndBadFaultsAreClearErrors) {

@@ -64,6 +64,16 @@ TEST_F(PoseDeformerNode, UnassignedSharesAndMissingDriversMoveNothing) {
     expectVertex0(-0.5, -0.5, 0.5);
 }
 
+// A delta that is no number is refused before it reaches the deformer.
+TEST_F(PoseDeformerNode, ANonFiniteDeltaIsRefusedAndMovesNothing) {
+    mel("setAttr pd.pose[0].poseXForm[0].poseDelta[0].poseDeltaX 2;");
+    expectVertex0(1.5, -0.5, 0.5);
+    for (const char* value : {"(sqrt(-1))", "1e400", "-1e400"}) {
+        melFails(std::string("setAttr pd.pose[0].poseXForm[0].poseDelta[0].poseDeltaX ") + value);
+        expectVertex0(1.5, -0.5, 0.5);
+    }
+}
+
 // The deformer keeps the deltas it read; each edit after a deform must still be seen.
 TEST_F(PoseDeformerNode, EditsAfterADeformAreSeen) {
     expectVertex0(0.5, -0.5, 0.5);

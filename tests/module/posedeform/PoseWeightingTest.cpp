@@ -183,7 +183,7 @@ Vector3 deformed(std::vector<PoseTarget> poses, const PoseSettings& s, const Dri
                  const Vector3& objectPoint = {0, 0, 0}, const Matrix4& toLocal = identityMatrix(),
                  std::uint32_t index = 0) {
     const PoseEvaluation evaluation(poses, table, s, envelope, toLocal);
-    PointBatch batch{{index}, {objectPoint}, {pointWeight}};
+    PointBatch batch{{index}, {objectPoint}, {pointWeight}, {}};
     evaluation.deformPoints(batch);
     return batch.positions[0];
 }
@@ -264,7 +264,7 @@ TEST(PoseDisplacement, EachPointOfABatchTakesItsOwnDeltaInAnyOrder) {
     deltas.set(50, {7, 7, 7});
     const std::vector<PoseTarget> poses{target, pose(1, 0.5, {0, 0, 0})};
     const PoseEvaluation evaluation(poses, drivers(), settings(kAdditive), 1.0f, identityMatrix());
-    PointBatch batch{{9, 5, 2}, {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}}, {1.0f, 1.0f, 0.5f}};
+    PointBatch batch{{9, 5, 2}, {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}}, {1.0f, 1.0f, 0.5f}, {}};
     evaluation.deformPoints(batch);
     expectNear(batch.positions[0], {1, 1, 10});
     expectNear(batch.positions[1], {2, 2, 2});
@@ -330,7 +330,7 @@ TEST(PoseEvaluationIdle, ReportsWhenNoPointCanMove) {
     }
     const std::vector<PoseTarget> none;
     const PoseEvaluation empty(none, drivers(), settings(kRbfLuFactorize), 1.0f, identityMatrix());
-    PointBatch batch{{0}, {{1, 2, 3}}, {1.0f}};
+    PointBatch batch{{0}, {{1, 2, 3}}, {1.0f}, {}};
     empty.deformPoints(batch);
     expectNear(batch.positions[0], {1, 2, 3});
 }

@@ -4,6 +4,7 @@
 #include "command/ArgConvert.h"
 #include "dg/PlugAccess.h"
 #include "dg/PlugNames.h"
+#include "dg/PlugState.h"
 
 #include <maya/MAnimUtil.h>
 #include <maya/MObjectArray.h>
@@ -97,7 +98,7 @@ void appendKeyable(std::vector<KeyPlug>& plugs, const NodePtr& node, const Attri
     indices.push_back(-1);
     if (a->isCompound()) {
         for (const AttributePtr& child : a->children) appendKeyable(plugs, node, child, indices);
-    } else if (a->keyable) {
+    } else if (plugFlag(*node, PlugPath(a, indices), PlugFlag::Keyable)) {
         plugs.push_back({node, PlugPath(a, indices)});
     }
 }

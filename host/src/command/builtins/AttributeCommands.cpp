@@ -6,6 +6,7 @@
 #include "dg/AttributeAccess.h"
 #include "dg/PlugAccess.h"
 #include "dg/PlugNames.h"
+#include "dg/PlugState.h"
 
 #include <maya/MFnCompoundAttribute.h>
 #include <maya/MFnEnumAttribute.h>
@@ -23,77 +24,93 @@ namespace {
 
 ParsedPlug resolvePlug(const std::string& text, std::string& error) { return parsePlug(text, error); }
 
-// setAttr reads its own arguments: values may be negative numbers or words, which a
-// syntax object would take for objects.
+// Values follow the plug as objects, so that negative numbers and words stay values.
 class SetAttrCommand : public BuiltinCommand {
 public:
-    static MSyntax newSyntax() { return MSyntax(); }
+    static MSyntax newSyntax() {
+        MSyntax s;
+        s.addFlag("-typ", "-type", MSyntax::kString);
+        s.addFlag("-k", "-keyable", MSyntax::kBoolean);
+        s.addFlag("-l", "-lock", MSyntax::kBoolean);
+        s.addFlag("-cb", "-channelBox", MSyntax::kBoolean);
+        s.addFlag("-s", "-size", MSyntax::kUnsigned);
+        s.addFlag("-ca", "-clamp");
+        s.addFlag("-av", "-alteredValue");
+        s.addFlag("-c", "-caching", MSyntax::kBoolean);
+        s.setObjectType(MSyntax::kStringObjects, 1);
+        return s;
+    }
     bool isUndoable() const override { return true; }
 
-    MStatus doIt(const MArgList& argList) override {
-        std::string type;
-        std::vector<MArgList::Arg> values;
-        std::string plugText;
-        bool keyableSet = false, keyable = false;
-        const auto& args = argList.args();
-        for (size_t i = 0; i < args.size(); ++i) {
-            const MArgList::Arg& a = args[i];
-            if (isFlagWord(a) && plugText.empty() == false && values.empty() == false) {
-                values.push_back(a);  // a word value after the data started
-                continue;
-            }
-            if (isFlagWord(a)) {
-                const std::string& f = a.text;
-                auto next = [&](std::string& out) {
-                    if (i + 1 >= args.size()) return false;
-                    out = argToString(args[++i]);
-                    return true;
-                };
-                std::string v;
-                if (f == "-type" || f == "-typ") {
-                    if (!next(type)) return error("setAttr: Flag '-type' must be passed a string argument");
-                } else if (f == "-k" || f == "-keyable") {
-                    bool b = false;
-                    if (!next(v) || !argToBool(args[i], b)) return error("setAttr: Flag '-keyable' must be passed a boolean argument");
-                    keyableSet = true;
-                    keyable = b;
-                } else if (f == "-l" || f == "-lock" || f == "-cb" || f == "-channelBox") {
-                    if (!next(v)) return error("setAttr: Flag '" + f + "' must be passed a boolean argument");
-                } else if (f == "-s" || f == "-size") {
-                    if (!next(v)) return error("setAttr: Flag '-size' must be passed an integer argument");
-                } else if (f == "-ca" || f == "-clamp") {
-                } else {
-                    return error("setAttr: Invalid flag '" + f + "'");
-                }
-                continue;
-            }
-            if (plugText.empty()) plugText = argToString(a);
-            else values.push_back(a);
-        }
-        if (plugText.empty()) return error("setAttr: No attribute was specified.");
+    MStatus run(const MArgDatabase& args) override {
+        const std::vector<MArgList::Arg>& objects = args.objectArgs().args();
         std::string why;
-        ParsedPlug p = resolvePlug(plugText, why);
+        ParsedPlug p = resolvePlug(argToString(objects[0]), why);
         if (!p.node) return error(why);
         m_node = Graph::instance().sharedNode(*p.node);
         m_path = p.path;
-        if (keyableSet) p.path.attribute->keyable = keyable;
-        if (values.empty() && keyableSet) return MS::kSuccess;
+        const std::vector<MArgList::Arg> values(objects.begin() + 1, objects.end());
+        for (const auto& [flag, which] : kFlags) {
+            bool on = false;
+            if (args.getFlagArgument(flag, 0, on)) m_flags.push_back({which, ownPlugFlag(*p.node, p.path, which), on});
+        }
+        if (values.empty()) {
+            if (m_flags.empty() && !args.isFlagSet("-s"))
+                return error("setAttr: No data was provided for '" + plugName(*p.node, p.path) + "'");
+            applyFlags(true);
+            applyFlags(false);
+            return MS::kSuccess;
+        }
+        MString type;
+        args.getFlagArgument("-typ", 0, type);
         if (Slot* before = Graph::instance().evaluate(*p.node, p.path)) m_before = before->clone();
-        MStatus s = setPlugFromArgs(*p.node, p.path, values, type, why);
-        if (!s) return error(why);
+        // An unlock comes before the new value, every other change after it.
+        applyFlags(true);
+        MStatus s = setPlugFromArgs(*p.node, p.path, values, type.str(), why);
+        if (!s) {
+            restoreFlags();
+            return error(why);
+        }
+        applyFlags(false);
         if (Slot* after = p.node->data().find(p.path)) m_after = after->clone();
         return MS::kSuccess;
     }
-    MStatus undoIt() override { return restore(m_before); }
-    MStatus redoIt() override { return restore(m_after); }
+    MStatus undoIt() override {
+        MStatus s = restore(m_before);
+        restoreFlags();
+        return s;
+    }
+    MStatus redoIt() override {
+        applyFlags(true);
+        MStatus s = restore(m_after);
+        applyFlags(false);
+        return s;
+    }
 
 private:
+    struct FlagChange {
+        PlugFlag flag;
+        std::optional<bool> before;
+        bool after;
+    };
+    static constexpr std::pair<const char*, PlugFlag> kFlags[] = {
+        {"-l", PlugFlag::Locked}, {"-k", PlugFlag::Keyable}, {"-cb", PlugFlag::ChannelBox}};
+
+    // The unlock, or every other change.
+    void applyFlags(bool unlocks) {
+        for (const FlagChange& c : m_flags)
+            if (unlocks == (c.flag == PlugFlag::Locked && !c.after)) setPlugFlag(*m_node, m_path, c.flag, c.after);
+    }
+    void restoreFlags() {
+        for (const FlagChange& c : m_flags) restorePlugFlag(*m_node, m_path, c.flag, c.before);
+    }
     MStatus restore(const std::unique_ptr<Slot>& slot) {
         if (!slot || !m_node) return MS::kSuccess;
         return Graph::instance().setSlot(*m_node, m_path, *slot);
     }
     NodePtr m_node;
     PlugPath m_path;
+    std::vector<FlagChange> m_flags;
     std::unique_ptr<Slot> m_before, m_after;
 };
 
@@ -105,6 +122,8 @@ public:
         s.addFlag("-s", "-size");
         s.addFlag("-t", "-time", MSyntax::kTime);
         s.addFlag("-k", "-keyable");
+        s.addFlag("-l", "-lock");
+        s.addFlag("-cb", "-channelBox");
         s.addFlag("-sl", "-silent");
         s.addArg(MSyntax::kString);
         return s;
@@ -119,10 +138,12 @@ public:
             setResult(MString(plugTypeName(p.path)));
             return MS::kSuccess;
         }
-        if (args.isFlagSet("-k")) {
-            setResult(p.path.attribute->keyable);
-            return MS::kSuccess;
-        }
+        for (const auto& [flag, which] : {std::pair{"-k", PlugFlag::Keyable}, std::pair{"-l", PlugFlag::Locked},
+                                          std::pair{"-cb", PlugFlag::ChannelBox}})
+            if (args.isFlagSet(flag)) {
+                setResult(plugFlag(*p.node, p.path, which));
+                return MS::kSuccess;
+            }
         if (args.isFlagSet("-s")) {
             MPlug plug = makePlug(*p.node, p.path);
             setResult(static_cast<int>(p.path.isWholeArray() ? plug.evaluateNumElements() : 1));

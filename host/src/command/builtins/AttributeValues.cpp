@@ -3,6 +3,7 @@
 #include "command/ArgConvert.h"
 #include "dg/DataObjects.h"
 #include "dg/PlugNames.h"
+#include "dg/PlugState.h"
 
 #include <maya/MAngle.h>
 #include <maya/MDistance.h>
@@ -32,17 +33,26 @@ double toUiUnits(UnitKind unit, double value) {
 
 namespace {
 
+// A number, or true / false / on / off / yes / no. NaN and the infinities are refused: no
+// plug holds them, and an integer or boolean plug would silently store something else.
 bool numberAt(const std::vector<MArgList::Arg>& values, size_t i, double& out, std::string& error) {
+    if (i >= values.size()) {
+        error = "Not enough data was provided. The last " + std::to_string(i + 1 - values.size()) +
+                " items will be skipped.";
+        return false;
+    }
+    const std::string element = "Error reading data element number " + std::to_string(i + 1) + ": ";
+    if (argToDouble(values[i], out)) {
+        if (std::isfinite(out)) return true;
+        error = element + argToString(values[i]) + " is not a finite number";
+        return false;
+    }
     bool b;
-    if (i < values.size() && argToDouble(values[i], out) && std::isfinite(out)) return true;
-    if (i < values.size() && argToBool(values[i], b)) {
+    if (argToBool(values[i], b)) {
         out = b ? 1.0 : 0.0;
         return true;
     }
-    error = i < values.size() ? "Error reading data element number " + std::to_string(i + 1) +
-                                    ": " + argToString(values[i])
-                              : "Not enough data was provided. The last " +
-                                    std::to_string(i + 1 - values.size()) + " items will be skipped.";
+    error = element + argToString(values[i]);
     return false;
 }
 
@@ -127,52 +137,57 @@ std::string expectedType(const Attribute& a) {
     }
 }
 
-}  // namespace
-
-MStatus setPlugFromArgs(Node& node, const PlugPath& path, const std::vector<MArgList::Arg>& values,
-                        const std::string& typeName, std::string& error) {
+MStatus setPlug(Node& node, const PlugPath& path, const std::vector<MArgList::Arg>& values,
+                const std::string& typeName, std::string& error) {
     Graph& graph = Graph::instance();
     const Attribute& a = *path.attribute;
     const std::string name = plugName(node, path);
     if (!path.isSpecific() || path.isWholeArray()) {
-        error = "setAttr: '" + name + "' names an array; give an element index";
+        error = "'" + name + "' names an array; give an element index";
         return MS::kInvalidParameter;
     }
     if (!a.writable) {
-        error = "setAttr: the attribute '" + name + "' is not writable";
+        error = "the attribute '" + name + "' is not writable";
         return MS::kFailure;
     }
-    if (graph.isDestination(node, path)) {
-        error = "setAttr: The attribute '" + name + "' is locked or connected and cannot be modified.";
+    if (isLockedWithin(node, path) || graph.isDestination(node, path)) {
+        error = "The attribute '" + name + "' is locked or connected and cannot be modified.";
         return MS::kFailure;
     }
     if (values.empty()) {
-        error = "setAttr: No data was provided for '" + name + "'";
+        error = "No data was provided for '" + name + "'";
         return MS::kInvalidParameter;
     }
     // Numeric compounds: one number per child, each in its own units.
     if (a.isCompound()) {
         if (values.size() != a.children.size()) {
-            error = "setAttr: '" + name + "' takes " + std::to_string(a.children.size()) + " values";
+            error = "'" + name + "' takes " + std::to_string(a.children.size()) + " values";
             return MS::kInvalidParameter;
         }
+        // Every child is checked before the first is set, so a refusal changes nothing.
         std::vector<double> numbers(values.size());
+        std::vector<PlugPath> children(values.size(), path);
         for (size_t i = 0; i < values.size(); ++i) {
             if (!a.children[i]->children.empty() || !Value(a.children[i]->valueType).isScalar()) {
-                error = "setAttr: '" + name + "' is not a numeric compound";
+                error = "'" + name + "' is not a numeric compound";
                 return MS::kInvalidParameter;
+            }
+            children[i].attribute = a.children[i];
+            children[i].indices.push_back(-1);
+            if (graph.isDestination(node, children[i])) {
+                error = "The attribute '" + plugName(node, children[i]) +
+                        "' is locked or connected and cannot be modified.";
+                return MS::kFailure;
             }
             if (!numberAt(values, i, numbers[i], error)) return MS::kInvalidParameter;
         }
         for (size_t i = 0; i < values.size(); ++i) {
-            PlugPath child = path;
-            child.attribute = a.children[i];
-            child.indices.push_back(-1);
+            const PlugPath& child = children[i];
             Value v(a.children[i]->valueType);
             v.setDouble(fromUiUnits(a.children[i]->unit, numbers[i]));
             MStatus s = graph.setValue(node, child, v);
             if (!s) {
-                error = "setAttr: could not set '" + plugName(node, child) + "'";
+                error = "could not set '" + plugName(node, child) + "'";
                 return s;
             }
         }
@@ -181,18 +196,18 @@ MStatus setPlugFromArgs(Node& node, const PlugPath& path, const std::vector<MArg
     Value v(a.valueType);
     const std::string want = expectedType(a);
     if (!want.empty() && typeName != want && !(want == "string" && typeName.empty())) {
-        error = "setAttr: '" + name + "' needs -type \"" + want + "\"";
+        error = "'" + name + "' needs -type \"" + want + "\"";
         return MS::kInvalidParameter;
     }
     if (v.type() == ValueType::String) {
         if (values.size() != 1) {
-            error = "setAttr: a string attribute takes one value";
+            error = "a string attribute takes one value";
             return MS::kInvalidParameter;
         }
         v.setString(MString(argToString(values[0])));
     } else if (v.type() == ValueType::Matrix || v.type() == ValueType::FloatMatrix) {
         if (values.size() != 16) {
-            error = "setAttr: a matrix takes 16 values";
+            error = "a matrix takes 16 values";
             return MS::kInvalidParameter;
         }
         MMatrix m;
@@ -203,13 +218,10 @@ MStatus setPlugFromArgs(Node& node, const PlugPath& path, const std::vector<MArg
         }
         v.setMatrix(m);
     } else if (v.type() == ValueType::Data) {
-        if (!arrayData(typeName, values, v, error)) {
-            error = "setAttr: " + error;
-            return MS::kInvalidParameter;
-        }
+        if (!arrayData(typeName, values, v, error)) return MS::kInvalidParameter;
     } else if (v.isTuple()) {
         if (static_cast<int>(values.size()) != v.tupleSize()) {
-            error = "setAttr: '" + name + "' takes " + std::to_string(v.tupleSize()) + " values";
+            error = "'" + name + "' takes " + std::to_string(v.tupleSize()) + " values";
             return MS::kInvalidParameter;
         }
         for (int i = 0; i < v.tupleSize(); ++i) {
@@ -220,20 +232,26 @@ MStatus setPlugFromArgs(Node& node, const PlugPath& path, const std::vector<MArg
     } else if (v.isScalar()) {
         double d;
         if (values.size() != 1) {
-            error = "setAttr: '" + name + "' takes one value";
+            error = "'" + name + "' takes one value";
             return MS::kInvalidParameter;
         }
-        if (!numberAt(values, 0, d, error)) {
-            error = "setAttr: " + error;
-            return MS::kInvalidParameter;
-        }
+        if (!numberAt(values, 0, d, error)) return MS::kInvalidParameter;
         v.setDouble(fromUiUnits(a.unit, d));
     } else {
-        error = "setAttr: '" + name + "' holds no value that can be set";
+        error = "'" + name + "' holds no value that can be set";
         return MS::kInvalidParameter;
     }
     MStatus s = graph.setValue(node, path, v);
-    if (!s) error = "setAttr: could not set '" + name + "'";
+    if (!s) error = "could not set '" + name + "'";
+    return s;
+}
+
+}  // namespace
+
+MStatus setPlugFromArgs(Node& node, const PlugPath& path, const std::vector<MArgList::Arg>& values,
+                        const std::string& typeName, std::string& error) {
+    MStatus s = setPlug(node, path, values, typeName, error);
+    if (!s) error = "setAttr: " + error;
     return s;
 }
 

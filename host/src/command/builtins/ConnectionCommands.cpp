@@ -3,6 +3,7 @@
 
 #include "dg/PlugAccess.h"
 #include "dg/PlugNames.h"
+#include "dg/PlugState.h"
 
 #include <maya/MIntArray.h>
 #include <maya/MStringArray.h>
@@ -63,6 +64,9 @@ public:
                           : makeSlot(*m_pair.destination.path.attribute, m_pair.destination.path.isWholeArray());
         const std::string srcName = plugName(src, m_pair.source.path);
         const std::string dstName = plugName(dst, m_pair.destination.path);
+        if (isLockedWithin(dst, m_pair.destination.path))
+            return error("connectAttr: Connection not made: '" + srcName + "' -> '" + dstName +
+                         "'.  Destination is locked.");
         if (!graph.connect(src, m_pair.source.path, dst, m_pair.destination.path,
                            args.isFlagSet("-f"), &why))
             return error("connectAttr: Connection not made: '" + srcName + "' -> '" + dstName +

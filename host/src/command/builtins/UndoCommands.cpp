@@ -1,11 +1,18 @@
-// undo, redo, undoInfo.
+// undo, redo, undoInfo, flushUndo.
 #include "command/builtins/Builtins.h"
 
 #include "command/UndoQueue.h"
 
+#include <kthost/Output.h>
+
 namespace kthost {
 
 namespace {
+
+// As the Script Editor shows it: "// Undo: createNode ... //".
+void announce(const char* what, const std::string& text) {
+    scriptOutputLine("// " + std::string(what) + ": " + text + " //");
+}
 
 class UndoCommand : public BuiltinCommand {
 public:
@@ -16,7 +23,7 @@ public:
             displayWarning("There are no more commands to undo.");
             return MS::kSuccess;
         }
-        displayInfo(MString("Undo: " + text));
+        announce("Undo", text);
         return MS::kSuccess;
     }
 };
@@ -30,7 +37,7 @@ public:
             displayWarning("There are no more commands to redo.");
             return MS::kSuccess;
         }
-        displayInfo(MString("Redo: " + text));
+        announce("Redo", text);
         return MS::kSuccess;
     }
 };
@@ -41,35 +48,62 @@ public:
         MSyntax s;
         s.enableQuery();
         s.addFlag("-st", "-state", MSyntax::kBoolean);
+        s.addFlag("-swf", "-stateWithoutFlush", MSyntax::kBoolean);
         s.addFlag("-l", "-length", MSyntax::kLong);
         s.addFlag("-in", "-infinity", MSyntax::kBoolean);
         s.addFlag("-fl", "-flush");
         s.addFlag("-un", "-undoName");
         s.addFlag("-rn", "-redoName");
         s.addFlag("-uq", "-undoQueueEmpty");
+        s.addFlag("-rqe", "-redoQueueEmpty");
+        s.addFlag("-ock", "-openChunk");
+        s.addFlag("-cck", "-closeChunk");
+        s.addFlag("-cn", "-chunkName", MSyntax::kString);
         return s;
     }
     MStatus run(const MArgDatabase& args) override {
         UndoQueue& q = UndoQueue::instance();
         if (args.isQuery()) {
-            if (args.isFlagSet("-st")) setResult(q.enabled());
+            if (args.isFlagSet("-st") || args.isFlagSet("-swf")) setResult(q.enabled());
             else if (args.isFlagSet("-l")) setResult(static_cast<int>(q.length()));
             else if (args.isFlagSet("-in")) setResult(q.length() == 0);
             else if (args.isFlagSet("-un")) setResult(MString(q.undoName()));
             else if (args.isFlagSet("-rn")) setResult(MString(q.redoName()));
             else if (args.isFlagSet("-uq")) setResult(q.size() == 0);
-            else return error("undoInfo: name the setting to query");
+            else if (args.isFlagSet("-rqe")) setResult(q.redoEmpty());
+            else setResult(static_cast<int>(q.size()));
             return MS::kSuccess;
         }
         bool on = false;
         int length = 0;
-        if (args.getFlagArgument("-st", 0, on)) q.setEnabled(on);
+        // Turning undo off empties the queue, unless asked not to.
+        if (args.getFlagArgument("-st", 0, on)) {
+            if (!on) q.flush();
+            q.setEnabled(on);
+        }
+        if (args.getFlagArgument("-swf", 0, on)) q.setEnabled(on);
         if (args.getFlagArgument("-l", 0, length)) {
             if (length < 0) return error("undoInfo: the queue length cannot be negative");
             q.setLength(static_cast<size_t>(length));
         }
         if (args.getFlagArgument("-in", 0, on) && on) q.setLength(0);
         if (args.isFlagSet("-fl")) q.flush();
+        if (args.isFlagSet("-ock")) {
+            MString name;
+            args.getFlagArgument("-cn", 0, name);
+            q.openChunk(name.str());
+        }
+        if (args.isFlagSet("-cck") && !q.closeChunk())
+            displayWarning("undoInfo: there is no open chunk to close.");
+        return MS::kSuccess;
+    }
+};
+
+class FlushUndoCommand : public BuiltinCommand {
+public:
+    static MSyntax newSyntax() { return MSyntax(); }
+    MStatus doIt(const MArgList&) override {
+        UndoQueue::instance().flush();
         return MS::kSuccess;
     }
 };
@@ -80,6 +114,7 @@ void registerUndoCommands() {
     addBuiltin<UndoCommand>("undo");
     addBuiltin<RedoCommand>("redo");
     addBuiltin<UndoInfoCommand>("undoInfo");
+    addBuiltin<FlushUndoCommand>("flushUndo");
 }
 
 void registerCoreBuiltins() {

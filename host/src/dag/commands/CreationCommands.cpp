@@ -1,7 +1,8 @@
-// createNode and delete as the DAG needs them, spaceLocator, joint.
+// createNode, delete and rename as the DAG needs them, spaceLocator, joint.
 #include "dag/commands/DagCommands.h"
 
 #include "dag/DagTypes.h"
+#include "dag/Deletion.h"
 #include "dag/TransformAccess.h"
 #include "dg/PlugAccess.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <set>
+#include <cctype>
 
 namespace kthost {
 
@@ -81,9 +83,8 @@ class DagCreateNodeCommand : public DagCommand {
     }
 };
 
-// A DAG node goes with everything below it that hangs nowhere else; the graph layer's
-// delete then removes the whole list, children before parents, so its undo puts them back
-// parents first.
+// A node goes with what goes along with it (see Deletion.h); the graph layer's delete then
+// removes the whole list in order, and its undo puts it back in reverse.
 class DagDeleteCommand : public DagCommand {
   public:
     static MSyntax newSyntax() {
@@ -100,48 +101,67 @@ class DagDeleteCommand : public DagCommand {
         MSelectionList list;
         if (!args.getObjects(list)) return MS::kFailure;
         std::vector<Node*> named;
+        std::set<Node*> seen;
         for (const MSelectionList::Item& item : list.items()) {
             Node* node = nodeOf(item.node);
             if (!node) continue;
             if (isWorld(*node)) return error("delete: the world cannot be deleted");
-            if (std::find(named.begin(), named.end(), node) == named.end()) named.push_back(node);
+            if (seen.insert(node).second) named.push_back(node);
         }
         if (named.empty()) return handOver("delete", argList);
-        MArgList expanded;
         for (Node* node : deletionOrder(named))
-            expanded.append({MArgList::Arg::String, 0.0, node->name()});
-        return handOver("delete", expanded);
+            if (node->alive()) m_edit.removeNode(*node);
+        return MS::kSuccess;
+    }
+};
+
+// A transform renamed takes along the shapes below it whose names start as its old name
+// did ("rename nurbsSphere1 ball" makes nurbsSphereShape1 ballShape), unless -ignoreShape.
+class DagRenameCommand : public DagCommand {
+  public:
+    static MSyntax newSyntax() {
+        MSyntax s;
+        s.addFlag("-is", "-ignoreShape");
+        s.addArg(MSyntax::kString);
+        s.addArg(MSyntax::kString);
+        return s;
+    }
+
+    MStatus doIt(const MArgList& argList) override {
+        MStatus status;
+        MArgDatabase args(syntax(), argList, &status);
+        if (!status) return status;
+        MString from, to;
+        args.getCommandArgument(0, from);
+        args.getCommandArgument(1, to);
+        MSelectionList named;
+        Node* node = named.add(from) ? nodeOf(named.items().front().node) : nullptr;
+        if (!node || !isTransformNode(*node)) {
+            MArgList plain;
+            plain.append({MArgList::Arg::String, 0.0, from.str()});
+            plain.append({MArgList::Arg::String, 0.0, to.str()});
+            return handOver("rename", plain);
+        }
+        if (!Graph::isValidName(to.str()))
+            return error("rename: '" + to.str() + "' is not a valid name");
+        const std::string stem = nameStem(node->name());
+        std::string final;
+        if (!m_edit.rename(*node, to.str(), final)) return fail("rename: '" + from.str() + "' cannot be renamed");
+        if (!args.isFlagSet("-is"))
+            for (Node* child : dagChildren(*node)) {
+                std::string ignored;
+                if (isShapeNode(*child) && child->name().compare(0, stem.size(), stem) == 0)
+                    m_edit.rename(*child, shapeNameFor(final), ignored);
+            }
+        setResult(MString(final));
+        return MS::kSuccess;
     }
 
   private:
-    static std::vector<Node*> deletionOrder(const std::vector<Node*>& named) {
-        std::set<Node*> doomed(named.begin(), named.end());
-        for (bool grew = true; grew;) {
-            grew = false;
-            for (Node* n : std::vector<Node*>(doomed.begin(), doomed.end()))
-                for (Node* child : dagChildren(*n)) {
-                    const std::vector<Node*> parents = dagParents(*child);
-                    if (!doomed.count(child) &&
-                        std::all_of(parents.begin(), parents.end(),
-                                    [&](Node* p) { return doomed.count(p) > 0; })) {
-                        doomed.insert(child);
-                        grew = true;
-                    }
-                }
-        }
-        std::vector<Node*> order;
-        std::set<Node*> placed;
-        for (Node* n : named) placeAfterChildren(*n, doomed, placed, order);
-        return order;
-    }
-
-    static void placeAfterChildren(Node& node, const std::set<Node*>& doomed,
-                                   std::set<Node*>& placed, std::vector<Node*>& order) {
-        if (placed.count(&node)) return;
-        placed.insert(&node);
-        for (Node* child : dagChildren(node))
-            if (doomed.count(child)) placeAfterChildren(*child, doomed, placed, order);
-        order.push_back(&node);
+    static std::string nameStem(const std::string& name) {
+        size_t digits = name.size();
+        while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1]))) --digits;
+        return digits ? name.substr(0, digits) : name;
     }
 };
 
@@ -239,6 +259,7 @@ class JointCommand : public DagCommand {
 void registerCreationCommands() {
     addBuiltin<DagCreateNodeCommand>("createNode");
     addBuiltin<DagDeleteCommand>("delete");
+    addBuiltin<DagRenameCommand>("rename");
     addBuiltin<SpaceLocatorCommand>("spaceLocator");
     addBuiltin<JointCommand>("joint");
 }

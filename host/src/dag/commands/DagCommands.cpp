@@ -145,7 +145,7 @@ bool reparent(DagEdit& edit, const DagTarget& child, Node& parent, const Reparen
 }
 
 void registerDagCommands() {
-    for (const char* name : {"createNode", "delete"})
+    for (const char* name : {"createNode", "delete", "rename"})
         if (const CommandEntry* entry = CommandTable::instance().find(name)) {
             replacedCommands()[name] = *entry;
             CommandTable::instance().remove(name);

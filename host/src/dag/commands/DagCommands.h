@@ -14,7 +14,7 @@
 namespace kthost {
 
 /// Registers parent, group, listRelatives, spaceLocator, joint, xform, move, rotate, scale
-/// and makeIdentity, and replaces createNode and delete with their DAG-aware versions.
+/// and makeIdentity, and replaces createNode, delete and rename with their DAG-aware versions.
 void registerDagCommands();
 
 void registerHierarchyCommands();
