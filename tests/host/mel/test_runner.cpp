@@ -87,7 +87,7 @@ TEST_F(RunnerScripts, ScriptFilesReadTheSameWithAnyLineEnding) {
         HostRun run = runHost({file});
         EXPECT_EQ(run.exitCode, 1) << c.name;
         EXPECT_EQ(run.out,
-                  "ab\n// Error: file: " + file + " line 4: setAttr: Invalid flag '-foo'\n")
+                  "ab\n// Error: file: " + file + " line 4: Invalid flag '-foo'\n")
             << c.name;
     }
 }
