@@ -93,6 +93,28 @@ TEST_F(SceneFile, DynamicAttributesKeepTheirTypesLimitsAndValues) {
     EXPECT_EQ(num("getAttr d.weight"), 5);  // the limit came back
 }
 
+TEST_F(SceneFile, PlugsKeepTheirOwnLockKeyableAndChannelBoxFlags) {
+    mel("createNode transform -n f; createNode transform -n g;"
+        "setAttr -k off f.v; setAttr -cb on f.ro; setAttr f.tx 2.5; setAttr -l on f.tx;");
+    roundTrip();
+    EXPECT_EQ(num("getAttr -k f.v"), 0);
+    EXPECT_EQ(num("getAttr -cb f.ro"), 1);
+    EXPECT_EQ(num("getAttr -l f.tx"), 1);
+    EXPECT_EQ(num("getAttr f.tx"), 2.5);
+    EXPECT_EQ(num("getAttr -k g.v"), 1);  // the flags belong to f's plugs, not to the attribute
+    EXPECT_EQ(num("getAttr -l g.tx"), 0);
+}
+
+TEST_F(SceneFile, SelectingASetSelectsItsMembersUnlessNoExpand) {
+    mel("createNode transform -n a; createNode transform -n b; sets -n s a b;");
+    mel("select s;");
+    EXPECT_EQ(strings("ls -sl"), (std::vector<std::string>{"a", "b"}));
+    mel("select -ne s;");
+    EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"s"});
+    mel("select -ne :time1;");
+    EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"time1"});
+}
+
 TEST_F(SceneFile, NamesTheFileAndTracksTheModifiedState) {
     EXPECT_EQ(num("file -q -mf"), 0);
     EXPECT_EQ(str("file -q -sn"), "");
