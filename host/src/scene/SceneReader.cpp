@@ -169,6 +169,12 @@ private:
         }
         if (command == "instanceable" || command == "dataStructure") return skipRest();
         if (command == "lockNode" && !CommandTable::instance().find("lockNode")) return skipRest();
+        // Only the commands the package writes into scenes run: a file opened is data, and
+        // may not start other programs or write files.
+        static const std::set<std::string> sceneCommands{"currentUnit", "parent", "disconnectAttr", "lockNode",
+                                                         "rename", "deleteAttr"};
+        if (!sceneCommands.count(command))
+            return fail("'" + command + "' is not a statement of scene files; it was not run");
         runCommand(command);
     }
 

@@ -104,6 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"NotANumber", "createNode transform -n \"a\";\n\tsetAttr \".tx\" abc;\n", "abc", "a"},
         BadInput{"TooFewValues", "createNode transform -n \"a\";\n\tsetAttr \".t\" -type \"double3\" 1 2;\n",
                  "Not enough data", "a"},
+        BadInput{"NotASceneStatement", "createNode transform -n \"a\";\nsysFile -delete \"/tmp/x\";\n",
+                 "'sysFile' is not a statement of scene files", "a"},
         BadInput{"NoCurrentNode", "\tsetAttr \".tx\" 1;\n", "no node was created or selected", "time1"},
         BadInput{"HugeRange", "createNode animCurveTL -n \"c\";\n\tsetAttr -s 2 \".ktv[0:2147483647]\" 1 2 3 4;\n",
                  "Not enough data", "c"}),
