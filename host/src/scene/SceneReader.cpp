@@ -172,7 +172,7 @@ private:
         // Only the commands the package writes into scenes run: a file opened is data, and
         // may not start other programs or write files.
         static const std::set<std::string> sceneCommands{"currentUnit", "parent", "disconnectAttr", "lockNode",
-                                                         "rename", "deleteAttr"};
+                                                         "rename", "deleteAttr", "sets"};
         if (!sceneCommands.count(command))
             return fail("'" + command + "' is not a statement of scene files; it was not run");
         runCommand(command);

@@ -15,6 +15,7 @@
 
 #include <kthost/Output.h>
 #include <maya/MGlobal.h>
+#include <maya/MStringArray.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -238,6 +239,22 @@ private:
             m_out += c.flags + ";\n";
         }
         for (const std::string& statement : KeptText::instance().sceneStatements()) m_out += statement + "\n";
+        setMembers();
+    }
+
+    // Set membership (a deformer's points among it) as the sets command states it, once
+    // every member exists.
+    void setMembers() {
+        for (const NodePtr& node : Graph::instance().nodes()) {
+            if (!node->alive() || !included(*node) || !node->type().isA("objectSet")) continue;
+            MStringArray members;
+            MGlobal::executeCommand(MString("sets -q \"" + node->name() + "\""), members);
+            if (members.length() == 0) continue;
+            m_out += "sets -e -fe ";
+            appendQuoted(m_out, node->name());
+            for (const MString& member : members) (m_out += ' ', appendQuoted(m_out, member.str()));
+            m_out += ";\n";
+        }
     }
 
     std::string& m_out;

@@ -81,6 +81,24 @@ INSTANTIATE_TEST_SUITE_P(NodeTypes, ModuleScene,
                                            "ktMultiTrigger"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
+class ModuleSceneDeformers : public ModuleScene {};
+
+TEST_F(ModuleSceneDeformers, DeformersKeepTheirSetsChainAndResult) {
+    mel("polyCube -n c; select c.vtx[0:3]; deformer -type ktPoseDeformer -n pose; polyPlane -n p -sx 4 -sy 4;"
+        "select p; deformer -type mirrorData -n mirror; setAttr mirror.envelope 0.5;");
+    const auto members = strings("sets -q poseSet");
+    const auto chain = strings("listConnections -p 1 -c 1 pose");
+    std::vector<std::vector<double>> points;
+    for (int i = 0; i < 8; ++i) points.push_back(numbers("pointPosition c.vtx[" + std::to_string(i) + "]"));
+    const auto mirrorIndex = numbers("getAttr mirror.mirrorIndex");
+    roundTrip();
+    EXPECT_EQ(strings("sets -q poseSet"), members);
+    EXPECT_EQ(strings("listConnections -p 1 -c 1 pose"), chain);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(numbers("pointPosition c.vtx[" + std::to_string(i) + "]"), points[i]) << i;
+    EXPECT_EQ(numbers("getAttr mirror.mirrorIndex"), mirrorIndex);
+    EXPECT_EQ(num("getAttr mirror.envelope"), 0.5);
+}
+
 class ModuleSceneErrors : public ModuleScene {};
 
 TEST_F(ModuleSceneErrors, AMissingAttributeOfAPluginNodeIsAnErrorAndTheRestIsRead) {
