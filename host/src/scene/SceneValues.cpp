@@ -13,21 +13,6 @@ namespace kthost::scene {
 
 namespace {
 
-bool isIntegral(ValueType t) {
-    switch (t) {
-        case ValueType::Bool:
-        case ValueType::Char:
-        case ValueType::Short:
-        case ValueType::Int:
-        case ValueType::Int64:
-        case ValueType::Short2:
-        case ValueType::Short3:
-        case ValueType::Int2:
-        case ValueType::Int3: return true;
-        default: return false;
-    }
-}
-
 bool isFloat(ValueType t) {
     return t == ValueType::Float || t == ValueType::Float2 || t == ValueType::Float3;
 }
@@ -78,18 +63,7 @@ bool sameSlot(const Slot& a, const Slot& b) {
 
 // "double3" for numeric compounds and tuples; empty when the package writes no type.
 const char* tupleTypeName(const Attribute& a) {
-    switch (a.valueType) {
-        case ValueType::Short2: return "short2";
-        case ValueType::Short3: return "short3";
-        case ValueType::Int2: return "long2";
-        case ValueType::Int3: return "long3";
-        case ValueType::Float2: return "float2";
-        case ValueType::Float3: return "float3";
-        case ValueType::Double2: return "double2";
-        case ValueType::Double3: return "double3";
-        case ValueType::Double4: return "double4";
-        default: return "";
-    }
+    return Value(a.valueType).isTuple() ? valueTypeName(a.valueType) : "";
 }
 
 void appendTyped(std::string& out, const char* type) {
@@ -125,7 +99,7 @@ void appendLeaf(std::string& out, const Attribute& a, const Value& v) {
     out += ' ';
     if (v.type() == ValueType::Bool) {
         out += v.asDouble() != 0 ? "yes" : "no";
-    } else if (isIntegral(v.type())) {
+    } else if (isIntegralType(v.type())) {
         if (v.isTuple())
             for (int i = 0; i < v.tupleSize(); ++i) {
                 if (i) out += ' ';
