@@ -224,13 +224,15 @@ private:
         finishNode();
         m_current = nullptr;
         if (type.empty()) return problem("createNode: no node type was given");
-        if (!name.empty()) name = sceneName(name);
         Graph& graph = Graph::instance();
+        // A shared node (a default camera) is the scene's own when it has one, whatever
+        // namespace the file is read into.
         if (shared && !name.empty())
-            if (Node* existing = graph.findNode(name)) {
+            if (Node* existing = graph.findNode(name[0] == ':' ? name.substr(1) : name)) {
                 m_current = existing;
                 return;
             }
+        if (!name.empty()) name = sceneName(name);
         Node* parent = nullptr;
         if (!parentName.empty()) {
             parent = findNode(parentName);

@@ -148,6 +148,7 @@ TEST_F(SceneFile, ImportsIntoANamespaceAndExportsTheSelection) {
     EXPECT_EQ(str("listRelatives -p imp:b"), "imp:a");
     EXPECT_EQ(str("listConnections -p 1 imp:c.ty"), "imp:a.translateX");
     EXPECT_EQ(str("ls a"), "a");
+    EXPECT_EQ(strings("ls \"imp:persp\""), std::vector<std::string>{});  // shared nodes are the scene's own
 }
 
 TEST_F(SceneFile, BinaryScenesAndOtherTypesAreRefused) {
