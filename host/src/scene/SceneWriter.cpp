@@ -1,6 +1,13 @@
 // Writing a scene file: the header, requires, units and file information, then every node
 // (DAG parents first) with its dynamic attributes and values, the default nodes that
 // changed, and the connections; written to a temporary file and renamed into place.
+//
+// Not in the file, by design: values that a connection or a compute restores (connected
+// destinations, outputs, dirty plugs), geometry data other than a mesh's own (a mesh with
+// history is rebuilt by its history), the nodes of references (the reference is written).
+// Not in the file because the host does not model it: compound dynamic attributes (named
+// in a warning), instances beyond a node's first parent, edge smoothing, normals, colour
+// sets and UV sets other than map1.
 #include "scene/Scene.h"
 
 #include "dag/Hierarchy.h"
