@@ -49,6 +49,7 @@ function(kt_add_bench name)
     add_executable(${name} ${ARG_SOURCES})
     kt_warnings(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench/support)
 endfunction()
 
 # kt_add_fuzzer(NAME SOURCES ... LIBS ...): libFuzzer needs clang.

@@ -1,100 +1,113 @@
-// Curve evaluation: a 1000-key curve evaluated at 1 M inputs, in order and shuffled, by
-// Curve::evaluate (binary search for the segment) against a naive linear search for the
-// segment before the same segment evaluation.
-#include <anim/curve/Curve.h>
-#include <anim/curve/Segment.h>
+// Sampling a 1000-key curve at 1 M times, as playback and a motion trail do: MFnAnimCurve::
+// evaluate on a curve node of the host (its cursor keeps the segment between samples)
+// against the best plain evaluation of the same curve model, a binary search for the
+// segment with its controls built per sample (Curve::evaluate). Shuffled times show what the
+// cursor costs where it cannot help. Both sides must give the same bits at every sample.
+#include <kthost/Session.h>
 
-#include <benchmark/benchmark.h>
+#include <anim/CurveNode.h>
+
+#include <maya/MFnAnimCurve.h>
+#include <maya/MPlug.h>
+#include <maya/MSelectionList.h>
+
+#include <PairedRun.h>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
 
-using kthost::anim::Curve;
-using kthost::anim::Key;
-
 constexpr int kKeys = 1000;
-constexpr int kInputs = 1'000'000;
-
-Curve makeCurve(bool weighted) {
-    std::mt19937 random(42);
-    std::uniform_real_distribution<double> gap(1.0 / 24, 4.0 / 24);  // one to four frames
-    std::uniform_real_distribution<double> value(-10.0, 10.0);
-    Curve curve;
-    curve.setWeighted(weighted);
-    double input = 0.0;
-    for (int k = 0; k < kKeys; ++k, input += gap(random)) curve.addKey(input, value(random));
-    return curve;
-}
-
-std::vector<double> makeInputs(const Curve& curve, bool shuffled) {
-    const double first = curve.keys().front().input;
-    const double last = curve.keys().back().input;
-    std::vector<double> inputs(kInputs);
-    for (int i = 0; i < kInputs; ++i) inputs[i] = first + (last - first) * i / (kInputs - 1);
-    if (shuffled) std::shuffle(inputs.begin(), inputs.end(), std::mt19937(7));
-    return inputs;
-}
-
-// What a curve without a segment search would do: walk the keys from the start every time.
-double evaluateByLinearSearch(const Curve& curve, double input) {
-    const std::vector<Key>& keys = curve.keys();
-    std::size_t k = 0;
-    while (k + 2 < keys.size() && keys[k + 1].input <= input) ++k;
-    return kthost::anim::valueAt(
-        kthost::anim::makeSegment(keys[k], keys[k + 1], curve.isWeighted()), input);
-}
+constexpr int kSamples = 1'000'000;
 
 struct Fixture {
-    Curve curve;
-    std::vector<double> inputs;
+    MFnAnimCurve curve;
+    const kthost::anim::Curve* model = nullptr;
+    std::vector<MTime> times;
+    std::vector<double> seconds;
 };
 
-const Fixture& fixture(bool shuffled, bool weighted) {
-    static Fixture fixtures[2][2];
-    Fixture& f = fixtures[shuffled][weighted];
-    if (f.inputs.empty()) {
-        f.curve = makeCurve(weighted);
-        f.inputs = makeInputs(f.curve, shuffled);
+MPlug plugNamed(const std::string& name) {
+    MSelectionList list;
+    MPlug plug;
+    list.add(name.c_str());
+    list.getPlug(0, plug);
+    return plug;
+}
+
+// Keys one to four frames apart with random values; on the weighted curve the tangents get
+// random weights too, so each sample solves for its Bezier parameter.
+std::unique_ptr<Fixture> makeFixture(bool weighted, bool shuffled) {
+    static const bool started = (kthost::startSession({MGlobal::kBatch, ""}), true);
+    (void)started;
+    const std::string node = std::string(weighted ? "w" : "u") + (shuffled ? "s" : "o");
+    kthost::runMel("createNode transform -n " + node + ";");
+    auto f = std::make_unique<Fixture>();
+    const MObject curveNode = f->curve.create(plugNamed(node + ".tx"));
+    f->curve.setIsWeighted(weighted);
+    std::mt19937 random(42);
+    std::uniform_real_distribution<double> gap(1.0, 4.0), value(-10.0, 10.0), weight(0.5, 3.0);
+    double frame = 1.0;
+    for (int k = 0; k < kKeys; ++k, frame += gap(random)) {
+        f->curve.addKey(MTime(frame, MTime::kFilm), value(random));
+        if (weighted) {
+            f->curve.setWeightsLocked(k, false);
+            f->curve.setWeight(k, weight(random), true);
+            f->curve.setWeight(k, weight(random), false);
+        }
     }
+    f->model = &kthost::curveNodeOf(curveNode)->curve();
+    const double first = 1.0, last = frame;
+    for (int i = 0; i < kSamples; ++i) {
+        const MTime t(first + (last - first) * i / (kSamples - 1), MTime::kFilm);
+        f->times.push_back(t);
+    }
+    if (shuffled) std::shuffle(f->times.begin(), f->times.end(), std::mt19937(7));
+    for (const MTime& t : f->times) f->seconds.push_back(t.as(MTime::kSeconds));
     return f;
 }
 
-template <class Evaluate>
-void run(benchmark::State& state, Evaluate evaluate) {
-    const Fixture& f = fixture(state.range(0) != 0, state.range(1) != 0);
-    for (auto _ : state) {
-        double sum = 0.0;
-        for (double input : f.inputs) sum += evaluate(f.curve, input);
-        benchmark::DoNotOptimize(sum);
+bool sameAnswers(const Fixture& f) {
+    for (int i = 0; i < kSamples; ++i) {
+        const double ours = f.curve.evaluate(f.times[i]);
+        const double plain = f.model->evaluate(f.seconds[i]);
+        if (std::memcmp(&ours, &plain, sizeof ours) != 0) return false;
     }
-    state.SetItemsProcessed(state.iterations() * kInputs);
+    return true;
 }
 
-void BM_CurveEvaluate(benchmark::State& state) {
-    run(state, [](const Curve& curve, double input) { return curve.evaluate(input); });
-}
-
-void BM_LinearSearchBaseline(benchmark::State& state) {
-    // Both paths must agree, or the comparison means nothing.
-    const Fixture& f = fixture(state.range(0) != 0, state.range(1) != 0);
-    for (int i = 0; i < kInputs; i += 997) {
-        if (evaluateByLinearSearch(f.curve, f.inputs[i]) != f.curve.evaluate(f.inputs[i])) {
-            state.SkipWithError("the baseline disagrees with Curve::evaluate");
-            return;
-        }
+void BM_CurveSampling(benchmark::State& state) {
+    const bool weighted = state.range(0) != 0, shuffled = state.range(1) != 0;
+    static std::unique_ptr<Fixture> fixtures[2][2];
+    std::unique_ptr<Fixture>& slot = fixtures[weighted][shuffled];
+    if (!slot) slot = makeFixture(weighted, shuffled);
+    const Fixture& f = *slot;
+    if (!sameAnswers(f)) {
+        state.SkipWithError("MFnAnimCurve::evaluate and Curve::evaluate disagree");
+        return;
     }
-    run(state, evaluateByLinearSearch);
+    double sum = 0.0;
+    ktbench::runPaired(
+        state, "ratio_vs_binary_search",
+        [&] {
+            for (const MTime& t : f.times) sum += f.curve.evaluate(t);
+        },
+        [&] {
+            for (double s : f.seconds) sum += f.model->evaluate(s);
+        });
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * kSamples);
 }
 
-void inputOrders(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"shuffled", "weighted"})->ArgsProduct({{0, 1}, {0, 1}});
-    b->Unit(benchmark::kMillisecond);
-}
-
-BENCHMARK(BM_CurveEvaluate)->Apply(inputOrders);
-BENCHMARK(BM_LinearSearchBaseline)->Apply(inputOrders);
+BENCHMARK(BM_CurveSampling)
+    ->ArgNames({"weighted", "shuffled"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

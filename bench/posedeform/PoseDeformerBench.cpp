@@ -1,17 +1,21 @@
 // ktPoseDeformer's deform through the host on 100 k points × 20 poses with sparse deltas,
-// against a plain loop over dense arrays of the same deltas, in the same run. The steady
-// deform (an input other than the deltas changed) and the one after a delta edit are apart.
+// against a plain pose-major loop over dense arrays of the same deltas, timed in alternation.
+// The steady deform (an input other than the deltas changed) and the one right after a delta
+// edit are reported apart; both must give the dense loop's points.
 #include <kthost/Output.h>
 #include <kthost/Session.h>
 
 #include <maya/MFnDependencyNode.h>
+#include <maya/MFnMesh.h>
+#include <maya/MPointArray.h>
 #include <maya/MGlobal.h>
 #include <maya/MPlug.h>
 #include <maya/MSelectionList.h>
 
-#include <benchmark/benchmark.h>
+#include <PairedRun.h>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -30,6 +34,7 @@ MPlug plugNamed(const char* name) {
 
 struct Scene {
     unsigned int points = 0;
+    std::vector<std::array<double, 3>> input;  // the plane's points
     std::vector<std::array<double, 3>> dense;  // kPoses × points deltas, zero where sparse
     Scene() {
         kthost::setOutputSink([](kthost::OutputChannel, const std::string&) {});
@@ -39,6 +44,10 @@ struct Scene {
             "spaceLocator -n drv; connectAttr drv.worldMatrix[0] pd.worldMatrix[0];"
             "setAttr pd.blendMode 0;");
         points = (kSide + 1) * (kSide + 1);
+        MPointArray plane;
+        MFnMesh(plugNamed("pd.input[0].inputGeometry").asMObject()).getPoints(plane);
+        for (unsigned int i = 0; i < plane.length(); ++i)
+            input.push_back({plane[i].x, plane[i].y, plane[i].z});
         dense.assign(static_cast<size_t>(kPoses) * points, {0, 0, 0});
         MPlug poses = plugNamed("pd.pose");
         MFnDependencyNode fn(poses.node());
@@ -65,57 +74,82 @@ Scene& scene() {
     return s;
 }
 
+// The dense baseline: the input points, then every pose's delta array streamed in order and
+// added with the pose's weight, no test per delta.
+struct DenseLoop {
+    const Scene& scene;
+    std::vector<std::array<double, 3>> positions;
+    void operator()() {
+        positions = scene.input;
+        const double w = 1.0 / kPoses;
+        for (int p = 0; p < kPoses; ++p) {
+            const std::array<double, 3>* d = &scene.dense[static_cast<size_t>(p) * scene.points];
+            for (unsigned int i = 0; i < scene.points; ++i)
+                for (int c = 0; c < 3; ++c) positions[i][c] += w * d[i][c];
+        }
+        benchmark::DoNotOptimize(positions.data());
+    }
+};
+
+// The deformed mesh's points against the dense loop's, to rounding.
+bool sameAnswer(const MPlug& output, DenseLoop& dense) {
+    dense();
+    MFnMesh mesh(output.asMObject());
+    MPointArray points;
+    mesh.getPoints(points);
+    if (points.length() != dense.positions.size()) return false;
+    for (unsigned int i = 0; i < points.length(); ++i)
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(points[i][c] - dense.positions[i][c]) > 1e-9) return false;
+    return true;
+}
+
+// A steady deform: an input other than the deltas changed (the envelope, set to 1 again).
 void BM_DeformThroughHost(benchmark::State& state) {
     Scene& s = scene();
     MPlug envelope = plugNamed("pd.envelope");
     MPlug output = plugNamed("pd.outputGeometry[0]");
-    double e = 1.0;
-    for (auto _ : state) {
-        e = e == 1.0 ? 0.999 : 1.0;  // dirty the deformer, then pull its output
-        envelope.setValue(e);
-        MObject mesh = output.asMObject();
-        benchmark::DoNotOptimize(mesh);
+    DenseLoop dense{s, {}};
+    envelope.setValue(1.0);
+    if (!sameAnswer(output, dense)) {
+        state.SkipWithError("the deformer and the dense loop disagree");
+        return;
     }
+    ktbench::runPaired(
+        state, "ratio_vs_dense",
+        [&] {
+            envelope.setValue(1.0);
+            MObject mesh = output.asMObject();
+            benchmark::DoNotOptimize(mesh);
+        },
+        dense);
     state.SetItemsProcessed(state.iterations() * s.points);
 }
-BENCHMARK(BM_DeformThroughHost)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeformThroughHost)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// After a delta edit every delta is read again through the data block: what a sculpting
-// session pays per stroke, against the steady deform above.
+// The deform right after one delta was edited, as each sculpting stroke or recording step
+// asks for.
 void BM_DeformAfterDeltaEdit(benchmark::State& state) {
     Scene& s = scene();
     MPlug delta = plugNamed("pd.pose[0].poseXForm[0].poseDelta[0].poseDeltaY");
     MPlug output = plugNamed("pd.outputGeometry[0]");
+    DenseLoop dense{s, {}};
     double y = 0.0;
-    for (auto _ : state) {
-        y = y == 0.0 ? 0.001 : 0.0;
-        delta.setValue(y);
-        MObject mesh = output.asMObject();
-        benchmark::DoNotOptimize(mesh);
-    }
+    ktbench::runPaired(
+        state, "ratio_vs_dense_after_edit",
+        [&] {
+            y = y == 0.0 ? 0.001 : 0.0;
+            delta.setValue(y);
+            MObject mesh = output.asMObject();
+            benchmark::DoNotOptimize(mesh);
+        },
+        dense);
+    s.dense[0][1] = y;
+    if (!sameAnswer(output, dense)) state.SkipWithError("the deformer and the dense loop disagree");
+    s.dense[0][1] = 0.0;
+    delta.setValue(0.0);
     state.SetItemsProcessed(state.iterations() * s.points);
 }
-BENCHMARK(BM_DeformAfterDeltaEdit)->Unit(benchmark::kMillisecond);
-
-// The same arithmetic over dense arrays: every pose's delta per point, weight 1/20.
-void BM_DenseLoop(benchmark::State& state) {
-    Scene& s = scene();
-    std::vector<std::array<double, 3>> positions(s.points, {0, 0, 0});
-    const double w = 1.0 / kPoses;
-    for (auto _ : state) {
-        for (unsigned int i = 0; i < s.points; ++i) {
-            std::array<double, 3> q = positions[i];
-            for (int p = 0; p < kPoses; ++p) {
-                const auto& d = s.dense[static_cast<size_t>(p) * s.points + i];
-                if (d[0] == 0.0 && d[1] == 0.0 && d[2] == 0.0) continue;
-                for (int c = 0; c < 3; ++c) q[c] += w * d[c];
-            }
-            positions[i] = q;
-        }
-        benchmark::DoNotOptimize(positions.data());
-    }
-    state.SetItemsProcessed(state.iterations() * s.points);
-}
-BENCHMARK(BM_DenseLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeformAfterDeltaEdit)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

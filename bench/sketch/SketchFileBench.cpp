@@ -7,7 +7,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <PairedRun.h>
+
+#include <array>
 #include <charconv>
+#include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -23,7 +28,9 @@ constexpr int kFrames = 100;
 constexpr int kPointsPerFrame = 10000;
 constexpr std::int64_t kPoints = std::int64_t{kFrames} * kPointsPerFrame;
 
-std::vector<PaintFrame> makeFrames() {
+// Positions on whole pixels as the brush stamps them, or anywhere between pixels (with
+// fractional brush and port sizes) so that every number is read and written in full.
+std::vector<PaintFrame> makeFrames(bool fractional) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     std::uniform_int_distribution<int> column(1, 960);
@@ -39,29 +46,45 @@ std::vector<PaintFrame> makeFrames() {
             p.portHeight = 540.0f;
             p.x = static_cast<float>(column(random));
             p.y = static_cast<float>(row(random));
+            if (fractional) {
+                p.x += unit(random);
+                p.y += unit(random);
+                p.z = unit(random) - 0.5f;
+                p.brushSize += 10 * unit(random);
+                p.portWidth += unit(random);
+                p.portHeight += unit(random);
+            }
         }
     }
     return frames;
 }
 
-const std::vector<PaintFrame>& frames() {
-    static const std::vector<PaintFrame> data = makeFrames();
-    return data;
+const std::vector<PaintFrame>& frames(bool fractional) {
+    static const std::vector<PaintFrame> data[2] = {makeFrames(false), makeFrames(true)};
+    return data[fractional];
 }
 
-const std::string& fileText() {
-    static const std::string text = [] {
-        std::string out;
-        formatSketchFile(frames(), out);
+const std::string& fileText(bool fractional) {
+    static const std::array<std::string, 2> text = [] {
+        std::array<std::string, 2> out;
+        for (int f : {0, 1}) formatSketchFile(frames(f), out[f]);
         return out;
     }();
-    return text;
+    return text[fractional];
+}
+
+bool fractional(const benchmark::State& state) {
+    return state.range(0) != 0;
+}
+
+void dataSets(benchmark::internal::Benchmark* b) {
+    b->ArgName("fractional")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 }
 
 // ---- Readers ----
 
 void BM_ReadSketch(benchmark::State& state) {
-    const std::string& text = fileText();
+    const std::string& text = fileText(fractional(state));
     for (auto _ : state) {
         std::vector<PaintFrame> read;
         parseSketchFile(text, read);
@@ -70,11 +93,10 @@ void BM_ReadSketch(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
-BENCHMARK(BM_ReadSketch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSketch)->Apply(dataSets);
 
 // The same format read the usual way: getline and strtod, atoi for the frame numbers.
-void readWithIstream(const std::string& text, std::vector<PaintFrame>& read) {
-    std::istringstream in(text);
+void readWithIstream(std::istream& in, std::vector<PaintFrame>& read) {
     std::string line;
     bool pending = false;
     while (pending || std::getline(in, line)) {
@@ -109,20 +131,21 @@ void readWithIstream(const std::string& text, std::vector<PaintFrame>& read) {
 }
 
 void BM_ReadIstreamStrtod(benchmark::State& state) {
-    const std::string& text = fileText();
+    const std::string& text = fileText(fractional(state));
     for (auto _ : state) {
         std::vector<PaintFrame> read;
-        readWithIstream(text, read);
+        std::istringstream in(text);
+        readWithIstream(in, read);
         benchmark::DoNotOptimize(read.data());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
-BENCHMARK(BM_ReadIstreamStrtod)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadIstreamStrtod)->Apply(dataSets);
 
 // Every line split out and converted with from_chars into a preallocated array, no structure.
 void BM_ReadRawFromChars(benchmark::State& state) {
-    const std::string& text = fileText();
+    const std::string& text = fileText(fractional(state));
     std::vector<float> numbers(static_cast<std::size_t>(kPoints) * 11 + 1000);
     for (auto _ : state) {
         const char* at = text.data();
@@ -145,7 +168,7 @@ void BM_ReadRawFromChars(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
-BENCHMARK(BM_ReadRawFromChars)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRawFromChars)->Apply(dataSets);
 
 // ---- Writers ----
 
@@ -153,32 +176,36 @@ void BM_WriteSketch(benchmark::State& state) {
     std::size_t size = 0;
     for (auto _ : state) {
         std::string text;
-        formatSketchFile(frames(), text);
+        formatSketchFile(frames(fractional(state)), text);
         size = text.size();
         benchmark::DoNotOptimize(text.data());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
-BENCHMARK(BM_WriteSketch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteSketch)->Apply(dataSets);
+
+void writeWithOstream(std::ostream& out, const std::vector<PaintFrame>& frames) {
+    out << sketchFileHeader();
+    for (const PaintFrame& frame : frames) {
+        out << "###PointFrame###\n" << frame.frame << '\n' << frame.reserved << '\n';
+        for (const PaintPoint& p : frame.points) {
+            out << "###Point###\n";
+            for (float c : p.color) out << c << '\n';
+            out << p.reserved << '\n'
+                << static_cast<int>(p.brushSize) << '\n'
+                << static_cast<int>(p.portWidth) << '\n'
+                << static_cast<int>(p.portHeight) << '\n'
+                << p.x << ',' << p.y << ',' << p.z << ";\n";
+        }
+    }
+}
 
 void BM_WriteOstringstream(benchmark::State& state) {
     std::size_t size = 0;
     for (auto _ : state) {
         std::ostringstream out;
-        out << sketchFileHeader();
-        for (const PaintFrame& frame : frames()) {
-            out << "###PointFrame###\n" << frame.frame << '\n' << frame.reserved << '\n';
-            for (const PaintPoint& p : frame.points) {
-                out << "###Point###\n";
-                for (float c : p.color) out << c << '\n';
-                out << p.reserved << '\n'
-                    << static_cast<int>(p.brushSize) << '\n'
-                    << static_cast<int>(p.portWidth) << '\n'
-                    << static_cast<int>(p.portHeight) << '\n'
-                    << p.x << ',' << p.y << ',' << p.z << ";\n";
-            }
-        }
+        writeWithOstream(out, frames(fractional(state)));
         const std::string text = out.str();
         size = text.size();
         benchmark::DoNotOptimize(text.data());
@@ -186,7 +213,7 @@ void BM_WriteOstringstream(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
-BENCHMARK(BM_WriteOstringstream)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteOstringstream)->Apply(dataSets);
 
 // The same eleven numbers per point through to_chars into a buffer sized once, no markers.
 void BM_WriteRawToChars(benchmark::State& state) {
@@ -195,7 +222,7 @@ void BM_WriteRawToChars(benchmark::State& state) {
     for (auto _ : state) {
         char* out = buffer.data();
         char* const end = out + buffer.size();
-        for (const PaintFrame& frame : frames()) {
+        for (const PaintFrame& frame : frames(fractional(state))) {
             for (const PaintPoint& p : frame.points) {
                 for (float c : p.color) {
                     out = std::to_chars(out, end, c, std::chars_format::general, 6).ptr;
@@ -220,13 +247,59 @@ void BM_WriteRawToChars(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
-BENCHMARK(BM_WriteRawToChars)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteRawToChars)->Apply(dataSets);
+
+// ---- A real file on disk ----
+
+// Saving and reading back a sketch file beside a scene, against file streams doing the same
+// (ofstream with operator<<, ifstream with getline and strtod). Both must read the same frames.
+void BM_FileOnDisk(benchmark::State& state) {
+    const std::string ours = "/tmp/kt_bench_sketch.ktpaint";
+    const std::string theirs = "/tmp/kt_bench_sketch_streams.ktpaint";
+    ktPaintData data("benchDisk");
+    const std::vector<PaintFrame>& source = frames(fractional(state));
+    std::vector<PaintFrame> streamed;
+    ktbench::runPaired(
+        state, "ratio_vs_file_streams",
+        [&] {
+            data.frames = source;
+            writeSketchFile(data, ours);
+            data.clearFrames();
+            readSketchFile(ours, {true, true, ours}, "benchDisk");
+            benchmark::DoNotOptimize(data.frames.data());
+        },
+        [&] {
+            {
+                std::ofstream out(theirs, std::ios::binary);
+                writeWithOstream(out, source);
+            }
+            std::ifstream in(theirs, std::ios::binary);
+            streamed.clear();
+            readWithIstream(in, streamed);
+            benchmark::DoNotOptimize(streamed.data());
+        });
+    bool same = data.frames.size() == streamed.size();
+    for (std::size_t f = 0; same && f < streamed.size(); ++f) {
+        same = data.frames[f].points.size() == streamed[f].points.size();
+        for (std::size_t i = 0; same && i < streamed[f].points.size(); ++i) {
+            const PaintPoint& a = data.frames[f].points[i];
+            const PaintPoint& b = streamed[f].points[i];
+            same = a.x == b.x && a.y == b.y && a.z == b.z && a.color == b.color &&
+                   a.brushSize == b.brushSize;
+        }
+    }
+    std::remove(ours.c_str());
+    std::remove(theirs.c_str());
+    if (!same) state.SkipWithError("the reader and the stream reader disagree");
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_FileOnDisk)->Apply(dataSets)->UseManualTime();
 
 // ---- Gathering for the draw call ----
 
 void BM_GatherVisiblePoints(benchmark::State& state) {
     ktPaintData data("bench");
-    data.frames = frames();
+    data.frames = frames(false);
     OnionSettings settings;
     settings.permanent = true;
     settings.viewRelative = true;
@@ -241,7 +314,7 @@ BENCHMARK(BM_GatherVisiblePoints)->Unit(benchmark::kMillisecond);
 
 // A plain copy of positions and colours into the same reused arrays: the memory traffic alone.
 void BM_GatherPlainCopy(benchmark::State& state) {
-    const std::vector<PaintFrame> source = frames();
+    const std::vector<PaintFrame> source = frames(false);
     VisiblePoints out;
     for (auto _ : state) {
         out.vertices.resize(static_cast<std::size_t>(kPoints));

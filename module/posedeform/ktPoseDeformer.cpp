@@ -261,8 +261,78 @@ MStatus writePoints(MItGeometry& iter, const PointBatch& batch, MPointArray& poi
 
 }  // namespace
 
+namespace {
+
+// More single edits than this between deforms are cheaper read all at once.
+constexpr std::size_t kMaxEditedDeltas = 4096;
+
+// The logical indices of the delta element `plug` is or lies in, or false for any other plug.
+bool deltaElementOf(const MPlug& plug, unsigned int& pose, unsigned int& share,
+                    unsigned int& point) {
+    const MObject attribute = plug.attribute();
+    const bool component = attribute == ktPoseDeformer::poseDeltaX ||
+                           attribute == ktPoseDeformer::poseDeltaY ||
+                           attribute == ktPoseDeformer::poseDeltaZ;
+    const MPlug element = component ? plug.parent() : plug;
+    if (!(component || attribute == ktPoseDeformer::poseDelta) || !element.isElement())
+        return false;
+    const MPlug shareElement = element.array().parent();
+    const MPlug poseElement = shareElement.array().parent();
+    if (!shareElement.isElement() || !poseElement.isElement()) return false;
+    point = element.logicalIndex();
+    share = shareElement.logicalIndex();
+    pose = poseElement.logicalIndex();
+    return true;
+}
+
+// The storage position of logical element `index` in `array`, which is left there.
+bool jumpToLogical(MArrayDataHandle& array, unsigned int index, unsigned int& position) {
+    for (unsigned int i = 0, n = array.elementCount(); i < n; ++i) {
+        if (array.jumpToArrayElement(i) && array.elementIndex() == index) {
+            position = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Reads the edited delta elements into `poses`, whose layout matches the data block's.
+// False when one of them is gone, so that everything must be read again.
+template <typename Edits>
+bool patchDeltas(MDataBlock& block, std::vector<PoseTarget>& poses, const Edits& edits) {
+    MStatus status;
+    MArrayDataHandle poseArray = block.inputArrayValue(ktPoseDeformer::pose, &status);
+    if (!status) return false;
+    for (const auto& edit : edits) {
+        unsigned int p = 0, s = 0;
+        if (!jumpToLogical(poseArray, edit.pose, p)) return false;
+        MArrayDataHandle shares(poseArray.inputValue().child(ktPoseDeformer::poseXForm), &status);
+        if (!status || !jumpToLogical(shares, edit.share, s)) return false;
+        MArrayDataHandle deltas(shares.inputValue().child(ktPoseDeformer::poseDelta), &status);
+        if (!status || !deltas.jumpToElement(edit.point)) return false;
+        MDataHandle element = deltas.inputValue(&status);
+        if (!status) return false;
+        poses[p].shares[s].deltas.set(edit.point,
+                                      {element.child(ktPoseDeformer::poseDeltaX).asDouble(),
+                                       element.child(ktPoseDeformer::poseDeltaY).asDouble(),
+                                       element.child(ktPoseDeformer::poseDeltaZ).asDouble()});
+    }
+    return true;
+}
+
+}  // namespace
+
 MStatus ktPoseDeformer::setDependentsDirty(const MPlug& plug, MPlugArray& plugArray) {
-    if (isPoseLayoutOrDelta(plug.attribute())) m_deltasStale = true;
+    if (isPoseLayoutOrDelta(plug.attribute())) {
+        EditedDelta edit{};
+        if (!m_deltasStale && m_editedDeltas.size() < kMaxEditedDeltas &&
+            deltaElementOf(plug, edit.pose, edit.share, edit.point)) {
+            m_editedDeltas.push_back(edit);
+        } else {
+            m_deltasStale = true;
+            m_editedDeltas.clear();
+        }
+    }
     return MPxDeformerNode::setDependentsDirty(plug, plugArray);
 }
 
@@ -271,12 +341,15 @@ const std::vector<PoseTarget>& ktPoseDeformer::currentPoses(MDataBlock& block) {
     const bool normal = block.context().isNormal();
     const bool reuse = normal && !m_deltasStale;
     std::vector<PoseTarget> fresh = readPoses(block, !reuse);
-    if (reuse && sameLayout(fresh, m_poses))
+    if (reuse && sameLayout(fresh, m_poses)) {
         takeDeltas(fresh, m_poses);
-    else if (reuse)
+        if (!patchDeltas(block, fresh, m_editedDeltas)) fresh = readPoses(block, true);
+    } else if (reuse) {
         fresh = readPoses(block, true);
+    }
     m_poses = std::move(fresh);
     m_deltasStale = !normal;
+    m_editedDeltas.clear();
     return m_poses;
 }
 
@@ -308,8 +381,14 @@ MStatus ktPoseDeformer::deform(MDataBlock& block, MItGeometry& iter, const MMatr
         MGlobal::displayWarning(rbfFactorizeWarning(nodeName.asChar()).c_str());
     if (evaluation.leavesGeometryUnchanged()) return MS::kSuccess;
 
-    status = gatherPoints(*this, block, iter, multiIndex, m_points, m_batch);
-    if (!status) return status;
+    // Only an unreadable envelope fails the deform; a geometry that cannot be read or
+    // written is reported and left as it was.
+    if (!gatherPoints(*this, block, iter, multiIndex, m_points, m_batch)) {
+        MGlobal::displayError(nodeName + ": Cannot read the points of the geometry.");
+        return MS::kSuccess;
+    }
     evaluation.deformPoints(m_batch);
-    return writePoints(iter, m_batch, m_points);
+    if (!writePoints(iter, m_batch, m_points))
+        MGlobal::displayError(nodeName + ": Cannot write the points of the geometry.");
+    return MS::kSuccess;
 }

@@ -49,6 +49,12 @@ private:
     /// was dirtied; the few per-pose values are read on every deform.
     std::vector<kt::posedeform::PoseTarget> m_poses;
     bool m_deltasStale = true;
+    /// Single delta elements dirtied since then (logical pose, share and point indices), as
+    /// a sculpting stroke or a recording edits them: only these are read again.
+    struct EditedDelta {
+        unsigned int pose, share, point;
+    };
+    std::vector<EditedDelta> m_editedDeltas;
     // The points of the last deform: their storage is reused by the next.
     MPointArray m_points;
     kt::posedeform::PointBatch m_batch;

@@ -228,41 +228,107 @@ MStatus ktPoseDeformerEdit::redoIt() {
     MPlug matrices = fn.findPlug("worldMatrix", &status);
     if (!status) return fail("ktPoseDeformerEdit: Can't find worldMatrix plug on deformer.", status);
 
-    // Every share of the pose gets the same world difference: the pose's own deltas are set to
-    // 0 first, the shapes are read once, and each share stores the difference in its frame.
-    std::vector<MPlug> deltas(m_driverCount);
-    for (unsigned int j = 0; j < m_driverCount; ++j) {
-        status = prepareShare(j, poseElement, deformed, members, pointCount, deltas[j]);
+    // Points pair up in iteration order until the shorter side runs out; the others are
+    // left alone. Every share stores the same world difference, so the pose's deltas of
+    // the paired points are cleared in every share that will be written before the shapes
+    // are read; a share whose driver matrix cannot be read is never touched.
+    Pairing pairing;
+    for (MItGeometry d(deformed, members), t(target, members); !d.isDone() && !t.isDone();
+         d.next(), t.next())
+        pairing.points.push_back(static_cast<unsigned int>(d.index()));
+    std::vector<MMatrix> toDriver;
+    MStatus matrixStatus;
+    while (toDriver.size() < m_driverCount) {
+        const MMatrix world = matrixOf(matrices.elementByLogicalIndex(static_cast<unsigned int>(
+                                           m_driverIndices[toDriver.size()])),
+                                       &matrixStatus);
+        if (!matrixStatus) break;
+        toDriver.push_back(world.inverse());
+    }
+    for (unsigned int j = 0; j < toDriver.size(); ++j) {
+        status = clearShareDeltas(j, poseElement, pairing.points, pointCount);
         if (!status) return status;
     }
-    std::vector<std::pair<unsigned int, MVector>> differences;
+    // Iterators made now, so that they see the geometry with those deltas cleared.
     MItGeometry deformedMembers(deformed, members);
     MItGeometry targetMembers(target, members);
-    for (; !deformedMembers.isDone() && !targetMembers.isDone();
-         deformedMembers.next(), targetMembers.next()) {
+    for (std::size_t k = 0; k < pairing.points.size();
+         ++k, deformedMembers.next(), targetMembers.next()) {
         const MVector d = targetMembers.position() - deformedMembers.position();
         const bool moved = !(d.x == 0.0) || !(d.y == 0.0) || !(d.z == 0.0);
-        differences.emplace_back(static_cast<unsigned int>(deformedMembers.index()),
-                                 moved ? direction(d, G) : d);
+        pairing.world.push_back(moved ? direction(d, G) : d);
     }
+
     unsigned int progress = 0;
     const unsigned int progressTotal = memberCount * m_driverCount;
     for (unsigned int j = 0; j < m_driverCount; ++j) {
-        status = writeShare(j, matrices, deltas[j], differences, pointCount, progress, progressTotal);
+        if (j == toDriver.size())
+            return fail("ktPoseDeformerEdit: Can't get to worldMatrix index on deformer.", matrixStatus);
+        MPlug deltas;
+        status = setShareValues(j, poseElement, pointCount, deltas);
+        if (!status) return status;
+        status = writeShare(j, toDriver[j], deltas, pairing, pointCount, progress, progressTotal);
         if (!status) return status;
     }
     clearResult();
     return MS::kSuccess;
 }
 
-MStatus ktPoseDeformerEdit::prepareShare(unsigned int j, const MPlug& poseElement,
-                                         const MDagPath& deformed, MObject& members,
-                                         unsigned int pointCount, MPlug& deltas) {
+namespace {
+
+MStatus findShare(const MPlug& poseElement, unsigned int j, MPlug& share) {
     MStatus status;
     MPlug shares = poseElement.child(ktPoseDeformer::poseXForm, &status);
     if (!status) return fail("ktPoseDeformerEdit: Can't get poseXForm array in pose.", status);
-    MPlug share = shares.elementByLogicalIndex(j, &status);
+    share = shares.elementByLogicalIndex(j, &status);
     if (!status) return fail("ktPoseDeformerEdit: Can't get to XForm index in poseXForm.", status);
+    return MS::kSuccess;
+}
+
+MStatus findDeltas(const MPlug& share, MPlug& deltas) {
+    MStatus status;
+    deltas = share.child(ktPoseDeformer::poseDelta, &status);
+    if (!status) return fail("ktPoseDeformerEdit: Can't get poseDelta array in XForm.", status);
+    return MS::kSuccess;
+}
+
+void setDelta(MPlug& delta, double x, double y, double z) {
+    delta.child(ktPoseDeformer::poseDeltaX).setValue(x);
+    delta.child(ktPoseDeformer::poseDeltaY).setValue(y);
+    delta.child(ktPoseDeformer::poseDeltaZ).setValue(z);
+}
+
+}  // namespace
+
+MStatus ktPoseDeformerEdit::clearShareDeltas(unsigned int j, const MPlug& poseElement,
+                                             const std::vector<unsigned int>& points,
+                                             unsigned int pointCount) {
+    MPlug share, deltas;
+    MStatus status = findShare(poseElement, j, share);
+    if (status) status = findDeltas(share, deltas);
+    if (!status) return status;
+    UndoRecord& record = m_undo[j];
+    if (!record.deltas.setLength(pointCount))
+        return fail("ktPoseDeformerEdit: Can't set points for undo.");
+    for (unsigned int i : points) {
+        MPlug delta = deltas.elementByLogicalIndex(i, &status);
+        if (!status) return fail("ktPoseDeformerEdit: Can't get to delta index in Delta");
+        double x = 0, y = 0, z = 0;
+        delta.child(ktPoseDeformer::poseDeltaX).getValue(x);
+        delta.child(ktPoseDeformer::poseDeltaY).getValue(y);
+        delta.child(ktPoseDeformer::poseDeltaZ).getValue(z);
+        if (i < pointCount) record.deltas[i] = MPoint(x, y, z);
+        record.touched.push_back(i);
+        setDelta(delta, 0.0, 0.0, 0.0);
+    }
+    return MS::kSuccess;
+}
+
+MStatus ktPoseDeformerEdit::setShareValues(unsigned int j, const MPlug& poseElement,
+                                           unsigned int pointCount, MPlug& deltas) {
+    MPlug share;
+    MStatus status = findShare(poseElement, j, share);
+    if (!status) return status;
     UndoRecord& record = m_undo[j];
 
     MPlug strength = share.child(ktPoseDeformer::poseXFormStr, &status);
@@ -286,38 +352,16 @@ MStatus ktPoseDeformerEdit::prepareShare(unsigned int j, const MPlug& poseElemen
     if (!status) return fail("ktPoseDeformerEdit: Can't get XForm NumPts in XForm.", status);
     numPoints.getValue(record.numPoints);
     numPoints.setValue(static_cast<int>(pointCount));
-
-    deltas = share.child(ktPoseDeformer::poseDelta, &status);
-    if (!status) return fail("ktPoseDeformerEdit: Can't get poseDelta array in XForm.", status);
-    if (!record.deltas.setLength(pointCount))
-        return fail("ktPoseDeformerEdit: Can't set points for undo.");
-    for (MItGeometry it(deformed, members); !it.isDone(); it.next()) {
-        const unsigned int i = static_cast<unsigned int>(it.index());
-        MPlug delta = deltas.elementByLogicalIndex(i, &status);
-        if (!status) return fail("ktPoseDeformerEdit: Can't get to delta index in Delta");
-        double x = 0, y = 0, z = 0;
-        delta.child(ktPoseDeformer::poseDeltaX).getValue(x);
-        delta.child(ktPoseDeformer::poseDeltaY).getValue(y);
-        delta.child(ktPoseDeformer::poseDeltaZ).getValue(z);
-        if (i < pointCount) record.deltas[i] = MPoint(x, y, z);
-        for (const MObject* c : {&ktPoseDeformer::poseDeltaX, &ktPoseDeformer::poseDeltaY,
-                                 &ktPoseDeformer::poseDeltaZ})
-            delta.child(*c).setValue(0.0);
-    }
-    return MS::kSuccess;
+    return findDeltas(share, deltas);
 }
 
-MStatus ktPoseDeformerEdit::writeShare(unsigned int j, const MPlug& worldMatrices, MPlug& deltas,
-                                       const std::vector<std::pair<unsigned int, MVector>>& differences,
-                                       unsigned int pointCount, unsigned int& progress,
-                                       unsigned int progressTotal) {
+MStatus ktPoseDeformerEdit::writeShare(unsigned int j, const MMatrix& toDriver, MPlug& deltas,
+                                       const Pairing& pairing, unsigned int pointCount,
+                                       unsigned int& progress, unsigned int progressTotal) {
     MStatus status;
-    const MMatrix driverWorld = matrixOf(
-        worldMatrices.elementByLogicalIndex(static_cast<unsigned int>(m_driverIndices[j])), &status);
-    if (!status) return fail("ktPoseDeformerEdit: Can't get to worldMatrix index on deformer.", status);
-    const MMatrix toDriver = driverWorld.inverse();
     const UndoRecord& record = m_undo[j];
-    for (const auto& [i, world] : differences) {
+    for (std::size_t k = 0; k < pairing.points.size(); ++k) {
+        const unsigned int i = pairing.points[k];
         if (progress % 25 == 0) {
             MString line;
             line += static_cast<int>(static_cast<unsigned long long>(progress) * 100 / progressTotal);
@@ -333,14 +377,13 @@ MStatus ktPoseDeformerEdit::writeShare(unsigned int j, const MPlug& worldMatrice
         }
         ++progress;
         // NaN compares unequal, so it counts as a difference.
+        const MVector& world = pairing.world[k];
         const bool moved = !(world.x == 0.0) || !(world.y == 0.0) || !(world.z == 0.0);
         MVector d = moved ? direction(world, toDriver) : world;
         if (m_merge && i < pointCount) d += MVector(record.deltas[i]);
         MPlug delta = deltas.elementByLogicalIndex(i, &status);
         if (!status) return fail("ktPoseDeformerEdit: Can't get to delta index in Delta");
-        delta.child(ktPoseDeformer::poseDeltaX).setValue(d.x);
-        delta.child(ktPoseDeformer::poseDeltaY).setValue(d.y);
-        delta.child(ktPoseDeformer::poseDeltaZ).setValue(d.z);
+        setDelta(delta, d.x, d.y, d.z);
     }
     return MS::kSuccess;
 }
@@ -362,21 +405,20 @@ MStatus ktPoseDeformerEdit::undoIt() {
     if (!status) return fail("ktPoseDeformerEdit: Can't get to pose index on deformer.", status);
     for (unsigned int j = 0; j < m_undo.size(); ++j) {
         const UndoRecord& record = m_undo[j];
-        MPlug share = poseElement.child(ktPoseDeformer::poseXForm, &status).elementByLogicalIndex(j, &status);
-        if (!status) return fail("ktPoseDeformerEdit: Can't get to XForm index in poseXForm.", status);
+        MPlug share, deltas;
+        status = findShare(poseElement, j, share);
+        if (!status) return status;
         share.child(ktPoseDeformer::poseXFormStr).setValue(record.strength);
         share.child(ktPoseDeformer::poseXFormIdx).setValue(record.driverIndex);
         share.child(ktPoseDeformer::poseXFormNumPts).setValue(record.numPoints);
-        MPlug deltas = share.child(ktPoseDeformer::poseDelta, &status);
-        if (!status) return fail("ktPoseDeformerEdit: Can't get poseDelta array in XForm.", status);
-        for (memberPoints.reset(); !memberPoints.isDone(); memberPoints.next()) {
-            const unsigned int i = static_cast<unsigned int>(memberPoints.index());
+        status = findDeltas(share, deltas);
+        if (!status) return status;
+        // Only the points redo overwrote: the others were never touched.
+        for (unsigned int i : record.touched) {
             if (i >= record.deltas.length()) continue;
             MPlug delta = deltas.elementByLogicalIndex(i, &status);
             if (!status) return fail("ktPoseDeformerEdit: Can't get to delta index in Delta");
-            delta.child(ktPoseDeformer::poseDeltaX).setValue(record.deltas[i].x);
-            delta.child(ktPoseDeformer::poseDeltaY).setValue(record.deltas[i].y);
-            delta.child(ktPoseDeformer::poseDeltaZ).setValue(record.deltas[i].z);
+            setDelta(delta, record.deltas[i].x, record.deltas[i].y, record.deltas[i].z);
         }
     }
     return MS::kSuccess;

@@ -28,19 +28,28 @@ private:
         double strength = 0.0;
         int driverIndex = -1;
         int numPoints = 0;
-        MPointArray deltas;  // by point index
+        MPointArray deltas;                 // by point index
+        std::vector<unsigned int> touched;  // the points whose deltas redo overwrote
+    };
+    // The member points paired with target points in iteration order, and for each the
+    // target's difference in world space, read with the pose's own deltas of them cleared.
+    struct Pairing {
+        std::vector<unsigned int> points;
+        std::vector<MVector> world;
     };
 
     MStatus parseArguments(const MArgList& args);
     MStatus findDriverIndices(const MObject& deformer);
-    // Saves and sets the share's strength, index and point count, and sets its member deltas
-    // to 0 (saving them).
-    MStatus prepareShare(unsigned int j, const MPlug& poseElement, const MDagPath& deformed,
-                         MObject& members, unsigned int pointCount, MPlug& deltas);
+    // Saves share j's deltas of the paired points into its record and sets them to 0.
+    MStatus clearShareDeltas(unsigned int j, const MPlug& poseElement,
+                             const std::vector<unsigned int>& points, unsigned int pointCount);
+    // Saves and sets the share's strength, index and point count; gives its delta array.
+    MStatus setShareValues(unsigned int j, const MPlug& poseElement, unsigned int pointCount,
+                           MPlug& deltas);
     // Stores the world differences in driver j's frame (plus the old deltas when merging).
-    MStatus writeShare(unsigned int j, const MPlug& worldMatrices, MPlug& deltas,
-                       const std::vector<std::pair<unsigned int, MVector>>& differences,
-                       unsigned int pointCount, unsigned int& progress, unsigned int progressTotal);
+    MStatus writeShare(unsigned int j, const MMatrix& toDriver, MPlug& deltas,
+                       const Pairing& pairing, unsigned int pointCount, unsigned int& progress,
+                       unsigned int progressTotal);
 
     bool m_helpOnly = false;
     int m_poseIndex = -1;

@@ -1,10 +1,13 @@
 #include "posereader/ktPoseReader.h"
 
+#include "posereader/logic/PoseReaderDrawing.h"
 #include "posereader/logic/PoseReaderWeight.h"
 
 #include "plugin/AttributeBuilders.h"
 
+#include <maya/MDGContext.h>
 #include <maya/MDataBlock.h>
+#include <maya/MFnDagNode.h>
 #include <maya/MFnAnimCurve.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnMatrixAttribute.h>
@@ -14,6 +17,8 @@
 #include <maya/MMatrix.h>
 #include <maya/MPlug.h>
 #include <maya/MPlugArray.h>
+
+#include <GL/gl.h>
 
 using namespace kt::posereader;
 
@@ -56,8 +61,20 @@ MObject limitedDouble(const char* longName, const char* shortName, double value,
     return attr;
 }
 
+DrawStatus drawStatusOf(M3dView::DisplayStatus status) {
+    switch (status) {
+        case M3dView::kActive: return DrawStatus::Active;
+        case M3dView::kTemplate: return DrawStatus::Template;
+        case M3dView::kActiveTemplate: return DrawStatus::ActiveTemplate;
+        case M3dView::kLead: return DrawStatus::Lead;
+        case M3dView::kActiveAffected: return DrawStatus::ActiveAffected;
+        default: return DrawStatus::Other;
+    }
+}
 
-
+MColor mayaColor(const Rgba& c) {
+    return MColor(c.r, c.g, c.b, c.a);
+}
 
 }  // namespace
 
@@ -167,4 +184,63 @@ MStatus ktPoseReader::compute(const MPlug& plug, MDataBlock& data) {
     out.setClean();
     data.setClean(plug);
     return MS::kSuccess;
+}
+
+// Reads the drawing plugs, builds the segment list and sends it as one GL_LINES block.
+void ktPoseReader::draw(M3dView& view, const MDagPath&, M3dView::DisplayStyle,
+                        M3dView::DisplayStatus status) {
+    const MObject self = thisMObject();
+    MDGContext& context = MDGContext::fsNormal;
+    auto readDouble = [&](const MObject& attr) {
+        double value = 0.0;
+        MPlug(self, attr).getValue(value, context);
+        return value;
+    };
+    auto readInt = [&](const MObject& attr) {
+        int value = 0;
+        MPlug(self, attr).getValue(value, context);
+        return value;
+    };
+
+    DrawSettings s;
+    s.detail = readInt(drawDetail);
+    s.cone = readInt(drawCone);
+    s.text = readInt(drawText);
+    MPlug(self, drawReverse).getValue(s.reverse, context);
+    MPlug(self, drawHighlight).getValue(s.highlight, context);
+    s.weight = readDouble(outWeight);
+    s.readAxis = readInt(readAxis);
+    s.allowTwist = readDouble(allowTwist);
+    s.allowRotate = readDouble(allowRotate);
+    s.angle = {readDouble(minAngle), readDouble(maxAngle)};
+    s.allowTranslate = readDouble(allowTranslate);
+    s.translate = {readDouble(minTranslate), readDouble(maxTranslate)};
+
+    const MObject parent = MFnDagNode(self).parent(0);
+    const MString parentName = parent.isNull() ? MString() : MFnDependencyNode(parent).name();
+    const DrawList list = poseReaderDrawing(s, drawStatusOf(status), parentName.asChar());
+    if (!list.drawn) return;
+
+    view.beginGL();
+    glPushAttrib(GL_LINE_BIT | GL_POINT_BIT | GL_CURRENT_BIT);
+    glBegin(GL_LINES);
+    view.setDrawColor(mayaColor(list.statusColor));
+    Rgba current = list.statusColor;
+    for (const Segment& segment : list.segments) {
+        if (!(segment.color == current)) {
+            current = segment.color;
+            view.setDrawColor(mayaColor(current));
+        }
+        glVertex3d(segment.from.x, segment.from.y, segment.from.z);
+        glVertex3d(segment.to.x, segment.to.y, segment.to.z);
+    }
+    glEnd();
+    if (list.label) {
+        const Label& label = *list.label;
+        view.setDrawColor(mayaColor(label.color));
+        view.drawText(MString(label.text.c_str()),
+                      MPoint(label.position.x, label.position.y, label.position.z), M3dView::kLeft);
+    }
+    glPopAttrib();
+    view.endGL();
 }

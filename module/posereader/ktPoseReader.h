@@ -12,6 +12,8 @@ public:
     static MStatus initialize();
     MStatus compute(const MPlug& plug, MDataBlock& data) override;
     bool isBounded() const override;
+    void draw(M3dView& view, const MDagPath& path, M3dView::DisplayStyle style,
+              M3dView::DisplayStatus status) override;
 
     // poseData
     static MObject poseData;

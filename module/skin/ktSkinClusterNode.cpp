@@ -174,11 +174,11 @@ MStatus ktSkinCluster::deform(MDataBlock& block, MItGeometry& iter, const MMatri
     }
     m_binding->skinMatrices(matrices, m_skinMatrices);
 
-    MPointArray input;
-    status = iter.allPositions(input, MSpace::kObject);
+    status = iter.allPositions(m_input, MSpace::kObject);
     if (!status) return reported(status, line::kReadPoints);
-    MPointArray output;
-    output.setLength(input.length());
+    if (m_output.length() != m_input.length()) m_output.setLength(m_input.length());
+    const MPointArray& input = m_input;
+    MPointArray& output = m_output;
 
     SkinPass pass;
     pass.envelope = env;

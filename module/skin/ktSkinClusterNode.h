@@ -5,6 +5,7 @@
 
 #include "skin/logic/SkinKernel.h"
 
+#include <maya/MPointArray.h>
 #include <maya/MPxDeformerNode.h>
 
 #include <optional>
@@ -33,4 +34,8 @@ class ktSkinCluster : public MPxDeformerNode {
     std::optional<kt::skin::SkinBinding> m_binding;  // set after the first successful build
     std::vector<kt::skin::Matrix4> m_skinMatrices;   // per influence slot, each evaluation
     kt::skin::SkinTaskPlan m_plan;                   // the tasks' point ranges, kept
+    // Kept across evaluations, so that while the point count stays neither array is
+    // allocated again; the tasks overwrite every output point's x, y and z.
+    MPointArray m_input;
+    MPointArray m_output;
 };

@@ -192,7 +192,7 @@ MStatus CurveNode::compute(const MPlug& plug, MDataBlock& data) {
     if (plug != m_kind->outputAttr) return MS::kUnknownParameter;
     MDataHandle in = data.inputValue(m_kind->input);
     const double input = m_kind->timeInput ? in.asTime().as(MTime::kSeconds) : in.asDouble();
-    data.outputValue(m_kind->outputAttr).set(curve().evaluate(input));
+    data.outputValue(m_kind->outputAttr).set(evaluate(input));
     data.setClean(plug);
     return MS::kSuccess;
 }
@@ -201,13 +201,20 @@ const anim::Curve& CurveNode::curve() {
     if (m_stale) {
         m_curve = readStoredCurve(*hostNode(), *m_kind);
         m_stale = false;
+        m_cursor.reset();
     }
     return m_curve;
+}
+
+double CurveNode::evaluate(double input) {
+    const anim::Curve& current = curve();
+    return m_cursor.evaluate(current, input);
 }
 
 void CurveNode::assign(anim::Curve curve, CurveEdit what) {
     m_curve = std::move(curve);
     m_stale = false;
+    m_cursor.reset();
     publish(what);
 }
 
@@ -232,8 +239,20 @@ void CurveNode::setKeySelected(double input, bool selected) {
                          m_selected.end());
 }
 
+// Only the curve kinds above create nodes of these types, always with a CurveNode behind
+// them; a switch is much cheaper than a dynamic_cast on every MFnAnimCurve call.
 CurveNode* curveNodeOf(Node& node) {
-    return dynamic_cast<CurveNode*>(node.impl());
+    switch (node.apiType()) {
+        case MFn::kAnimCurveTimeToDistance:
+        case MFn::kAnimCurveTimeToAngular:
+        case MFn::kAnimCurveTimeToUnitless:
+        case MFn::kAnimCurveUnitlessToDistance:
+        case MFn::kAnimCurveUnitlessToAngular:
+        case MFn::kAnimCurveUnitlessToUnitless:
+            return static_cast<CurveNode*>(node.impl());
+        default:
+            return nullptr;
+    }
 }
 
 CurveNode* curveNodeOf(const MObject& object) {

@@ -13,6 +13,7 @@
 #include "dg/Graph.h"
 
 #include <anim/curve/Curve.h>
+#include <anim/curve/CurveCursor.h>
 
 #include <maya/MAnimCurveChange.h>
 #include <maya/MFnAnimCurve.h>
@@ -52,6 +53,8 @@ class CurveNode : public MPxNode {
     const CurveKind& kind() const { return *m_kind; }
     /// The curve the key attributes hold.
     const anim::Curve& curve();
+    /// The curve's value at `input`, through a cursor kept for the next nearby input.
+    double evaluate(double input);
     /// Replaces the curve: writes the key attributes, dirties the output and what it feeds,
     /// and reports the edit.
     void assign(anim::Curve curve, CurveEdit what);
@@ -77,6 +80,7 @@ class CurveNode : public MPxNode {
     const CurveKind* m_kind;
     anim::Curve m_curve;
     bool m_stale = true;  // the key attributes changed since m_curve was read
+    anim::CurveCursor m_cursor;  // reset whenever m_curve changes
     std::vector<double> m_selected;
 };
 
@@ -92,6 +96,7 @@ anim::CurveStatus CurveNode::edit(CurveEdit what, MAnimCurveChange* change, Appl
     const anim::Curve& current = curve();
     const bool record = change && !change->log().has(*hostNode());
     anim::Curve before = record ? current : anim::Curve();
+    m_cursor.reset();
     anim::CurveStatus status = apply(m_curve);
     if (!status.ok()) return status;
     if (record)

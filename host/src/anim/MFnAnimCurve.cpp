@@ -252,7 +252,7 @@ MStatus MFnAnimCurve::evaluate(const MTime& atTime, double& value) const {
     CurveNode* node = curveNode(&status);
     if (!node) return status;
     if (!node->kind().timeInput) return MS::kInvalidParameter;
-    value = node->curve().evaluate(inputOfTime(atTime));
+    value = node->evaluate(inputOfTime(atTime));
     return MS::kSuccess;
 }
 
@@ -261,7 +261,7 @@ MStatus MFnAnimCurve::evaluate(const double& atUnitlessInput, double& value) con
     CurveNode* node = curveNode(&status);
     if (!node) return status;
     if (node->kind().timeInput) return MS::kInvalidParameter;
-    value = node->curve().evaluate(atUnitlessInput);
+    value = node->evaluate(atUnitlessInput);
     return MS::kSuccess;
 }
 

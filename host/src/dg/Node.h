@@ -34,6 +34,7 @@ public:
 
     MFn::Type apiType() const override { return m_type->apiType; }
     bool alive() const override { return m_alive; }
+    bool isNode() const final { return true; }
 
     const NodeType& type() const { return *m_type; }
     const std::string& name() const { return m_name; }

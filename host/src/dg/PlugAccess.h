@@ -7,7 +7,10 @@
 
 namespace kthost {
 
-inline Node* nodeOf(const MObject& object) { return objectAs<Node>(object); }
+inline Node* nodeOf(const MObject& object) {
+    Object* o = object.impl().get();
+    return o && o->isNode() ? static_cast<Node*>(o) : nullptr;
+}
 
 /// The path of a plug, or a null path when the plug is null.
 inline PlugPath pathOf(const MPlug& plug) {

@@ -13,8 +13,10 @@ public:
     virtual MFn::Type apiType() const = 0;
     /// False once a node has been deleted; attributes and data are always alive.
     virtual bool alive() const { return true; }
-    /// Attributes are looked up on every data handle step: this spares a dynamic_cast there.
+    /// Attributes are looked up on every data handle step and nodes on every function-set
+    /// call: these spare a dynamic_cast there.
     virtual bool isAttribute() const { return false; }
+    virtual bool isNode() const { return false; }
 
     MObject asMObject() { return MObject(shared_from_this()); }
 };

@@ -198,9 +198,11 @@ MStatus MItGeometry::setAllPositions(const MPointArray& positions, MSpace::Space
         return p;
     };
     if (m_all && !m_target->shape) {
-        // Every point is new: no need to copy the old ones first.
-        std::vector<MPoint> points(positions.length());
-        for (size_t k = 0; k < points.size(); ++k) points[k] = place(positions[k]);
+        // Every point is new: no need to copy the old ones first, nor to construct the new
+        // ones before they are written.
+        std::vector<MPoint> points;
+        points.reserve(positions.length());
+        for (const MPoint& p : positions.items()) points.push_back(place(p));
         m_target->mesh->replacePoints(std::move(points));
         return MS::kSuccess;
     }

@@ -1,6 +1,7 @@
 #include "Runner.h"
 
 #include <kthost/Session.h>
+#include <kthost/Viewport.h>
 
 
 namespace kthost {
@@ -55,6 +56,7 @@ int runRunner(const RunnerOptions& options) {
     SessionOptions session;
     session.state = options.batch ? MGlobal::kBatch : MGlobal::kInteractive;
     startSession(session);
+    startUi();
     // Script arguments reach MEL as the global string array $kthostArgs.
     std::string args = "global string $kthostArgs[] = {";
     for (size_t i = 0; i < options.scriptArgs.size(); ++i)

@@ -206,3 +206,36 @@ TEST_F(AnimCurveApiTest, AFunctionSetNeedsACurve) {
 }
 
 }  // namespace kttest
+
+namespace kttest {
+
+// Evaluation keeps its place on the curve between calls; every way of changing the keys must
+// make it look again.
+TEST_F(AnimCurveApiTest, EvaluationFollowsEveryKindOfEdit) {
+    MFnAnimCurve fn;
+    fn.create(plug("n.a"));
+    for (double t : {10.0, 20.0, 30.0}) fn.addKey(MTime(t), t / 10);
+    auto at = [&](double t) { return fn.evaluate(MTime(t)); };
+    EXPECT_EQ(at(20), 2.0);
+    const double before = at(15);
+
+    const std::pair<const char*, double> edits[] = {
+        {"fn.setValue", 7.0},
+        {"keyframe -e -t 20 -vc 4 n.a", 4.0},
+        {"undo", 7.0},
+        {"setAttr n_a.keyTimeValue[1].keyValue 9", 9.0},
+    };
+    for (const auto& [edit, value] : edits) {
+        const double middle = at(15);
+        if (std::string(edit) == "fn.setValue") {
+            ASSERT_TRUE(fn.setValue(1, value));
+        } else {
+            mel(edit);
+        }
+        EXPECT_NE(at(15), middle) << edit;  // asked first, inside the segment it knew
+        EXPECT_EQ(at(20), value) << edit;
+    }
+    EXPECT_NE(at(15), before);
+}
+
+}  // namespace kttest

@@ -5,7 +5,6 @@
 #include "dg/PluginBaseTypes.h"
 #include "dg/NodeType.h"
 
-#include <maya/M3dView.h>
 #include <maya/MDagPathArray.h>
 #include <maya/MFnDagNode.h>
 #include <maya/MFnIkJoint.h>
@@ -351,15 +350,6 @@ TEST_F(DagApiTest, PluginLocatorsAreShapesWithHostMatrices) {
     EXPECT_TRUE(matricesNear(world("testSizedLocator1"), translate(1, 2, 3), 0.0));
     EXPECT_TRUE(vectorsNear(vec("getAttr testSizedLocator1.localScale"), MVector(1, 1, 1), 0.0));
     EXPECT_FALSE(MPlug(object("testSizedLocator1"), MPxLocatorNode::localPosition).isNull());
-
-    // No viewport yet: the view refuses cleanly.
-    MStatus status;
-    M3dView view = M3dView::active3dView(&status);
-    EXPECT_EQ(status, MStatus(MS::kFailure));
-    EXPECT_EQ(view.beginGL(), MStatus(MS::kFailure));
-    EXPECT_EQ(view.drawText("x", MPoint()), MStatus(MS::kFailure));
-    EXPECT_EQ(view.portWidth(&status), 0);
-    EXPECT_EQ(status, MStatus(MS::kFailure));
 }
 
 }  // namespace kttest

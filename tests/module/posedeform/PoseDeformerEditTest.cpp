@@ -89,4 +89,54 @@ TEST_F(PoseDeformerEdit, HelpChangesNothing) {
     EXPECT_EQ(num("getAttr -size pd.pose[0].poseXForm"), 0);
 }
 
+TEST_F(PoseDeformerEdit, AShorterTargetTouchesOnlyThePointsItPairsWith) {
+    // Three target points pair with the first three members; member 5 keeps its old delta and
+    // points 3 to 7 get no delta element.
+    mel("polyCreateFacet -n small -p 0 0 0 -p 1 0 0 -p 0 1 0;"
+        "setAttr pd.pose[0].poseXForm[0].poseDelta[5].poseDeltaX 0.25;");
+    expectErrors();
+    mel("ktPoseDeformerEdit -geom small -xform j1 -pindex 0 -merge true pd;");
+    EXPECT_NE(output().find("!!! Target and Deforming point counts do not match! !!!"),
+              std::string::npos);
+    EXPECT_EQ(num("getAttr -size pd.pose[0].poseXForm[0].poseDelta"), 4);
+    EXPECT_DOUBLE_EQ(num("getAttr pd.pose[0].poseXForm[0].poseDelta[5].poseDeltaX"), 0.25);
+    mel("undo;");
+    EXPECT_DOUBLE_EQ(num("getAttr pd.pose[0].poseXForm[0].poseDelta[5].poseDeltaX"), 0.25);
+    EXPECT_DOUBLE_EQ(num("getAttr pd.pose[0].poseXForm[0].poseDelta[0].poseDeltaX"), 0.0);
+}
+
+TEST_F(PoseDeformerEdit, EachDriverReportsInTurn) {
+    mel("ktPoseDeformerEdit -geom t -xform j1 -xform j2 -pindex 0 pd;");
+    clearOutput();
+    expectErrors();
+    // The drivers swapped: each share's index changes, and share 1's warning comes after
+    // share 0's progress.
+    mel("ktPoseDeformerEdit -geom t -xform j2 -xform j1 -pindex 0 -merge true pd;");
+    const std::string out = output();
+    const std::size_t warning0 = out.find("The transform index 0 does not match");
+    const std::size_t progress0 = out.find("XForm: 1/2 Point: 0/8");
+    const std::size_t warning1 = out.find("The transform index 1 does not match");
+    const std::size_t progress1 = out.find("XForm: 2/2 Point");
+    ASSERT_NE(warning0, std::string::npos) << out;
+    ASSERT_NE(warning1, std::string::npos) << out;
+    EXPECT_LT(warning0, progress0) << out;
+    EXPECT_LT(progress0, warning1) << out;
+    EXPECT_LT(warning1, progress1) << out;
+}
+
+TEST_F(PoseDeformerEdit, UndoRestoresEveryShare) {
+    mel("ktPoseDeformerEdit -geom t -xform j1 -pindex 0 pd;");
+    const double delta = num("getAttr pd.pose[0].poseXForm[0].poseDelta[0].poseDeltaX");
+    mel("move -r 0.5 0 0 t.vtx[0];"
+        "ktPoseDeformerEdit -geom t -xform j2 -xform j1 -pindex 0 pd; undo;");
+    EXPECT_DOUBLE_EQ(num("getAttr pd.pose[0].poseXForm[0].poseXFormStr"), 1.0);
+    EXPECT_EQ(num("getAttr pd.pose[0].poseXForm[0].poseXFormIdx"), 0);
+    EXPECT_EQ(num("getAttr pd.pose[0].poseXForm[0].poseXFormNumPts"), 8);
+    EXPECT_DOUBLE_EQ(num("getAttr pd.pose[0].poseXForm[0].poseDelta[0].poseDeltaX"), delta);
+    EXPECT_DOUBLE_EQ(num("getAttr pd.pose[0].poseXForm[1].poseXFormStr"), 0.0);
+    EXPECT_EQ(num("getAttr pd.pose[0].poseXForm[1].poseXFormIdx"), -1);
+    EXPECT_EQ(num("getAttr pd.pose[0].poseXForm[1].poseXFormNumPts"), 0);
+    EXPECT_DOUBLE_EQ(num("getAttr pd.pose[0].poseXForm[1].poseDelta[0].poseDeltaX"), 0.0);
+}
+
 }  // namespace kttest

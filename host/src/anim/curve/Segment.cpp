@@ -11,8 +11,7 @@ namespace {
 using Controls = std::array<double, 4>;
 
 double bezier(const Controls& p, double s) {
-    const double r = 1.0 - s;
-    return r * r * r * p[0] + 3.0 * r * r * s * p[1] + 3.0 * r * s * s * p[2] + s * s * s * p[3];
+    return bezierAt(p, s);
 }
 
 double bezierDerivative(const Controls& p, double s) {
@@ -82,11 +81,11 @@ Segment makeSegment(const Key& start, const Key& end, bool weighted) {
 }
 
 double parameterAt(const Segment& segment, double input) {
+    if (segment.linearInput) return linearParameterAt(segment, input);
     const Controls& x = segment.input;
     if (!(input > x[0])) return 0.0;
     if (!(input < x[3])) return 1.0;
     double s = (input - x[0]) / (x[3] - x[0]);
-    if (segment.linearInput) return s;
 
     // Newton's method inside a shrinking bracket: x(s) never decreases, so the bracket always
     // holds the root and bisection takes over whenever a Newton step would leave it (as it

@@ -22,6 +22,20 @@ struct Segment {
     Hold hold = Hold::None;
 };
 
+/// The cubic Bezier with controls `p` at parameter s, in Bernstein form.
+inline double bezierAt(const std::array<double, 4>& p, double s) {
+    const double r = 1.0 - s;
+    return r * r * r * p[0] + 3.0 * r * r * s * p[1] + 3.0 * r * s * s * p[2] + s * s * s * p[3];
+}
+
+/// parameterAt for a segment whose input moves linearly with the parameter.
+inline double linearParameterAt(const Segment& segment, double input) {
+    const std::array<double, 4>& x = segment.input;
+    if (!(input > x[0])) return 0.0;
+    if (!(input < x[3])) return 1.0;
+    return (input - x[0]) / (x[3] - x[0]);
+}
+
 /// The segment from `start` to `end` (start.input < end.input) on a weighted or unweighted
 /// curve; weighted handles that would make the input turn back are shortened (Key.h).
 Segment makeSegment(const Key& start, const Key& end, bool weighted);

@@ -1,0 +1,167 @@
+#include "ui/DisplayStatus.h"
+
+#include "dag/DagPathAccess.h"
+#include "dag/DagTypes.h"
+#include "dg/Graph.h"
+
+#include <maya/MFnDagNode.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MGlobal.h>
+#include <maya/MObjectHandle.h>
+#include <maya/MPlug.h>
+#include <maya/MPlugArray.h>
+#include <maya/MSelectionList.h>
+
+#include <deque>
+#include <unordered_set>
+
+namespace kthost {
+
+namespace {
+
+// Walks outgoing connections from the selected nodes and collects the DAG nodes reached:
+// what the selection drives (a driven transform drives its shapes). Bounded by the number
+// of nodes in the graph.
+void collectAffected(const MSelectionList& list, SelectionState& state) {
+    std::deque<MObject> queue;
+    std::unordered_set<unsigned int> seen;
+    for (unsigned int i = 0; i < list.length(); ++i) {
+        MObject node;
+        if (list.getDependNode(i, node) && seen.insert(MObjectHandle(node).hashCode()).second)
+            queue.push_back(node);
+    }
+    const size_t selectedCount = queue.size();
+    size_t visited = 0;
+    while (!queue.empty()) {
+        const MObject node = queue.front();
+        queue.pop_front();
+        if (visited++ >= selectedCount && node.hasFn(MFn::kDagNode)) {
+            MDagPath path;
+            if (MDagPath::getAPathTo(node, path)) state.affected.insert(path.fullPathName().str());
+        }
+        MPlugArray plugs;
+        MFnDependencyNode(node).getConnections(plugs);
+        for (unsigned int p = 0; p < plugs.length(); ++p) {
+            MPlugArray destinations;
+            plugs[p].connectedTo(destinations, false, true);
+            for (unsigned int d = 0; d < destinations.length(); ++d) {
+                const MObject next = destinations[d].node();
+                if (seen.insert(MObjectHandle(next).hashCode()).second) queue.push_back(next);
+            }
+        }
+    }
+}
+
+bool isHidden(const MDagPath& path) {
+    if (!path.isVisible()) return true;
+    return MFnDagNode(path).isIntermediateObject();
+}
+
+bool flag(Node& node, const MObject& attribute) {
+    Slot* slot = Graph::instance().evaluate(node, PlugPath(sharedAs<Attribute>(attribute)));
+    return slot && slot->value.asDouble() != 0.0;
+}
+
+// What a path inherits from the nodes above it.
+struct Inherited {
+    bool templated = false;
+    bool selected = false;
+    bool lead = false;
+    bool affected = false;
+    bool isolatedIn = false;
+};
+
+class ShapeWalk {
+  public:
+    ShapeWalk(const SelectionState& s, const std::set<std::string>* isolated)
+        : m_s(s), m_isolated(isolated), m_names(!s.active.empty() || !s.affected.empty() || isolated) {}
+
+    void walk(Node& node, const Inherited& above) {
+        for (Node* child : dagChildren(node)) {
+            if (!flag(*child, DagAttributes::visibility) || flag(*child, DagAttributes::intermediateObject))
+                continue;
+            m_chain.push_back(Graph::instance().sharedNode(*child));
+            Inherited here = above;
+            here.templated = here.templated || flag(*child, DagAttributes::templated);
+            if (m_names) {
+                const std::string name = fullPathName(m_chain);
+                if (m_s.active.count(name)) {
+                    here.selected = true;
+                    here.lead = name == m_s.lead;
+                }
+                here.affected = here.affected || m_s.affected.count(name) > 0;
+                here.isolatedIn = here.isolatedIn || (m_isolated && m_isolated->count(name));
+            }
+            if (isShapeNode(*child)) {
+                if (!m_isolated || here.isolatedIn) out.push_back({dagPathFor(m_chain), status(here)});
+            } else {
+                walk(*child, here);
+            }
+            m_chain.pop_back();
+        }
+    }
+
+    std::vector<ShapeStatus> out;
+
+  private:
+    static M3dView::DisplayStatus status(const Inherited& h) {
+        if (h.selected) return h.templated ? M3dView::kActiveTemplate : h.lead ? M3dView::kLead : M3dView::kActive;
+        if (h.templated) return M3dView::kTemplate;
+        return h.affected ? M3dView::kActiveAffected : M3dView::kDormant;
+    }
+
+    const SelectionState& m_s;
+    const std::set<std::string>* m_isolated;
+    bool m_names;
+    DagChain m_chain;
+};
+
+}  // namespace
+
+std::vector<ShapeStatus> shapesToDraw(const SelectionState& selection,
+                                      const std::set<std::string>* isolated) {
+    ShapeWalk walk(selection, isolated);
+    walk.walk(dagWorld(), Inherited());
+    return std::move(walk.out);
+}
+
+SelectionState currentSelection() {
+    SelectionState state;
+    MSelectionList list;
+    MGlobal::getActiveSelectionList(list, true);
+    for (unsigned int i = 0; i < list.length(); ++i) {
+        MDagPath path;
+        if (!list.getDagPath(i, path)) continue;
+        state.active.insert(path.fullPathName().str());
+        state.lead = path.fullPathName().str();
+    }
+    collectAffected(list, state);
+    return state;
+}
+
+M3dView::DisplayStatus displayStatusOf(const MDagPath& shapePath, const SelectionState& s) {
+    if (isHidden(shapePath)) return M3dView::kInvisible;
+    // A shape takes the status of itself or of the nearest selected node above it.
+    MDagPath path(shapePath);
+    bool selected = false, lead = false;
+    while (path.length() > 0) {
+        const std::string name = path.fullPathName().str();
+        if (s.active.count(name)) {
+            selected = true;
+            lead = name == s.lead;
+            break;
+        }
+        path.pop();
+    }
+    const bool templated = shapePath.isTemplated();
+    if (selected) {
+        if (templated) return M3dView::kActiveTemplate;
+        return lead ? M3dView::kLead : M3dView::kActive;
+    }
+    if (templated) return M3dView::kTemplate;
+    for (MDagPath p(shapePath); p.length() > 0; p.pop())
+        if (s.affected.count(p.fullPathName().str())) return M3dView::kActiveAffected;
+    return M3dView::kDormant;
+}
+
+}  // namespace kthost

@@ -1,0 +1,40 @@
+// How the scene draws an object: the display status the package computes from the active
+// selection (active, lead = last selected), templates, objects driven by the selection
+// (active affected) and visibility. GL-free.
+#pragma once
+
+#include <maya/M3dView.h>
+#include <maya/MDagPath.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kthost {
+
+/// The selection as the statuses need it, taken once per redraw.
+struct SelectionState {
+    std::set<std::string> active;    // full path names of selected DAG nodes
+    std::string lead;                // the last selected one
+    std::set<std::string> affected;  // DAG nodes the selection drives through connections
+};
+
+SelectionState currentSelection();
+
+struct ShapeStatus {
+    MDagPath path;
+    M3dView::DisplayStatus status;
+};
+
+/// Every shape the scene draws, depth first, with its status: hidden objects (visibility
+/// off on the path, intermediate objects) are left out, and while `isolated` is given only
+/// shapes at or below one of its full path names are kept. One walk of the hierarchy that
+/// carries what a path inherits, so each node is looked at once.
+std::vector<ShapeStatus> shapesToDraw(const SelectionState& selection,
+                                      const std::set<std::string>* isolated);
+
+/// Invisible for hidden objects (visibility off on the path, or an intermediate object);
+/// otherwise the status from the selection and the template flag.
+M3dView::DisplayStatus displayStatusOf(const MDagPath& path, const SelectionState& selection);
+
+}  // namespace kthost

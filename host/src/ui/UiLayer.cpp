@@ -1,0 +1,33 @@
+#include <kthost/Viewport.h>
+
+#include "ui/Panels.h"
+#include "ui/commands/UiCommands.h"
+#include "ui/viewport/GlViewport.h"
+
+#include <maya/MGlobal.h>
+
+namespace kthost {
+
+void startUi() {
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        registerPanelCommands();
+        registerCameraCommands();
+        registerPictureCommands();
+    }
+    resetPanels();
+    if (MGlobal::mayaState() != MGlobal::kInteractive || viewportOn()) return;
+    static bool warned = false;
+    std::string why;
+    if (!GlViewport::instance().open(why) && !warned) {
+        warned = true;
+        MGlobal::displayWarning(MString(("The viewport is off: " + why + ".").c_str()));
+    }
+}
+
+bool viewportOn() { return GlViewport::instance().isOpen(); }
+
+void resetPanels() { Panels::instance().reset(); }
+
+}  // namespace kthost

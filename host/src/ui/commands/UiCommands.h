@@ -1,0 +1,41 @@
+// The ui layer's MEL commands: panels (getPanel, modelPanel, modelEditor, lookThru,
+// setFocus, isolateSelect), cameras (camera, viewFit) and pictures (refresh, playblast,
+// hostSnapshot).
+#pragma once
+
+#include "command/builtins/Builtins.h"
+#include "ui/Panels.h"
+
+#include <maya/MPlug.h>
+
+#include <string>
+#include <vector>
+
+namespace kthost {
+
+void registerPanelCommands();
+void registerCameraCommands();
+void registerPictureCommands();
+
+/// The panel a command names, or the panel with the focus when it names none; null after
+/// reporting "CMD: Object 'NAME' not found." (or that no panel has the focus).
+Panel* commandPanel(const std::string& command, const MString& name);
+
+/// Plug edits with their undo: the camera commands record what they set.
+class PlugEdits {
+  public:
+    /// Sets the plug (internal units) and remembers its previous value.
+    void set(const MPlug& plug, double value);
+    void undo() const;
+    void redo() const;
+    bool empty() const { return m_edits.empty(); }
+
+  private:
+    struct Edit {
+        MPlug plug;
+        double before, after;
+    };
+    std::vector<Edit> m_edits;
+};
+
+}  // namespace kthost

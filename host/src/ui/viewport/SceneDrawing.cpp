@@ -1,0 +1,338 @@
+#include "ui/viewport/SceneDrawing.h"
+
+#include "ui/CameraView.h"
+#include "ui/ColorTables.h"
+#include "ui/DisplayStatus.h"
+#include "ui/Panels.h"
+#include "ui/viewport/GlViewport.h"
+
+#include <maya/MFnDagNode.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MFnMesh.h>
+#include <maya/MGlobal.h>
+#include <maya/MIntArray.h>
+#include <maya/MPlug.h>
+#include <maya/MPointArray.h>
+#include <maya/MPxLocatorNode.h>
+#include <maya/MVector.h>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace kthost {
+
+namespace {
+
+// The grid as the package starts it: 12 units each way, a line every unit, the axes darker.
+constexpr int kGridExtent = 12;
+
+void loadCamera(const CameraView& cv) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixd(&cv.projection.matrix[0][0]);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixd(&cv.view.matrix[0][0]);
+}
+
+void loadObject(const CameraView& cv, const MMatrix& world) {
+    loadCamera(cv);
+    glMultMatrixd(&world.matrix[0][0]);
+}
+
+void color(const MColor& c) { glColor4f(c.r, c.g, c.b, c.a); }
+
+// Orthographic views draw the grid in their own plane (the one facing the camera), the
+// perspective views on the ground plane.
+void drawGrid(const CameraView& cv) {
+    int plane = 1;  // normal axis: 0 x, 1 y, 2 z
+    if (cv.orthographic) {
+        const MVector forward = MVector(0, 0, -1) * cv.camera.inclusiveMatrix();
+        const double a[3] = {std::abs(forward.x), std::abs(forward.y), std::abs(forward.z)};
+        plane = static_cast<int>(std::max_element(a, a + 3) - a);
+    }
+    const int u = plane == 0 ? 1 : 0, v = plane == 2 ? 1 : 2;
+    auto vertex = [&](double a, double b) {
+        double p[3] = {0, 0, 0};
+        p[u] = a;
+        p[v] = b;
+        glVertex3dv(p);
+    };
+    glBegin(GL_LINES);
+    for (int i = -kGridExtent; i <= kGridExtent; ++i) {
+        color(i == 0 ? gridAxisColor() : gridColor());
+        vertex(i, -kGridExtent);
+        vertex(i, kGridExtent);
+        vertex(-kGridExtent, i);
+        vertex(kGridExtent, i);
+    }
+    glEnd();
+}
+
+MVector faceNormal(const MPointArray& points, const MIntArray& face) {
+    MVector n(0, 0, 0);
+    for (unsigned int i = 0; i < face.length(); ++i) {
+        const MPoint& a = points[face[i]];
+        const MPoint& b = points[face[(i + 1) % face.length()]];
+        n.x += (a.y - b.y) * (a.z + b.z);
+        n.y += (a.z - b.z) * (a.x + b.x);
+        n.z += (a.x - b.x) * (a.y + b.y);
+    }
+    return n.normal();
+}
+
+void drawMeshWire(const MPointArray& points, const std::vector<MIntArray>& faces) {
+    for (const MIntArray& face : faces) {
+        glBegin(GL_LINE_LOOP);
+        for (unsigned int i = 0; i < face.length(); ++i) glVertex3d(points[face[i]].x, points[face[i]].y, points[face[i]].z);
+        glEnd();
+    }
+}
+
+// A default light at the camera and a grey material, as a scene without lights shows.
+void drawMeshShaded(const MPointArray& points, const std::vector<MIntArray>& faces) {
+    glPushAttrib(GL_LIGHTING_BIT | GL_ENABLE_BIT | GL_POLYGON_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    const GLfloat direction[] = {0, 0, 1, 0};
+    const GLfloat white[] = {1, 1, 1, 1};
+    const GLfloat ambient[] = {0.1F, 0.1F, 0.1F, 1};
+    glLightfv(GL_LIGHT0, GL_POSITION, direction);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+    glPopMatrix();
+    const GLfloat grey[] = {0.5F, 0.5F, 0.5F, 1};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, grey);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, grey);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_NORMALIZE);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1, 1);
+    for (const MIntArray& face : faces) {
+        const MVector n = faceNormal(points, face);
+        glBegin(GL_POLYGON);
+        glNormal3d(n.x, n.y, n.z);
+        for (unsigned int i = 0; i < face.length(); ++i) glVertex3d(points[face[i]].x, points[face[i]].y, points[face[i]].z);
+        glEnd();
+    }
+    glPopAttrib();
+}
+
+void drawMesh(const Panel& panel, const MDagPath& path, M3dView::DisplayStatus status) {
+    MFnMesh mesh(path);
+    MPointArray points;
+    if (!mesh.getPoints(points)) return;
+    std::vector<MIntArray> faces(static_cast<size_t>(std::max(0, mesh.numPolygons())));
+    for (size_t f = 0; f < faces.size(); ++f) mesh.getPolygonVertices(static_cast<int>(f), faces[f]);
+    const bool shaded = displayStyleOf(panel) == M3dView::kGouraudShaded ||
+                        displayStyleOf(panel) == M3dView::kFlatShaded;
+    if (shaded) drawMeshShaded(points, faces);
+    // Shaded meshes show their wire only when selected, as the package draws them.
+    if (!shaded || status != M3dView::kDormant) {
+        color(statusColor(status));
+        drawMeshWire(points, faces);
+    }
+}
+
+void drawBuiltinLocator(const MDagPath& path, M3dView::DisplayStatus status) {
+    MFnDependencyNode fn(path.node());
+    auto value = [&](const char* name, double fallback) {
+        MStatus s;
+        MPlug plug = fn.findPlug(name, &s);
+        return s ? plug.asDouble() : fallback;
+    };
+    const double p[3] = {value("localPositionX", 0), value("localPositionY", 0), value("localPositionZ", 0)};
+    const double s[3] = {value("localScaleX", 1), value("localScaleY", 1), value("localScaleZ", 1)};
+    color(statusColor(status));
+    glBegin(GL_LINES);
+    for (int axis = 0; axis < 3; ++axis) {
+        double a[3] = {p[0], p[1], p[2]}, b[3] = {p[0], p[1], p[2]};
+        a[axis] -= s[axis];
+        b[axis] += s[axis];
+        glVertex3dv(a);
+        glVertex3dv(b);
+    }
+    glEnd();
+}
+
+// Everything a plug-in draw may leave behind is put back: attribute and matrix stacks to
+// their depth before the call, an unfinished glBegin ended, render mode back to GL_RENDER.
+class GlStateGuard {
+  public:
+    GlStateGuard() {
+        glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &m_attrib);
+        glGetIntegerv(GL_CLIENT_ATTRIB_STACK_DEPTH, &m_client);
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &m_modelview);
+        glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &m_projection);
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    }
+    ~GlStateGuard() {
+        // Inside glBegin no state can be queried (not even the error), so end one that may
+        // be open; outside, the stray error this makes is cleared below.
+        glEnd();
+        GLint depth = 0;
+        glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &depth);
+        GLint mode = GL_RENDER;
+        glGetIntegerv(GL_RENDER_MODE, &mode);
+        if (mode != GL_RENDER) glRenderMode(GL_RENDER);
+        for (; depth > m_attrib; --depth) glPopAttrib();
+        glGetIntegerv(GL_CLIENT_ATTRIB_STACK_DEPTH, &depth);
+        for (; depth > m_client; --depth) glPopClientAttrib();
+        popTo(GL_MODELVIEW, GL_MODELVIEW_STACK_DEPTH, m_modelview);
+        popTo(GL_PROJECTION, GL_PROJECTION_STACK_DEPTH, m_projection);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+
+  private:
+    static void popTo(GLenum mode, GLenum query, GLint target) {
+        GLint depth = 0;
+        glGetIntegerv(query, &depth);
+        glMatrixMode(mode);
+        for (; depth > target; --depth) glPopMatrix();
+    }
+    GLint m_attrib = 0, m_client = 0, m_modelview = 0, m_projection = 0;
+};
+
+void drawPluginLocator(Panel& panel, const CameraView& cv, MPxLocatorNode& locator,
+                       const MDagPath& path, M3dView::DisplayStatus status) {
+    M3dView view = ViewAccess::bind(&panel);
+    GlStateGuard guard;
+    loadObject(cv, path.inclusiveMatrix());
+    try {
+        locator.draw(view, path, displayStyleOf(panel), status);
+    } catch (const std::exception& e) {
+        MGlobal::displayWarning(MString((path.partialPathName().str() + ": draw failed: " + e.what()).c_str()));
+    } catch (...) {
+        MGlobal::displayWarning(MString((path.partialPathName().str() + ": draw failed").c_str()));
+    }
+}
+
+void fire(Panel& panel, const CallbackList<RenderCallback>& list, const CameraView& cv) {
+    const MString name(panel.name.c_str());
+    list.fire([](const RenderCallback&) { return true; },
+              [&](const RenderCallback& c) {
+                  GlStateGuard guard;
+                  loadCamera(cv);
+                  c.func(name, c.clientData);
+              });
+}
+
+struct Drawable {
+    MDagPath path;
+    M3dView::DisplayStatus status;
+    MPxLocatorNode* locator = nullptr;  // plug-in locators only
+    bool last = false;
+};
+
+void drawScene(Panel& panel, const CameraView& cv) {
+    const SelectionState selection = currentSelection();
+    std::vector<Drawable> meshes, locators, plugins;
+    for (const ShapeStatus& shape : shapesToDraw(selection, panel.isolate ? &panel.isolated : nullptr)) {
+        const MDagPath& path = shape.path;
+        const M3dView::DisplayStatus status = shape.status;
+        const MObject node = path.node();
+        if (node.hasFn(MFn::kMesh)) {
+            meshes.push_back({path, status});
+        } else if (node.hasFn(MFn::kPluginLocatorNode)) {
+            auto* locator = dynamic_cast<MPxLocatorNode*>(MFnDependencyNode(node).userNode());
+            if (locator)
+                plugins.push_back({path, status, locator, locator->drawLast() || locator->isTransparent()});
+        } else if (node.hasFn(MFn::kLocator)) {
+            locators.push_back({path, status});
+        }
+    }
+    for (const Drawable& d : meshes) {
+        loadObject(cv, d.path.inclusiveMatrix());
+        drawMesh(panel, d.path, d.status);
+    }
+    for (const Drawable& d : locators) {
+        loadObject(cv, d.path.inclusiveMatrix());
+        drawBuiltinLocator(d.path, d.status);
+    }
+    std::stable_partition(plugins.begin(), plugins.end(), [](const Drawable& d) { return !d.last; });
+    for (const Drawable& d : plugins) drawPluginLocator(panel, cv, *d.locator, d.path, d.status);
+}
+
+}  // namespace
+
+M3dView::DisplayStyle displayStyleOf(const Panel& panel) {
+    if (panel.appearance == "smoothShaded") return M3dView::kGouraudShaded;
+    if (panel.appearance == "flatShaded") return M3dView::kFlatShaded;
+    if (panel.appearance == "boundingBox") return M3dView::kBoundingBox;
+    if (panel.appearance == "points") return M3dView::kPoints;
+    return M3dView::kWireFrame;
+}
+
+bool redrawPanel(Panel& panel, std::string& error) {
+    if (panel.drawing) return true;
+    if (!GlViewport::instance().makeCurrent(panel)) {
+        error = GlViewport::instance().isOpen() ? "The surface of " + panel.name + " cannot be made."
+                                                : "The viewport is off.";
+        return false;
+    }
+    CameraView cv;
+    if (!cameraView(panel, cv, error)) return false;
+    panel.drawing = true;
+    glViewport(0, 0, panel.width, panel.height);
+    glDrawBuffer(GL_BACK);
+    const MColor bg = backgroundColor();
+    glClearColor(bg.r, bg.g, bg.b, 1.0F);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    fire(panel, panel.preRender, cv);
+    loadCamera(cv);
+    drawGrid(cv);
+    drawScene(panel, cv);
+    fire(panel, panel.postRender, cv);
+    loadCamera(cv);
+    glFlush();
+    panel.drawing = false;
+    return true;
+}
+
+bool readPicture(Panel& panel, std::vector<unsigned char>& rgba, std::string& error) {
+    if (!GlViewport::instance().makeCurrent(panel)) {
+        error = "The viewport is off.";
+        return false;
+    }
+    rgba.resize(static_cast<size_t>(panel.width) * panel.height * 4);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    GLint previous = GL_FRONT;
+    glGetIntegerv(GL_READ_BUFFER, &previous);
+    glReadBuffer(GL_FRONT);
+    glReadPixels(0, 0, panel.width, panel.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glReadBuffer(static_cast<GLenum>(previous));
+    glPopClientAttrib();
+    return true;
+}
+
+bool probePixel(Panel& panel, int x, int y, float rgba[4], std::string& error) {
+    if (x < 0 || y < 0 || x >= panel.width || y >= panel.height) {
+        error = "The pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") lies outside the " +
+                std::to_string(panel.width) + " x " + std::to_string(panel.height) + " port of " +
+                panel.name + ".";
+        return false;
+    }
+    if (!GlViewport::instance().makeCurrent(panel)) {
+        error = "The viewport is off.";
+        return false;
+    }
+    GLint previous = GL_FRONT;
+    glGetIntegerv(GL_READ_BUFFER, &previous);
+    glReadBuffer(GL_FRONT);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_FLOAT, rgba);
+    glReadBuffer(static_cast<GLenum>(previous));
+    return true;
+}
+
+}  // namespace kthost

@@ -1,0 +1,175 @@
+#include "posereader/logic/PoseReaderDrawing.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace kt::posereader {
+
+namespace {
+
+// The drawing's own approximations of pi and 2 pi, kept so rings close where they always did.
+constexpr double kPi = 3.14159;
+constexpr double kTwoPi = 6.28318;
+
+Rgba blend(const Rgba& base, const Rgba& status, float h) {
+    const float k = 1.0F - h;
+    return {k * base.r + h * status.r, k * base.g + h * status.g, k * base.b + h * status.b,
+            k * base.a + h * status.a};
+}
+
+// Axis-relative coordinates: `along` on the read axis, (u, v) across it, mapped to x, y, z.
+// X: (along, u, v); Y: (u, along, v); Z: (u, v, along).
+Vec3 onAxis(int axis, double along, double u, double v) {
+    switch (axis) {
+        case 0: return {along, u, v};
+        case 1: return {u, along, v};
+        default: return {u, v, along};
+    }
+}
+
+class Builder {
+  public:
+    Builder(DrawList& list, const Rgba& status, float h) : m_list(list), m_status(status), m_h(h) {}
+
+    void color(const Rgba& base) { m_color = blend(base, m_status, m_h); }
+    void line(const Vec3& a, const Vec3& b) { m_list.segments.push_back({a, b, m_color}); }
+
+  private:
+    DrawList& m_list;
+    Rgba m_status;
+    float m_h;
+    Rgba m_color;
+};
+
+struct AxisStyle {
+    Rgba line, outer;
+};
+
+const AxisStyle kAxisStyles[3] = {
+    {{1, 0, 0, 1}, {0.8F, 0, 0, 1}},
+    {{0, 1, 0, 1}, {0, 0.8F, 0, 1}},
+    {{0, 0, 1, 1}, {0, 0, 0.8F, 1}},
+};
+
+void arrowhead(Builder& out, int axis, double w) {
+    const Vec3 tip = onAxis(axis, 1.1 * w, 0, 0);
+    const double c[4][2] = {{0.05, 0.05}, {0.05, -0.05}, {-0.05, -0.05}, {-0.05, 0.05}};
+    for (const auto& corner : c) out.line(tip, onAxis(axis, w, corner[0], corner[1]));
+    for (int i = 0; i < 4; ++i) {
+        const auto& a = c[i];
+        const auto& b = c[(i + 1) % 4];
+        out.line(onAxis(axis, w, a[0], a[1]), onAxis(axis, w, b[0], b[1]));
+    }
+}
+
+// Spokes from the origin to a rim at `degrees` from the axis, and the rim; the loop runs
+// n + 1 times so its last step retraces the first.
+void coneRing(Builder& out, int axis, double degrees, double w, int n) {
+    const double a = degrees / 180.0 * kPi;
+    const double along = std::cos(a) * w;
+    const double r = std::sin(a);
+    for (int k = 0; k <= n; ++k) {
+        const double t0 = static_cast<double>(k) / n * kTwoPi;
+        const double t1 = static_cast<double>(k + 1) / n * kTwoPi;
+        const Vec3 p0 = onAxis(axis, along, std::cos(t0) * r, std::sin(t0) * r);
+        const Vec3 p1 = onAxis(axis, along, std::cos(t1) * r, std::sin(t1) * r);
+        out.line({0, 0, 0}, p0);
+        out.line(p0, p1);
+    }
+}
+
+void axisGroup(Builder& out, int axis, const DrawSettings& s, const Range& angle, double w,
+               bool coneVisible) {
+    const AxisStyle& style = kAxisStyles[axis];
+    out.color(style.line);
+    out.line({0, 0, 0}, onAxis(axis, w, 0, 0));
+    if (s.readAxis != axis) return;
+    if (s.detail >= 2) arrowhead(out, axis, w);
+    if (coneVisible && s.detail >= 3 && s.allowRotate != 1.0) {
+        out.color(style.outer);
+        coneRing(out, axis, angle.max, w, s.detail);
+        out.color(style.line);
+        coneRing(out, axis, angle.min, w, s.detail);
+    }
+}
+
+void translateRings(Builder& out, double radius, int n) {
+    for (int k = 0; k <= n; ++k) {
+        const double t0 = static_cast<double>(k) / n * kTwoPi;
+        const double t1 = static_cast<double>(k + 1) / n * kTwoPi;
+        const double c0 = std::cos(t0) * radius, s0 = std::sin(t0) * radius;
+        const double c1 = std::cos(t1) * radius, s1 = std::sin(t1) * radius;
+        out.line({c0, s0, 0}, {c1, s1, 0});
+        out.line({0, c0, s0}, {0, c1, s1});
+        out.line({c0, 0, s0}, {c1, 0, s1});
+    }
+}
+
+bool visible(int mode, bool selected) {
+    return mode == 1 || (mode == 2 && selected);
+}
+
+Range repaired(Range r) {
+    if (r.min >= r.max) r.min = r.max - 0.001;
+    return r;
+}
+
+}  // namespace
+
+Rgba statusColor(DrawStatus status) {
+    switch (status) {
+        case DrawStatus::Active: return {1, 1, 1, 1};
+        case DrawStatus::Template: return {0.47F, 0.47F, 0.47F, 1};
+        case DrawStatus::ActiveTemplate: return {1, 0.47F, 0.47F, 1};
+        case DrawStatus::Lead: return {0.26F, 1, 0.64F, 1};
+        case DrawStatus::ActiveAffected: return {0.78F, 1, 0.78F, 1};
+        case DrawStatus::Other: break;
+    }
+    return {0.1F, 0.2F, 0.7F, 1};
+}
+
+bool isSelectedStatus(DrawStatus status) {
+    return status == DrawStatus::Active || status == DrawStatus::Lead;
+}
+
+DrawList poseReaderDrawing(const DrawSettings& s, DrawStatus status,
+                           const std::string& parentName) {
+    DrawList list;
+    if (s.detail <= 0) return list;
+    list.drawn = true;
+    list.statusColor = statusColor(status);
+    const bool selected = isSelectedStatus(status);
+    const float h = status == DrawStatus::Other ? 0.0F : s.highlight;
+    const bool coneVisible = visible(s.cone, selected);
+    const double w = s.reverse ? -1.0 : 1.0;
+    const Range angle = repaired(s.angle);
+    const Range translate = repaired(s.translate);
+
+    // Axis, arrowhead, two cone rings and two sets of translate rings at most.
+    list.segments.reserve(3 * (9 + 4 * (s.detail + 1)) + 6 * (s.detail + 1));
+    Builder out(list, list.statusColor, h);
+    for (int axis = 0; axis < 3; ++axis)
+        if (s.readAxis == axis || s.allowTwist != 1.0) axisGroup(out, axis, s, angle, w, coneVisible);
+    if (s.allowTranslate != 1.0 && coneVisible) {
+        out.color({1, 0, 0, 1});
+        translateRings(out, translate.min, s.detail);
+        out.color({1, 1, 0, 1});
+        translateRings(out, translate.max, s.detail);
+    }
+
+    if (visible(s.text, selected)) {
+        const float o = static_cast<float>(s.weight);
+        Label label;
+        label.color = {(1 - o) * 0 + o * 1, (1 - o) * 1 + o * 1, (1 - o) * 1 + o * 0,
+                       (1 - o) * 1 + o * 1};
+        label.position = s.readAxis >= 0 && s.readAxis <= 2 ? onAxis(s.readAxis, 1.15 * w, 0, 0)
+                                                            : Vec3{};
+        char weight[64];
+        std::snprintf(weight, sizeof weight, "%1.3f", s.weight);
+        label.text = parentName + ": " + weight;
+        list.label = label;
+    }
+    return list;
+}
+
+}  // namespace kt::posereader
