@@ -25,6 +25,7 @@
 #include <maya/MGlobal.h>
 
 #include <cstdio>
+#include <map>
 #include <set>
 
 namespace kthost {
@@ -119,6 +120,7 @@ public:
         }
         finishNode();
         driveCurvesByTime();
+        reportKept();
         return m_errors;
     }
 
@@ -268,6 +270,23 @@ private:
         if (isMeshShape(*node)) m_meshLine = m_line;
     }
 
+    // One line for the values kept as text on types the host models in part, so a typing
+    // slip in a hand-written file does not pass unseen.
+    void reportKept() {
+        if (m_keptByType.empty()) return;
+        std::string counts;
+        for (const auto& [type, count] : m_keptByType)
+            counts += (counts.empty() ? "" : ", ") + type + " " + std::to_string(count);
+        scriptOutput(OutputChannel::Warning, "file: " + m_path +
+                                                 ": values of attributes the host does not model are kept as written (" +
+                                                 counts + ").");
+    }
+
+    void keepUnmodelled(Node& node) {
+        ++m_keptByType[node.type().name];
+        KeptText::instance().keepStatement(node, statementText());
+    }
+
     // Time curves with nothing on their input follow the current time, which the host
     // models as a connection from the time node (the file does not hold it).
     void driveCurvesByTime() {
@@ -388,7 +407,7 @@ private:
         std::string why;
         PlugPath path = parseAttributePath(node, attribute, why);
         if (path.isNull()) {
-            if (keepsUnmodelledValues(node.type())) return KeptText::instance().keepStatement(node, statementText());
+            if (keepsUnmodelledValues(node.type())) return keepUnmodelled(node);
             return fail("setAttr: No object matches name: " + node.name() + "." + target.attribute);
         }
         if (first >= 0 && !path.isElement()) return fail("setAttr: '" + plug + "' is not an array element range");
@@ -627,6 +646,7 @@ private:
     Node* m_meshNode = nullptr;
     MeshReader m_mesh;
     std::set<std::string> m_unknownTypes;
+    std::map<std::string, int> m_keptByType;
 };
 
 // Reads a file's text into the scene; false with `error` when it is not a readable scene.

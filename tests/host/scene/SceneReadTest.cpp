@@ -24,7 +24,10 @@ TEST_F(SceneRead, HandWrittenFilesUseDefaultNodesRelativeValuesAndRanges) {
                          "connectAttr \"loc_translateX.o\" \":loc.tx\";\n"
                          "connectAttr \"lambert1.msg\" \":defaultShaderList1.s\" -na;\n"
                          "// End of hand.ma\n");
+    expectErrors();  // the warning that names the values kept as text
     open(file("hand.ma"));
+    EXPECT_TRUE(errors().empty()) << output();
+    EXPECT_NE(output().find("kept as written (animCurveTL 1, defaultShaderList 1)"), std::string::npos) << output();
     EXPECT_EQ(numbers("getAttr loc.t"), (std::vector<double>{4.5, 2, 3}));
     EXPECT_EQ(numbers("keyframe -q -vc loc_translateX"), (std::vector<double>{0, 4.5, -2}));
     EXPECT_EQ(num("currentTime -q"), 12);
