@@ -546,10 +546,15 @@ private:
         int loaded = 0;
         MGlobal::executeCommand(MString("pluginInfo -q -l \"" + plugin + "\""), loaded);
         if (loaded) return;
-        muteErrors(true);
-        const MStatus status = MGlobal::executeCommand(MString("loadPlugin \"" + plugin + "\""));
-        muteErrors(false);
-        if (status) return;
+        // A plug-in is loaded by name from the plug-in path only: a scene may not name a
+        // library file to load.
+        const bool plainName = plugin.find_first_of("/\\\"") == std::string::npos && plugin.find("..") == std::string::npos;
+        if (plainName) {
+            muteErrors(true);
+            const MStatus status = MGlobal::executeCommand(MString("loadPlugin \"" + plugin + "\""));
+            muteErrors(false);
+            if (status) return;
+        }
         warn("The plug-in '" + plugin + "' (version " + positional[1] +
              ") the file requires could not be loaded; its nodes are kept as unknown nodes.");
         KeptText::instance().fileInfo().missingPlugins.emplace_back(plugin, positional[1]);

@@ -114,6 +114,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "Not enough data", "c"}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
 
+TEST_F(SceneRead, RequiresLoadsPluginsByNameOnlyNeverAFileTheSceneNames) {
+    const std::string library = std::string(KT_BINARY_DIR) + "/plug-ins/ktTools.so";
+    ASSERT_TRUE(std::filesystem::exists(library));
+    write("lib.ma", std::string(kSceneHeader) + "requires " + quoted(library) + " \"8.1\";\n");
+    expectErrors();
+    open(file("lib.ma"));
+    EXPECT_NE(output().find("could not be loaded"), std::string::npos) << output();
+    EXPECT_EQ(num("pluginInfo -q -l ktTools"), 0);
+}
+
 TEST_F(SceneRead, ATruncatedFileKeepsWhatItHolds) {
     write("cut.ma", std::string(kSceneHeader) + "createNode transform -n \"a\";\n\tsetAttr \".t\" -type \"double3\" 1 2");
     expectErrors();
