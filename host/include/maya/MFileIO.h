@@ -12,8 +12,8 @@ class OPENMAYA_EXPORT MFileIO {
     /// Opens a scene file. `type` may be null or "mayaAscii"; with force false it fails while
     /// the scene is modified. Errors in the file are reported and the rest is read.
     static MStatus open(const MString& fileName, const char* type = nullptr, bool force = false);
-    /// Saves the scene under its current name; with force false it fails when the file exists
-    /// and the scene has never been saved there.
+    /// Saves the scene under its current name (kFailure while it has none); an existing file
+    /// is replaced whole, or kept whole when the save fails.
     static MStatus save(bool force = false);
     static MStatus saveAs(const MString& fileName, const char* type = nullptr, bool force = false);
     static MStatus importFile(const MString& fileName, const char* type = nullptr,
@@ -23,7 +23,7 @@ class OPENMAYA_EXPORT MFileIO {
     static MStatus setCurrentFile(const MString& fileName);
     /// "mayaAscii".
     static MString fileType();
-    /// True while the named operation runs (callbacks can ask during it).
+    /// True while the named operation runs (scene callbacks can ask during it).
     static bool isNewingFile();
     static bool isOpeningFile();
     static bool isSavingFile();
