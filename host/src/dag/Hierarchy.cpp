@@ -163,6 +163,26 @@ std::vector<std::pair<Node*, PlugPath>> worldDependents(Node& node, const PlugPa
     return out;
 }
 
+// The inverse of worldDependents: an instance's world and parent matrices are computed from
+// the world matrix of the parent instance it hangs under.
+std::vector<std::pair<Node*, PlugPath>> worldInputs(Node& node, const PlugPath& path) {
+    std::vector<std::pair<Node*, PlugPath>> out;
+    const Attribute* a = path.attribute.get();
+    if (!node.extension || path.leafIndex() < 0 ||
+        (a != attributeOf(DagAttributes::worldMatrix) && a != attributeOf(DagAttributes::worldInverseMatrix) &&
+         a != attributeOf(DagAttributes::parentMatrix) && a != attributeOf(DagAttributes::parentInverseMatrix)))
+        return out;
+    Node* parent = nullptr;
+    unsigned int parentInstance = 0;
+    if (!instanceParent(node, static_cast<unsigned int>(path.leafIndex()), parent, parentInstance) ||
+        isWorld(*parent))
+        return out;
+    PlugPath world(sharedAs<Attribute>(DagAttributes::worldMatrix));
+    world.indices.back() = static_cast<int>(parentInstance);
+    out.emplace_back(parent, world);
+    return out;
+}
+
 std::vector<std::string> splitPath(const std::string& text) {
     std::vector<std::string> names;
     size_t start = 0;
@@ -494,6 +514,7 @@ void installHierarchy() {
         detach(node);
     };
     Graph::instance().implicitDependents.push_back(worldDependents);
+    Graph::instance().implicitInputs.push_back(worldInputs);
     Graph::instance().nameScopes = nameScopesOf;
 }
 

@@ -20,6 +20,8 @@ struct SelectionHooks {
     /// The members a set node stands for when it is selected (select without -ne); false
     /// for a node that is no set.
     std::function<bool(const MObject& node, MSelectionList& members)> setMembers;
+    /// How many elements a component object holds (getAttr -size); unset: no components.
+    std::function<int(const MObject&)> componentSize;
 };
 
 SelectionHooks& selectionHooks();

@@ -49,8 +49,8 @@ MStatus MItGeometry::attachHandle(MDataHandle& handle, const std::vector<int>* g
     m_writable = !readOnly && handle.hostWritable();
     // Only this handle's slot and `data` may hold the data that writes change in place.
     if (m_writable && data.use_count() > 2) {
-        data = std::static_pointer_cast<MeshData>(data->clone());
-        handle.set(MObject(data));
+        handle.set(MObject(data));  // the slot takes a copy of its own
+        data = sharedAs<MeshData>(handle.data());
     }
     m_target = std::make_shared<MeshTarget>(meshTarget(MObject(data)));
     if (group) {
@@ -198,11 +198,14 @@ MStatus MItGeometry::setAllPositions(const MPointArray& positions, MSpace::Space
         return p;
     };
     if (m_all && !m_target->shape) {
-        // Every point is new: no need to copy the old ones first, nor to construct the new
-        // ones before they are written.
-        std::vector<MPoint> points;
-        points.reserve(positions.length());
-        for (const MPoint& p : positions.items()) points.push_back(place(p));
+        // Every point is new: no need to copy the old ones first. The copy runs at memory
+        // speed; placing the points is a second, cheap pass.
+        std::vector<MPoint> points(positions.items());
+        if (world) {
+            for (MPoint& p : points) p = place(p);
+        } else {
+            for (MPoint& p : points) p.w = 1.0;
+        }
         m_target->mesh->replacePoints(std::move(points));
         return MS::kSuccess;
     }

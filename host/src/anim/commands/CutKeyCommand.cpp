@@ -1,8 +1,9 @@
 // cutKey: removes the chosen keys (all keys without -time, -float or -index) and deletes
-// curves left without keys; the driven plugs keep the value they had. The host keeps no
-// key clipboard, so -clear and a plain cut do the same.
+// curves left without keys; the driven plugs keep the value they had. The keys go to the
+// key clipboard (pasteKey) unless -clear is given.
 #include "anim/commands/AnimCommands.h"
 #include "anim/commands/KeyCommandSupport.h"
+#include "dg/PlugAccess.h"
 
 #include <maya/MFnAnimCurve.h>
 
@@ -29,15 +30,19 @@ class CutKeyCommand : public KeyEditingCommand {
         KeySelection keys;
         if (!keyCurves(args, kName, curves, why) || !keys.parse(args, kName, why))
             return why.empty() ? MStatus(MS::kFailure) : error(why);
+        if (!args.isFlagSet("-cl")) copyToClipboard(curves, keys);
         CurveEditBatch batch;
         int cut = 0;
         for (CurveNode* c : curves) {
             const std::vector<std::size_t> chosen = keys.keysOf(*c);
             if (chosen.empty()) continue;
             MFnAnimCurve fn(c->thisMObject());
-            // A curve losing every key goes first, while it still gives the plugs it drives
-            // the value they keep.
+            // A curve losing every key goes first, once the plugs it drives hold its value:
+            // breaking a connection keeps what the destination holds.
             if (chosen.size() == fn.numKeys()) {
+                if (Node* curve = nodeOf(c->thisMObject()))
+                    for (const Connection* out : std::vector<Connection*>(curve->outgoing))
+                        Graph::instance().evaluate(*out->destination, out->destinationPath);
                 m_record.modifier.deleteNode(c->thisMObject());
                 m_record.modifier.doIt();
             }
