@@ -10,6 +10,8 @@
 #include "geometry/ObjectSet.h"
 #include "geometry/PolyPrimitives.h"
 #include "geometry/commands/GeometryCommands.h"
+#include "dg/SelectionHooks.h"
+#include "geometry/ObjectSet.h"
 
 namespace kthost {
 
@@ -72,6 +74,12 @@ void registerGeometryLayer() {
     addShapeBounds(meshBounds);
     addHistoryBake(bakeMeshHistory);
     addDeletionRule(doomDeformersWithoutGeometry);
+    selectionHooks().setMembers = [](const MObject& object, MSelectionList& members) {
+        Node* node = objectAs<Node>(object);
+        if (!node || !isObjectSet(*node)) return false;
+        members = memberList(*node, true);
+        return true;
+    };
 }
 
 }  // namespace kthost

@@ -40,7 +40,7 @@ void startSession(const SessionOptions& options) {
     registerSceneCommands();
     registerPluginCommands();
     MelBinding::instance();
-    createSceneDefaults();
+    newScene();
 }
 
 bool runMel(const std::string& source, const std::string& fileName) {

@@ -365,6 +365,7 @@ public:
         MGlobal::getActiveSelectionList(m_before);
         MSelectionList named;
         if (!args.getObjects(named)) return MS::kFailure;
+        if (!args.isFlagSet("-ne")) named = expandSets(named);
         MGlobal::ListAdjustment mode = MGlobal::kReplaceList;
         if (args.isFlagSet("-add")) mode = MGlobal::kAddToList;
         else if (args.isFlagSet("-af")) mode = MGlobal::kAddToHeadOfList;
@@ -379,6 +380,18 @@ public:
     MStatus redoIt() override { return MGlobal::setActiveSelectionList(m_after); }
 
 private:
+    // As the package selects: a set named stands for its members; -ne keeps the set itself.
+    static MSelectionList expandSets(const MSelectionList& named) {
+        const auto& members = selectionHooks().setMembers;
+        if (!members) return named;
+        MSelectionList out;
+        for (const MSelectionList::Item& item : named.items()) {
+            MSelectionList setMembers;
+            if (item.component.isNull() && members(item.node, setMembers)) out.merge(setMembers);
+            else out.append(item, true);
+        }
+        return out;
+    }
     MSelectionList m_before, m_after;
 };
 
