@@ -1,5 +1,6 @@
 // undo, redo, undoInfo, flushUndo.
 #include "command/builtins/Builtins.h"
+#include "command/builtins/DeferredCommands.h"
 
 #include "command/UndoQueue.h"
 
@@ -127,6 +128,7 @@ void registerCoreBuiltins() {
     registerConnectionCommands();
     registerUndoCommands();
     registerSystemCommands();
+    registerDeferredCommands();
     registerAttributeQueryCommands();
     registerAttributeEditCommands();
     registerGraphQueryCommands();
