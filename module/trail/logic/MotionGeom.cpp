@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace kt::trail {
@@ -20,24 +21,18 @@ Vec3 channelsAt(const std::array<TrailCurve*, 3>& curves, double frame) {
     return {valueOf(curves[0], frame), valueOf(curves[1], frame), valueOf(curves[2], frame)};
 }
 
-// The union of the curves' key times, ascending, each once.
-std::vector<double> keyTimesOf(const std::array<TrailCurve*, 3>& curves) {
-    std::vector<double> times;
-    for (TrailCurve* curve : curves)
-        if (curve) curve->appendKeyTimes(times);
-    times.erase(std::remove_if(times.begin(), times.end(),
-                               [](double t) { return !std::isfinite(t); }),
-                times.end());
-    std::sort(times.begin(), times.end());
-    times.erase(std::unique(times.begin(), times.end()), times.end());
-    return times;
+// Appends a curve's keys at finite times to `keys`, ascending whatever order it gave them in.
+void appendSortedKeys(const TrailCurve& curve, std::vector<CurveKey>& keys) {
+    keys.clear();
+    curve.appendKeys(keys);
+    keys.erase(std::remove_if(keys.begin(), keys.end(),
+                              [](const CurveKey& k) { return !std::isfinite(k.time); }),
+               keys.end());
+    const auto earlier = [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; };
+    if (!std::is_sorted(keys.begin(), keys.end(), earlier)) std::sort(keys.begin(), keys.end(), earlier);
 }
 
-void keepInside(std::vector<double>& times, double start, double end) {
-    times.erase(std::remove_if(times.begin(), times.end(),
-                               [&](double t) { return t < start || t > end; }),
-                times.end());
-}
+bool outside(double t, double start, double end) { return t < start || t > end; }
 
 // Keys every curve at `frame` that has none there, keeping the value it passes through.
 void addMissingKeys(const std::array<TrailCurve*, 3>& curves, double frame) {
@@ -61,19 +56,23 @@ float segmentLength(const Float3& a, const Float3& b) {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+// One channel's share of the tangent vectors: tan(angle) x weight x scale on each side.
+void addTangent(const KeyTangents& tangents, double scale, double& in, double& out) {
+    in = std::tan(tangents.inAngle) * tangents.inWeight * scale;
+    out = std::tan(tangents.outAngle) * tangents.outWeight * scale;
+}
+
 }  // namespace
 
 TangentPair tangentVectors(const std::array<TrailCurve*, 3>& translate, double frame,
-                           double tangentScale) {
+                           double tangentScale, unsigned channels) {
     TangentPair pair;
     double* in[3] = {&pair.in.x, &pair.in.y, &pair.in.z};
     double* out[3] = {&pair.out.x, &pair.out.y, &pair.out.z};
     for (int c = 0; c < 3; ++c) {
-        if (!translate[c]) continue;
+        if (!translate[c] || !(channels & (1u << c))) continue;
         const std::optional<KeyTangents> tangents = translate[c]->tangentsAt(frame);
-        if (!tangents) continue;
-        *in[c] = std::tan(tangents->inAngle) * tangents->inWeight * tangentScale;
-        *out[c] = std::tan(tangents->outAngle) * tangents->outWeight * tangentScale;
+        if (tangents) addTangent(*tangents, tangentScale, *in[c], *out[c]);
     }
     return pair;
 }
@@ -82,10 +81,67 @@ Matrix4 MotionGeom::read(const TrailInputs& inputs, MatrixInput which, double fr
     return inputs.readMatrix ? inputs.readMatrix(which, frame) : identityMatrix();
 }
 
-bool MotionGeom::keyTimesChanged(const std::vector<double>& times) const {
+void MotionGeom::gatherKeyTimes(const TrailInputs& inputs, const BuildOptions& options) {
+    // Translation keys: the union of the three curves' times, each time with the channels
+    // keyed there, so that tangents are only asked of curves that have a key.
+    m_keyTimes.clear();
+    for (unsigned c = 0; c < 3; ++c) {
+        if (!inputs.translate[c]) continue;
+        appendSortedKeys(*inputs.translate[c], m_curveKeys);
+        m_curveKeyTimes.clear();
+        for (const CurveKey& key : m_curveKeys) {
+            KeyedTime keyed{key.time, 1u << c, {}};
+            keyed.tangents[c] = key.tangents;
+            m_curveKeyTimes.push_back(keyed);
+        }
+        m_mergedKeyTimes.clear();
+        std::merge(m_keyTimes.begin(), m_keyTimes.end(), m_curveKeyTimes.begin(), m_curveKeyTimes.end(),
+                   std::back_inserter(m_mergedKeyTimes),
+                   [](const KeyedTime& a, const KeyedTime& b) { return a.time < b.time; });
+        m_keyTimes.swap(m_mergedKeyTimes);
+    }
+    std::size_t kept = 0;
+    for (const KeyedTime& k : m_keyTimes) {
+        if (kept > 0 && m_keyTimes[kept - 1].time == k.time) {
+            KeyedTime& into = m_keyTimes[kept - 1];
+            into.channels |= k.channels;
+            for (unsigned c = 0; c < 3; ++c)
+                if (k.channels & (1u << c)) into.tangents[c] = k.tangents[c];
+        } else {
+            m_keyTimes[kept++] = k;
+        }
+    }
+    m_keyTimes.resize(kept);
+
+    m_rotKeyTimes.clear();
+    for (TrailCurve* curve : inputs.rotate) {
+        if (!curve) continue;
+        appendSortedKeys(*curve, m_curveKeys);
+        for (const CurveKey& key : m_curveKeys) m_rotKeyTimes.push_back(key.time);
+    }
+    std::sort(m_rotKeyTimes.begin(), m_rotKeyTimes.end());
+    m_rotKeyTimes.erase(std::unique(m_rotKeyTimes.begin(), m_rotKeyTimes.end()), m_rotKeyTimes.end());
+
+    if (options.useTimeline) {
+        const double start = inputs.playbackStart, end = inputs.playbackEnd;
+        m_keyTimes.erase(std::remove_if(m_keyTimes.begin(), m_keyTimes.end(),
+                                        [&](const KeyedTime& k) { return outside(k.time, start, end); }),
+                         m_keyTimes.end());
+        m_rotKeyTimes.erase(std::remove_if(m_rotKeyTimes.begin(), m_rotKeyTimes.end(),
+                                           [&](double t) { return outside(t, start, end); }),
+                            m_rotKeyTimes.end());
+    }
+}
+
+bool MotionGeom::keyTimesChanged() const {
+    // Both lists ascend: one pass finds a gathered time that the last build had no key at.
     if (m_keys.empty()) return true;
-    return std::any_of(times.begin(), times.end(),
-                       [&](double t) { return m_keys.find(t) == m_keys.end(); });
+    auto previous = m_keys.begin();
+    for (const KeyedTime& k : m_keyTimes) {
+        while (previous != m_keys.end() && previous->time < k.time) ++previous;
+        if (previous == m_keys.end() || previous->time != k.time) return true;
+    }
+    return false;
 }
 
 void MotionGeom::build(TrailInputs& inputs, const BuildOptions& options, bool& keySetChanged) {
@@ -93,13 +149,8 @@ void MotionGeom::build(TrailInputs& inputs, const BuildOptions& options, bool& k
 
     // The playback range trims the keys before they are compared with the last build's,
     // so that the key-matrix cache always belongs to the keys actually on the trail.
-    std::vector<double> keyTimes = keyTimesOf(inputs.translate);
-    std::vector<double> rotTimes = keyTimesOf(inputs.rotate);
-    if (options.useTimeline) {
-        keepInside(keyTimes, inputs.playbackStart, inputs.playbackEnd);
-        keepInside(rotTimes, inputs.playbackStart, inputs.playbackEnd);
-    }
-    if (!keySetChanged && !keyTimes.empty() && keyTimesChanged(keyTimes)) keySetChanged = true;
+    gatherKeyTimes(inputs, options);
+    if (!keySetChanged && !m_keyTimes.empty() && keyTimesChanged()) keySetChanged = true;
 
     m_drawOver = options.drawOver;
     m_speedDisplay = options.speedDisplay;
@@ -109,8 +160,7 @@ void MotionGeom::build(TrailInputs& inputs, const BuildOptions& options, bool& k
     m_rotKeyPositions.clear();
     for (auto& arm : m_triad) arm.clear();
     m_keys.clear();
-    for (double t : keyTimes) m_keys.emplace_hint(m_keys.end(), t, TrailKey{t, {}, {}, {}});
-    m_rotKeyTimes = std::move(rotTimes);
+    for (const KeyedTime& k : m_keyTimes) m_keys.push_back({k.time, {}, {}, {}});
 
     if (keySetChanged || m_keyParentMatrices.size() != m_keys.size()) {
         m_keyParentMatrices.clear();
@@ -121,24 +171,74 @@ void MotionGeom::build(TrailInputs& inputs, const BuildOptions& options, bool& k
     Range range{kNoRangeStart, kNoRangeEnd};
     if (options.useTimeline)
         range = {inputs.playbackStart, inputs.playbackEnd};
-    else if (!keyTimes.empty())
-        range = {keyTimes.front(), keyTimes.back()};
+    else if (!m_keys.empty())
+        range = {m_keys.front().time, m_keys.back().time};
+
+    // A step that is not a positive number would never reach the end of the range.
+    const bool sampling = options.step > 0.0 && std::isfinite(options.step);
+    m_sampleTimes.clear();
+    const double step = sampling ? sampleTimes(options.step, range) : options.step;
+    const bool alwaysEvaluate = !options.worldSpace && !options.adaptive;
+    // Unless keys are inserted on the way, the curves hold still: one ascending pass over
+    // key and sample times together evaluates each curve segment once.
+    if (!alwaysEvaluate && !options.addKeys) evaluateAt(inputs, true);
 
     const Matrix4 parent = read(inputs, MatrixInput::Parent, inputs.currentTime);
     Matrix4 working = parent;
     buildKeys(inputs, options, keySetChanged, parent, working);
     buildTriads(inputs, options, working);
-    buildSamples(inputs, options, keySetChanged, parent, range);
+    if (sampling) {
+        if (!alwaysEvaluate && options.addKeys) evaluateAt(inputs, false);
+        buildSamples(inputs, options, keySetChanged, parent, range, step);
+    }
     buildSpeedsAndColours();
+}
+
+void MotionGeom::evaluateAt(const TrailInputs& inputs, bool withKeys) {
+    m_times.clear();
+    m_keySlot.clear();
+    m_sampleSlot.clear();
+    const std::size_t keys = withKeys ? m_keys.size() : 0;
+    std::size_t k = 0, i = 0;
+    while (k < keys || i < m_sampleTimes.size()) {
+        const bool takeKey =
+            k < keys && (i == m_sampleTimes.size() || m_keys[k].time <= m_sampleTimes[i]);
+        const double t = takeKey ? m_keys[k].time : m_sampleTimes[i];
+        if (m_times.empty() || m_times.back() != t) m_times.push_back(t);
+        (takeKey ? m_keySlot : m_sampleSlot).push_back(m_times.size() - 1);
+        takeKey ? ++k : ++i;
+    }
+    for (int c = 0; c < 3; ++c) {
+        m_values[c].resize(m_times.size());
+        if (inputs.translate[c])
+            inputs.translate[c]->evaluate(m_times.data(), m_times.size(), m_values[c].data());
+        else
+            std::fill(m_values[c].begin(), m_values[c].end(), 0.0);
+    }
 }
 
 void MotionGeom::buildKeys(TrailInputs& inputs, const BuildOptions& options,
                            bool keySetChanged, const Matrix4& parent, Matrix4& working) {
     const Vec3& pivot = inputs.pivot;
-    std::size_t k = 0;
-    for (auto& [t, key] : m_keys) {
-        if (options.addKeys) addMissingKeys(inputs.translate, t);
-        const TangentPair tangent = tangentVectors(inputs.translate, t, options.tangentScale);
+    // Without key insertion the curves hold still, so the values evaluated in advance and
+    // the tangents gathered with the keys are current; an inserted key changes its
+    // neighbours' computed tangents, so then each key is read afresh after its insertions.
+    const bool inserting = options.addKeys;
+    for (std::size_t k = 0; k < m_keys.size(); ++k) {
+        TrailKey& key = m_keys[k];
+        const double t = key.time;
+        TangentPair tangent;
+        if (inserting) {
+            addMissingKeys(inputs.translate, t);
+            tangent = tangentVectors(inputs.translate, t, options.tangentScale);
+        } else {
+            const KeyedTime& keyed = m_keyTimes[k];
+            double* in[3] = {&tangent.in.x, &tangent.in.y, &tangent.in.z};
+            double* out[3] = {&tangent.out.x, &tangent.out.y, &tangent.out.z};
+            for (unsigned c = 0; c < 3; ++c)
+                if (keyed.channels & (1u << c))
+                    addTangent(keyed.tangents[c], options.tangentScale, *in[c], *out[c]);
+        }
         if (!options.worldSpace && !options.adaptive) {
             const Matrix4 world = read(inputs, MatrixInput::World, t);
             const Matrix4 parentInverse = read(inputs, MatrixInput::ParentInverse, t);
@@ -154,12 +254,11 @@ void MotionGeom::buildKeys(TrailInputs& inputs, const BuildOptions& options,
                 working = m_keyParentMatrices[k];
             }
             const Matrix4& m = options.worldSpace ? parent : working;
-            const Vec3 p = channelsAt(inputs.translate, t) + pivot;
+            const Vec3 p = (inserting ? channelsAt(inputs.translate, t) : channelValues(m_keySlot[k])) + pivot;
             key.position = transformPoint(p, m);
             key.inHandle = transformPoint(p - tangent.in, m);
             key.outHandle = transformPoint(p + tangent.out, m);
         }
-        ++k;
     }
 }
 
@@ -194,28 +293,32 @@ void MotionGeom::buildTriads(TrailInputs& inputs, const BuildOptions& options,
 }
 
 double MotionGeom::sampleTimes(double step, const Range& range) {
-    m_sampleTimes.clear();
     if (!(range.start <= range.end)) return step;
     // A range that would need more samples than the bound is walked with a wider step.
     const double span = range.end - range.start;
     if (span / step > static_cast<double>(kMaxSamples - 1))
         step = span / static_cast<double>(kMaxSamples - 1);
-    for (double t = range.start; t <= range.end && m_sampleTimes.size() < kMaxSamples; t += step)
+    // Times are start + k step, with the end taken within rounding, as the host's tick-exact
+    // time arithmetic walks a range whose length is a whole number of steps.
+    const double last = range.end + 1e-9 * std::fmax(1.0, std::fabs(range.end));
+    for (std::size_t k = 0; k < kMaxSamples; ++k) {
+        const double t = range.start + static_cast<double>(k) * step;
+        if (!(t <= last)) break;
         m_sampleTimes.push_back(t);
+    }
     return step;
 }
 
 void MotionGeom::buildSamples(TrailInputs& inputs, const BuildOptions& options,
-                              bool& keySetChanged, const Matrix4& parent, const Range& range) {
-    // A step that is not a positive number would never reach the end of the range.
-    if (!(options.step > 0.0) || !std::isfinite(options.step)) return;
-    const double step = sampleTimes(options.step, range);
+                              bool& keySetChanged, const Matrix4& parent, const Range& range,
+                              double step) {
     const Vec3& pivot = inputs.pivot;
     m_samples.reserve(m_sampleTimes.size() + 1);
 
     if (options.worldSpace) {
-        for (double t : m_sampleTimes)
-            m_samples.push_back(toFloat3(transformPoint(channelsAt(inputs.translate, t) + pivot, parent)));
+        for (std::size_t k = 0; k < m_sampleTimes.size(); ++k)
+            m_samples.push_back(
+                toFloat3(transformPoint(channelValues(m_sampleSlot[k]) + pivot, parent)));
     } else if (!options.adaptive) {
         for (double t : m_sampleTimes)
             m_samples.push_back(toFloat3(transformPoint(pivot, read(inputs, MatrixInput::World, t))));
@@ -234,11 +337,9 @@ void MotionGeom::buildSamples(TrailInputs& inputs, const BuildOptions& options,
             m_cachedSampleStep = step;
             keySetChanged = false;
         }
-        for (std::size_t k = 0; k < m_sampleTimes.size(); ++k) {
-            const double t = m_sampleTimes[k];
+        for (std::size_t k = 0; k < m_sampleTimes.size(); ++k)
             m_samples.push_back(toFloat3(
-                transformPoint(channelsAt(inputs.translate, t) + pivot, m_sampleParentMatrices[k])));
-        }
+                transformPoint(channelValues(m_sampleSlot[k]) + pivot, m_sampleParentMatrices[k])));
     }
 }
 
@@ -268,38 +369,36 @@ void MotionGeom::buildSpeedsAndColours() {
     const bool uniform = !userRange && !relative && d == 0.0;
     const auto& from = s.speedFromColor;
     const auto& to = s.speedToColor;
+    const double userSpan = relative ? s.speedMax : s.speedMax - s.speedMin;
     m_sampleColors.reserve(n);
     for (float speed : m_sampleSpeeds) {
         const double v = speed;
-        double c[3];
-        for (int i = 0; i < 3; ++i) {
-            if (userRange) {
-                const double range = relative ? s.speedMax : s.speedMax - s.speedMin;
-                c[i] = (s.speedMax - v) / range * from[i] + (v - s.speedMin) / range * to[i];
-            } else if (uniform) {
-                c[i] = to[i];
-            } else {
-                c[i] = (measuredMax - v) * from[i] / d + (v - measuredMin) * to[i] / d;
-            }
+        // colour = a x from + b x to, in double precision.
+        double a = 0.0, b = 1.0;
+        if (userRange) {
+            a = (s.speedMax - v) / userSpan;
+            b = (v - s.speedMin) / userSpan;
+        } else if (!uniform) {
+            a = (measuredMax - v) / d;
+            b = (v - measuredMin) / d;
         }
-        m_sampleColors.push_back({static_cast<float>(c[0]), static_cast<float>(c[1]),
-                                  static_cast<float>(c[2]), static_cast<float>(s.alpha)});
+        m_sampleColors.push_back({static_cast<float>(a * from[0] + b * to[0]),
+                                  static_cast<float>(a * from[1] + b * to[1]),
+                                  static_cast<float>(a * from[2] + b * to[2]),
+                                  static_cast<float>(s.alpha)});
     }
 }
 
 Vec3 MotionGeom::keyPosition(std::size_t k) const {
-    if (k >= m_keys.size()) return {};
-    return std::next(m_keys.begin(), static_cast<std::ptrdiff_t>(k))->second.position;
+    return k < m_keys.size() ? m_keys[k].position : Vec3{};
 }
 
 Vec3 MotionGeom::inHandle(std::size_t k) const {
-    if (k >= m_keys.size()) return {};
-    return std::next(m_keys.begin(), static_cast<std::ptrdiff_t>(k))->second.inHandle;
+    return k < m_keys.size() ? m_keys[k].inHandle : Vec3{};
 }
 
 Vec3 MotionGeom::outHandle(std::size_t k) const {
-    if (k >= m_keys.size()) return {};
-    return std::next(m_keys.begin(), static_cast<std::ptrdiff_t>(k))->second.outHandle;
+    return k < m_keys.size() ? m_keys[k].outHandle : Vec3{};
 }
 
 Vec3 MotionGeom::point(std::size_t i) const {
@@ -313,15 +412,35 @@ Vec3 MotionGeom::point(std::size_t i) const {
 }
 
 double MotionGeom::keyTime(std::size_t i) const {
-    if (m_keys.empty()) return 0.0;
-    return std::next(m_keys.begin(), static_cast<std::ptrdiff_t>(i % m_keys.size()))->first;
+    return m_keys.empty() ? 0.0 : m_keys[i % m_keys.size()].time;
+}
+
+std::size_t MotionGeom::findKey(double time) const {
+    const auto found = std::lower_bound(m_keys.begin(), m_keys.end(), time,
+                                        [](const TrailKey& k, double t) { return k.time < t; });
+    if (found == m_keys.end() || found->time != time) return m_keys.size();
+    return static_cast<std::size_t>(found - m_keys.begin());
+}
+
+std::size_t MotionGeom::upsertKey(const TrailKey& record) {
+    const auto at = std::lower_bound(m_keys.begin(), m_keys.end(), record.time,
+                                     [](const TrailKey& k, double t) { return k.time < t; });
+    if (at != m_keys.end() && at->time == record.time) {
+        *at = record;
+        return static_cast<std::size_t>(at - m_keys.begin());
+    }
+    return static_cast<std::size_t>(m_keys.insert(at, record) - m_keys.begin());
+}
+
+void MotionGeom::offsetKeyPosition(std::size_t k, const Vec3& offset) {
+    if (k < m_keys.size()) m_keys[k].position = m_keys[k].position + offset;
 }
 
 Box MotionGeom::boundingBox() const {
     Box box;
-    for (const auto& [t, key] : m_keys) box.expand(key.position);
-    for (const auto& [t, key] : m_keys) box.expand(key.inHandle);
-    for (const auto& [t, key] : m_keys) box.expand(key.outHandle);
+    for (const TrailKey& key : m_keys) box.expand(key.position);
+    for (const TrailKey& key : m_keys) box.expand(key.inHandle);
+    for (const TrailKey& key : m_keys) box.expand(key.outHandle);
     for (const Float3& s : m_samples) box.expand(toVec3(s));
     return box;
 }

@@ -12,7 +12,6 @@
 
 #include <array>
 #include <cstddef>
-#include <map>
 #include <vector>
 
 namespace kt::trail {
@@ -71,13 +70,14 @@ struct BuildOptions {
 inline constexpr std::size_t kMaxSamples = 100000;
 
 /// In and out tangent vectors at `frame` from the translate curves: per channel with a key
-/// exactly there, tan(angle) x weight x tangentScale; 0 on the others.
+/// exactly there, tan(angle) x weight x tangentScale; 0 on the others. `channels` limits
+/// the curves asked to those whose bit (1 for X, 2 for Y, 4 for Z) is set.
 struct TangentPair {
     Vec3 in;
     Vec3 out;
 };
 TangentPair tangentVectors(const std::array<TrailCurve*, 3>& translate, double frame,
-                           double tangentScale);
+                           double tangentScale, unsigned channels = 7u);
 
 class MotionGeom {
   public:
@@ -100,9 +100,15 @@ class MotionGeom {
     Vec3 keyPosition(std::size_t k) const;
     Vec3 inHandle(std::size_t k) const;
     Vec3 outHandle(std::size_t k) const;
-    /// The key records by time; editing writes through here between builds.
-    const std::map<double, TrailKey>& keys() const { return m_keys; }
-    std::map<double, TrailKey>& keys() { return m_keys; }
+    /// The key records in ascending time.
+    const std::vector<TrailKey>& keys() const { return m_keys; }
+    /// Index of the key at exactly `time`, or keyCount() when there is none.
+    std::size_t findKey(double time) const;
+    /// Stores `record` as the key at its time, replacing one that is there, and returns its
+    /// index; editing writes through here between builds.
+    std::size_t upsertKey(const TrailKey& record);
+    /// Moves key k's stored position by `offset` (nothing when k is out of range).
+    void offsetKeyPosition(std::size_t k, const Vec3& offset);
     /// The rotation key times, ascending.
     const std::vector<double>& rotationKeyTimes() const { return m_rotKeyTimes; }
 
@@ -132,22 +138,34 @@ class MotionGeom {
     const std::vector<Matrix4>& sampleParentMatrices() const { return m_sampleParentMatrices; }
 
   private:
+    /// A key time with the translate channels (bits 0, 1, 2) keyed exactly there and
+    /// their tangents.
+    struct KeyedTime {
+        double time;
+        unsigned channels;
+        std::array<KeyTangents, 3> tangents;
+    };
     struct Range {
         double start;
         double end;
     };
     Matrix4 read(const TrailInputs& inputs, MatrixInput which, double frame) const;
-    bool keyTimesChanged(const std::vector<double>& times) const;
+    void gatherKeyTimes(const TrailInputs& inputs, const BuildOptions& options);
+    bool keyTimesChanged() const;
     void buildKeys(TrailInputs& inputs, const BuildOptions& options, bool keySetChanged,
                    const Matrix4& parent, Matrix4& working);
     void buildTriads(TrailInputs& inputs, const BuildOptions& options, Matrix4& working);
     void buildSamples(TrailInputs& inputs, const BuildOptions& options, bool& keySetChanged,
-                      const Matrix4& parent, const Range& range);
+                      const Matrix4& parent, const Range& range, double step);
+    /// The translate channels at every sample time, and at every key time `withKeys`, into
+    /// m_values at the slots m_keySlot and m_sampleSlot name.
+    void evaluateAt(const TrailInputs& inputs, bool withKeys);
+    Vec3 channelValues(std::size_t i) const { return {m_values[0][i], m_values[1][i], m_values[2][i]}; }
     /// Fills m_sampleTimes over the range and returns the step actually taken.
     double sampleTimes(double step, const Range& range);
     void buildSpeedsAndColours();
 
-    std::map<double, TrailKey> m_keys;
+    std::vector<TrailKey> m_keys;
     std::vector<double> m_rotKeyTimes;
     std::vector<Float3> m_samples;
     std::vector<ColorRGBA> m_sampleColors;
@@ -156,7 +174,17 @@ class MotionGeom {
     std::array<std::vector<Float3>, 3> m_triad;
     std::vector<Matrix4> m_keyParentMatrices;
     std::vector<Matrix4> m_sampleParentMatrices;
-    std::vector<double> m_sampleTimes;  // scratch, kept for its capacity
+    // Scratch, kept for its capacity: this build's key and sample times, one curve's keys,
+    // and the translate channels' values at a list of times.
+    std::vector<KeyedTime> m_keyTimes;
+    std::vector<KeyedTime> m_curveKeyTimes;
+    std::vector<KeyedTime> m_mergedKeyTimes;
+    std::vector<CurveKey> m_curveKeys;
+    std::vector<double> m_times;
+    std::vector<double> m_sampleTimes;
+    std::array<std::vector<double>, 3> m_values;
+    std::vector<std::size_t> m_keySlot;
+    std::vector<std::size_t> m_sampleSlot;
     // The sample times sampleParentMatrices was taken at: first time and step.
     double m_cachedSampleStart = 0.0;
     double m_cachedSampleStep = 0.0;

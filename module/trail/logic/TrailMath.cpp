@@ -21,12 +21,6 @@ Matrix4 multiply(const Matrix4& a, const Matrix4& b) {
     return r;
 }
 
-Vec3 transformPoint(const Vec3& p, const Matrix4& m) {
-    return {p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12],
-            p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13],
-            p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14]};
-}
-
 Vec3 translationOf(const Matrix4& m) { return {m[12], m[13], m[14]}; }
 
 Matrix4 inverseOrIdentity(const Matrix4& m) {

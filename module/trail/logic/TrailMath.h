@@ -48,7 +48,11 @@ Matrix4 identityMatrix();
 /// a x b.
 Matrix4 multiply(const Matrix4& a, const Matrix4& b);
 /// p x M for the point (p, 1); the matrices the trail meets are affine, so w stays 1.
-Vec3 transformPoint(const Vec3& p, const Matrix4& m);
+inline Vec3 transformPoint(const Vec3& p, const Matrix4& m) {
+    return {p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12],
+            p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13],
+            p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14]};
+}
 /// The last row.
 Vec3 translationOf(const Matrix4& m);
 /// The inverse of m, or the identity when m has none (a zero scale somewhere above).

@@ -6,6 +6,7 @@
 
 #include <trail/logic/TrailMath.h>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -20,16 +21,26 @@ struct KeyTangents {
     double outWeight = 1.0;
 };
 
+/// One key as the trail reads it: its time and its tangents.
+struct CurveKey {
+    double time = 0.0;
+    KeyTangents tangents;
+};
+
 /// One animation curve. Where the shape has no curve for a channel it passes none (a null
 /// pointer), which reads as 0 everywhere and has no keys.
 class TrailCurve {
   public:
     virtual ~TrailCurve() = default;
-    /// Appends the curve's key times in ascending order.
-    virtual void appendKeyTimes(std::vector<double>& times) const = 0;
+    /// Appends the curve's keys in ascending time.
+    virtual void appendKeys(std::vector<CurveKey>& keys) const = 0;
     /// The curve's value at `frame`. Called with mostly ascending frames, so an
     /// implementation may keep its place between calls.
     virtual double evaluate(double frame) = 0;
+    /// The values at `count` ascending frames; override where a batch is cheaper.
+    virtual void evaluate(const double* frames, std::size_t count, double* values) {
+        for (std::size_t i = 0; i < count; ++i) values[i] = evaluate(frames[i]);
+    }
     /// The tangents of the key exactly at `frame`; nothing when no key is there.
     virtual std::optional<KeyTangents> tangentsAt(double frame) const = 0;
     /// Adds a key at `frame` with `value` and the curve's global tangent types.

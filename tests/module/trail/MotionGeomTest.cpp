@@ -25,8 +25,8 @@ class TestCurve : public TrailCurve {
         keys[frame] = {value, tangents};
         return *this;
     }
-    void appendKeyTimes(std::vector<double>& times) const override {
-        for (const auto& [t, k] : keys) times.push_back(t);
+    void appendKeys(std::vector<CurveKey>& out) const override {
+        for (const auto& [t, k] : keys) out.push_back({t, k.tangents});
     }
     double evaluate(double frame) override {
         if (keys.empty()) return 0.0;
@@ -229,6 +229,15 @@ INSTANTIATE_TEST_SUITE_P(
                     StepCase{"AlwaysUnevenAppendsTheEnd", false, false, 4, {0, 4, 8, 10}},
                     StepCase{"AlwaysEvenRepeatsTheEnd", false, false, 5, {0, 5, 10, 10}}),
     [](const testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
+
+TEST(MotionGeomSamples, AStepThatDividesTheRangeReachesItsEndDespiteRounding) {
+    TrailRig rig;
+    rig.x.key(0, 0).key(3.3, 3.3);
+    rig.options.step = 1.1;  // 3 x 1.1 rounds above 3.3 in binary
+    rig.build();
+    ASSERT_EQ(rig.geom.samples().size(), 4u);
+    EXPECT_FLOAT_EQ(rig.geom.samples().back().x, 3.3f);
+}
 
 TEST(MotionGeomSamples, AlwaysEvaluateWithoutKeysHoldsOneSampleAtTheNoRangeEnd) {
     TrailRig rig;
