@@ -57,6 +57,7 @@ bool Graph::isValidName(const std::string& requested) {
 
 MStatus Graph::renameNode(Node& node, const std::string& requested, std::string* finalName) {
     if (!isInGraph(node)) return MS::kInvalidParameter;
+    ++m_revision;
     std::string check = requested;
     if (!check.empty() && check.back() == '#') check.pop_back();
     if (!validName(check)) return MS::kInvalidParameter;
@@ -71,19 +72,6 @@ MStatus Graph::renameNode(Node& node, const std::string& requested, std::string*
     if (finalName) *finalName = node.name();
     if (observers.nodeRenamed) observers.nodeRenamed(node, old);
     return MS::kSuccess;
-}
-
-bool Graph::keepNameUnique(Node& node, std::string* oldName) {
-    if (!isInGraph(node)) return false;
-    m_names.remove(node.name(), &node);
-    const std::string name = uniqueName(node, node.name());
-    const std::string old = node.name();
-    node.m_name = name;
-    m_names.add(name, &node);
-    if (name == old) return false;
-    if (oldName) *oldName = old;
-    if (observers.nodeRenamed) observers.nodeRenamed(node, old);
-    return true;
 }
 
 bool Graph::isInGraph(const Node& node) const {

@@ -37,6 +37,7 @@ NodePtr Graph::instantiate(const NodeType& type, MStatus* status) {
 MStatus Graph::insert(const NodePtr& node, const std::string& requestedName) {
     if (!node || node->m_alive) return MS::kInvalidParameter;
     if (!requestedName.empty() && !isValidName(requestedName)) return MS::kInvalidParameter;
+    ++m_revision;
     node->m_name = uniqueName(*node, requestedName);
     node->m_alive = true;
     node->m_sequence = ++m_nextSequence;
@@ -65,32 +66,41 @@ Graph::Removal Graph::removeNode(Node& node) {
     Removal removal;
     removal.node = sharedNode(node);
     if (!removal.node || !isInGraph(node)) return removal;
+    ++m_revision;
     if (observers.nodeRemoving) observers.nodeRemoving(node);
     std::vector<Connection*> all = node.incoming;
     all.insert(all.end(), node.outgoing.begin(), node.outgoing.end());
     // A connection from the node to itself is in both lists: break it once.
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
+    std::vector<NodePtr> others;
     for (Connection* c : all) {
         removal.connections.push_back(*c);
+        others.push_back(c->source.get() == &node ? c->destination : c->source);
         breakConnection(c);
     }
     m_names.remove(node.name(), &node);
     m_nodes.erase(node.m_sequence);
     m_nodeListStale = true;
     node.m_alive = false;
+    for (const NodePtr& other : others)
+        if (other->type().needsConnections && isInGraph(*other) &&
+            (other->incoming.empty() || other->outgoing.empty()))
+            removal.companions.push_back(removeNode(*other));
     return removal;
 }
 
 void Graph::restoreNode(const Removal& removal) {
     Node& node = *removal.node;
     if (node.m_alive) return;
+    ++m_revision;
     node.m_alive = true;
     node.m_name = uniqueName(node, node.m_name);
     m_nodes.emplace(node.m_sequence, removal.node);
     m_nodeListStale = true;
     m_names.add(node.name(), &node);
     if (observers.nodeAdded) observers.nodeAdded(node);
+    for (const Removal& companion : removal.companions) restoreNode(companion);
     for (const Connection& c : removal.connections)
         connect(*c.source, c.sourcePath, *c.destination, c.destinationPath, true, nullptr);
 }
@@ -121,6 +131,7 @@ size_t Graph::liveNodesOfType(const NodeType& type) const {
 
 void Graph::notify(Node& node, const PlugPath& path, int message, Node* other,
                    const PlugPath* otherPath) {
+    ++m_revision;
     if (observers.attributeChanged) observers.attributeChanged(node, path, message, other, otherPath);
 }
 

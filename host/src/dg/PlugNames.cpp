@@ -87,6 +87,29 @@ bool splitSegments(const std::string& text, std::vector<Segment>& out, std::stri
 
 }  // namespace
 
+namespace {
+
+// The one attribute of that name below `parent` (null when none or more than one).
+const Attribute* uniqueDescendant(const Attribute& parent, const std::string& name) {
+    const Attribute* found = nullptr;
+    int count = 0;
+    std::vector<const Attribute*> pending{&parent};
+    while (!pending.empty()) {
+        const Attribute* a = pending.back();
+        pending.pop_back();
+        for (const auto& c : a->children) {
+            if (c->hasName(name)) {
+                found = c.get();
+                ++count;
+            }
+            pending.push_back(c.get());
+        }
+    }
+    return count == 1 ? found : nullptr;
+}
+
+}  // namespace
+
 PlugPath parseAttributePath(const Node& node, const std::string& text, std::string& error) {
     std::vector<Segment> segments;
     if (text.empty()) {
@@ -113,32 +136,46 @@ PlugPath parseAttributePath(const Node& node, const std::string& text, std::stri
     };
     if (!applyIndex(segments[0])) return PlugPath();
     for (size_t s = 1; s < segments.size(); ++s) {
+        // A descendant deeper down may be named directly, as "target[0].targetTranslateX".
         const Attribute* child = path.attribute->child(segments[s].name);
+        if (!child) child = uniqueDescendant(*path.attribute, segments[s].name);
         if (!child) {
             error = "No object matches name: " + node.name() + "." + text;
             return PlugPath();
         }
+        std::vector<const Attribute*> levels;
+        for (const Attribute* a = child; a != path.attribute.get(); a = a->parent) levels.push_back(a);
+        for (auto it = levels.rbegin(); it != levels.rend(); ++it) path.indices.push_back(-1);
         path.attribute = sharedAttribute(child);
-        path.indices.push_back(-1);
         if (!applyIndex(segments[s])) return PlugPath();
     }
     return path;
 }
 
-Node* resolveNodeName(const std::string& text, std::string& error) {
+std::string withoutRootNamespace(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == ':' && (i == 0 || text[i - 1] == '|'))) out += text[i];
+    return out;
+}
+
+Node* resolveNodeName(const std::string& name, std::string& error) {
+    const std::string text = withoutRootNamespace(name);
     std::vector<Node*> nodes;
     // A DAG path needs the DAG layer; without one, the last name stands for it.
     if (text.find('|') != std::string::npos && selectionHooks().addByName) {
         MSelectionList list;
         if (list.add(MString(text)))
             for (const MSelectionList::Item& item : list.items())
-                if (Node* n = nodeOf(item.node); n && std::find(nodes.begin(), nodes.end(), n) == nodes.end())
+                if (Node* n = nodeOf(item.node);
+                    n && std::find(nodes.begin(), nodes.end(), n) == nodes.end())
                     nodes.push_back(n);
     } else {
         nodes = Graph::instance().nodesNamed(text.substr(text.rfind('|') + 1));
     }
     if (nodes.size() == 1) return nodes.front();
-    error = (nodes.empty() ? "No object matches name: " : "More than one object matches name: ") + text;
+    error =
+        (nodes.empty() ? "No object matches name: " : "More than one object matches name: ") + name;
     return nullptr;
 }
 
@@ -160,7 +197,8 @@ ParsedPlug parsePlug(const std::string& text, std::string& error) {
 }
 
 std::string uniqueNodeName(const Node& node) {
-    if (Graph::instance().nodesNamed(node.name()).size() <= 1 || !selectionHooks().itemName) return node.name();
+    if (Graph::instance().nodesNamed(node.name()).size() <= 1 || !selectionHooks().itemName)
+        return node.name();
     return selectionHooks().itemName({const_cast<Node&>(node).asMObject(), MPlug(), MObject(), {}});
 }
 

@@ -7,14 +7,17 @@
 #include "dag/DagEdit.h"
 #include "dag/Hierarchy.h"
 
+#include <maya/MSelectionList.h>
+
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace kthost {
 
-/// Registers parent, group, listRelatives, spaceLocator, joint, xform, move, rotate, scale
-/// and makeIdentity, and replaces createNode, delete and rename with their DAG-aware versions.
+/// Registers parent, group, listRelatives, spaceLocator, joint, xform, move, rotate, scale,
+/// makeIdentity and exactWorldBoundingBox, and replaces createNode, delete, rename and
+/// select with their DAG-aware versions.
 void registerDagCommands();
 
 void registerHierarchyCommands();
@@ -22,6 +25,13 @@ void registerCreationCommands();
 void registerXformCommand();
 void registerManipulationCommands();
 void registerMakeIdentityCommand();
+void registerBoundsCommands();
+void registerSelectCommand();
+void registerJointCommand();
+void registerInstanceCommand();
+
+/// The syntax of the graph layer's command this layer replaces (empty when there is none).
+MSyntax replacedSyntax(const std::string& name);
 void registerListHistoryCommand();
 
 /// A DAG node named by a command, with the path it was named by.
@@ -34,8 +44,15 @@ struct DagTarget {
 /// with `error` for an item that is not a DAG node or is the world.
 bool dagTargets(const MSelectionList& list, std::vector<DagTarget>& out, std::string& error);
 
+/// The DAG nodes a command's objects name (or the selection, as its syntax says), as
+/// dagTargets gives them. False with `why`, empty when the parser has reported the problem.
+bool namedDagTargets(const MArgDatabase& args, std::vector<DagTarget>& out, std::string& why);
+
 /// The first path to a node (the world's empty path for the world).
 DagChain firstPath(Node& node);
+
+/// A selection of these nodes themselves (never of other nodes that share a name).
+MSelectionList selectionOf(const std::vector<Node*>& nodes);
 
 /// A user-interface distance or angle as internal units (cm, radians), and back.
 double distanceIn(double uiValue);
