@@ -346,46 +346,46 @@ void MotionGeom::buildSamples(TrailInputs& inputs, const BuildOptions& options,
 void MotionGeom::buildSpeedsAndColours() {
     const std::size_t n = m_samples.size();
     if (n < 2) return;
-    m_sampleSpeeds.reserve(n);
+    m_sampleSpeeds.resize(n);
     double total = 0.0;
     // The true extremes: a fixed starting minimum would be wrong for very fast objects.
     float measuredMax = -1.0f;
     float measuredMin = std::numeric_limits<float>::infinity();
-    auto record = [&](float length) {
-        m_sampleSpeeds.push_back(length);
+    for (std::size_t i = 0; i < n; ++i) {
+        // The last sample repeats the last segment's length.
+        const float length =
+            i + 1 < n ? segmentLength(m_samples[i], m_samples[i + 1]) : m_sampleSpeeds[n - 2];
+        m_sampleSpeeds[i] = length;
         total += length;
         if (length > measuredMax) measuredMax = length;
         if (length < measuredMin) measuredMin = length;
-    };
-    for (std::size_t i = 0; i + 1 < n; ++i) record(segmentLength(m_samples[i], m_samples[i + 1]));
-    record(m_sampleSpeeds.back());
+    }
 
+    // colour = (high - v) / span x from + (v - low) / span x to, in double precision.
     const DrawSettings& s = settings;
     const bool relative = m_speedDisplay == kSpeedRelative;
-    const bool userRange = s.speedMax > s.speedMin && s.speedMax > 0.0;
-    const double d = relative ? (total == 0.0 ? 0.01 : total) : measuredMax - measuredMin;
-    // Every sample equally fast (or still): the measured range is empty and the mix below
-    // would be 0 or 0 / 0, so the whole trail takes the colour of the fastest.
-    const bool uniform = !userRange && !relative && d == 0.0;
+    double high = measuredMax, low = measuredMin;
+    double span = relative ? (total == 0.0 ? 0.01 : total) : measuredMax - measuredMin;
+    if (s.speedMax > s.speedMin && s.speedMax > 0.0) {
+        high = s.speedMax;
+        low = s.speedMin;
+        span = relative ? s.speedMax : s.speedMax - s.speedMin;
+    } else if (span == 0.0) {
+        // Every sample equally fast (or still): the measured range is empty, and the mix
+        // would be 0 or 0 / 0, so the whole trail takes the colour of the fastest (b = 1).
+        low = measuredMax - 1.0;
+        span = 1.0;
+    }
     const auto& from = s.speedFromColor;
     const auto& to = s.speedToColor;
-    const double userSpan = relative ? s.speedMax : s.speedMax - s.speedMin;
-    m_sampleColors.reserve(n);
-    for (float speed : m_sampleSpeeds) {
-        const double v = speed;
-        // colour = a x from + b x to, in double precision.
-        double a = 0.0, b = 1.0;
-        if (userRange) {
-            a = (s.speedMax - v) / userSpan;
-            b = (v - s.speedMin) / userSpan;
-        } else if (!uniform) {
-            a = (measuredMax - v) / d;
-            b = (v - measuredMin) / d;
-        }
-        m_sampleColors.push_back({static_cast<float>(a * from[0] + b * to[0]),
-                                  static_cast<float>(a * from[1] + b * to[1]),
-                                  static_cast<float>(a * from[2] + b * to[2]),
-                                  static_cast<float>(s.alpha)});
+    const float alpha = static_cast<float>(s.alpha);
+    m_sampleColors.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double v = m_sampleSpeeds[i];
+        const double a = (high - v) / span, b = (v - low) / span;
+        m_sampleColors[i] = {static_cast<float>(a * from[0] + b * to[0]),
+                             static_cast<float>(a * from[1] + b * to[1]),
+                             static_cast<float>(a * from[2] + b * to[2]), alpha};
     }
 }
 
@@ -429,7 +429,9 @@ std::size_t MotionGeom::upsertKey(const TrailKey& record) {
         *at = record;
         return static_cast<std::size_t>(at - m_keys.begin());
     }
-    return static_cast<std::size_t>(m_keys.insert(at, record) - m_keys.begin());
+    const auto index = at - m_keys.begin();
+    m_keys.insert(at, record);
+    return static_cast<std::size_t>(index);
 }
 
 void MotionGeom::offsetKeyPosition(std::size_t k, const Vec3& offset) {

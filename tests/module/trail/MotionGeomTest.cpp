@@ -43,11 +43,12 @@ class TestCurve : public TrailCurve {
         return found->second.tangents;
     }
     void addKey(double frame, double value) override {
-        keys[frame] = {value, {}};
+        keys[frame] = {value, addedTangents};
         added.push_back(frame);
     }
 
     std::map<double, TestKey> keys;
+    KeyTangents addedTangents;  // what the curve's global tangent types make of a new key
     std::vector<double> added;
 };
 
@@ -175,6 +176,32 @@ TEST(MotionGeomKeys, AddKeysKeysEveryChannelWhereItHasNone) {
     EXPECT_EQ(rig.z.added, (std::vector<double>{0, 5, 10}));
     EXPECT_EQ(rig.rx.added, (std::vector<double>{2}));
     EXPECT_TRUE(rig.rz.added.empty());
+}
+
+TEST(MotionGeomKeys, InsertedKeysLendTheirTangentsToTheHandles) {
+    TrailRig rig;
+    rig.x.key(0, 0).key(10, 10);
+    rig.y.key(5, 0);
+    rig.x.addedTangents = {std::atan(2.0), 1, std::atan(3.0), 1};
+    rig.options.addKeys = true;
+    rig.build();
+    expectNear(rig.geom.inHandle(1), {5 - 2, 0, 0});
+    expectNear(rig.geom.outHandle(1), {5 + 3, 0, 0});
+}
+
+TEST(MotionGeomKeys, EditsBetweenBuildsUpsertAndMoveRecords) {
+    TrailRig rig;
+    rig.x.key(0, 0).key(10, 10);
+    rig.build();
+    EXPECT_EQ(rig.geom.findKey(10), 1u);
+    EXPECT_EQ(rig.geom.findKey(5), rig.geom.keyCount());
+    EXPECT_EQ(rig.geom.upsertKey({5, {5, 1, 0}, {}, {}}), 1u);
+    EXPECT_EQ(rig.geom.upsertKey({10, {9, 9, 9}, {}, {}}), 2u);
+    ASSERT_EQ(rig.geom.keyCount(), 3u);
+    rig.geom.offsetKeyPosition(1, {0, 1, 0});
+    rig.geom.offsetKeyPosition(7, {0, 1, 0});
+    expectNear(rig.geom.keyPosition(1), {5, 2, 0});
+    expectNear(rig.geom.keyPosition(2), {9, 9, 9});
 }
 
 TEST(MotionGeomSamples, TimelineTrimsKeysAndSamplesThePlaybackRange) {
