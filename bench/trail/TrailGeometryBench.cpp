@@ -95,10 +95,7 @@ void BM_AdaptiveRebuildWithValidCaches(benchmark::State& state) {
           z = randomCurve(random, 2 * stagger);
     ModelCurve cx(x), cy(y), cz(z);
     const Vec3 offset{10.0, -4.0, 2.5};
-    Matrix4 parent = identityMatrix();
-    parent[12] = offset.x;
-    parent[13] = offset.y;
-    parent[14] = offset.z;
+    const Matrix4 parent = withTranslation(identityMatrix(), offset);
 
     TrailInputs inputs;
     inputs.translate = {&cx, &cy, &cz};

@@ -280,10 +280,7 @@ void MotionGeom::buildTriads(TrailInputs& inputs, const BuildOptions& options,
             if (options.adaptive && j < m_keyParentMatrices.size()) working = m_keyParentMatrices[j];
             const Vec3 origin = channelsAt(inputs.translate, t) + pivot;
             m_rotKeyPositions.push_back(toFloat3(transformPoint(origin, working)));
-            Matrix4 local = rotationXYZ(channelsAt(inputs.rotate, t));
-            local[12] = origin.x;
-            local[13] = origin.y;
-            local[14] = origin.z;
+            const Matrix4 local = withTranslation(rotationXYZ(channelsAt(inputs.rotate, t)), origin);
             const Matrix4 toWorld = multiply(local, working);
             for (int a = 0; a < 3; ++a)
                 m_triad[a].push_back(toFloat3(transformPoint(arms[a], toWorld)));

@@ -23,6 +23,13 @@ Matrix4 multiply(const Matrix4& a, const Matrix4& b) {
 
 Vec3 translationOf(const Matrix4& m) { return {m[12], m[13], m[14]}; }
 
+Matrix4 withTranslation(Matrix4 m, const Vec3& t) {
+    m[12] = t.x;
+    m[13] = t.y;
+    m[14] = t.z;
+    return m;
+}
+
 Matrix4 inverseOrIdentity(const Matrix4& m) {
     // Gauss-Jordan with partial pivoting on [m | I].
     std::array<std::array<double, 8>, 4> a{};

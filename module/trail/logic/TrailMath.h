@@ -55,6 +55,8 @@ inline Vec3 transformPoint(const Vec3& p, const Matrix4& m) {
 }
 /// The last row.
 Vec3 translationOf(const Matrix4& m);
+/// m with its last row's first three entries replaced by t.
+Matrix4 withTranslation(Matrix4 m, const Vec3& t);
 /// The inverse of m, or the identity when m has none (a zero scale somewhere above).
 Matrix4 inverseOrIdentity(const Matrix4& m);
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace kt::trail {
@@ -52,13 +53,7 @@ class TestCurve : public TrailCurve {
     std::vector<double> added;
 };
 
-Matrix4 translation(double x, double y, double z) {
-    Matrix4 m = identityMatrix();
-    m[12] = x;
-    m[13] = y;
-    m[14] = z;
-    return m;
-}
+Matrix4 translation(double x, double y, double z) { return withTranslation(identityMatrix(), {x, y, z}); }
 
 // Curves, matrices and options of one trail, with a count of the matrix reads.
 struct TrailRig {
@@ -227,6 +222,8 @@ struct StepCase {
     double step;
     std::vector<float> sampleX;  // the object moves one unit per frame in X from frame 0
 };
+
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 
 class MotionGeomStep : public testing::TestWithParam<StepCase> {};
 
@@ -471,6 +468,8 @@ struct ColorCase {
     double fromWeight;  // colour = fromWeight * from + toWeight * to at speed 15
     double toWeight;
 };
+
+void PrintTo(const ColorCase& c, std::ostream* os) { *os << c.name; }
 
 class MotionGeomColor : public testing::TestWithParam<ColorCase> {};
 
