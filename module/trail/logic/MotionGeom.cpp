@@ -41,7 +41,7 @@ void addMissingKeys(const std::array<TrailCurve*, 3>& curves, double frame) {
 }
 
 Matrix4 rotationXYZ(const Vec3& radians) {
-    // Single-precision sines and cosines, as the triads have always been drawn.
+    // The triads take their sines and cosines in single precision.
     const float cx = std::cos(static_cast<float>(radians.x)), sx = std::sin(static_cast<float>(radians.x));
     const float cy = std::cos(static_cast<float>(radians.y)), sy = std::sin(static_cast<float>(radians.y));
     const float cz = std::cos(static_cast<float>(radians.z)), sz = std::sin(static_cast<float>(radians.z));
@@ -56,8 +56,8 @@ float segmentLength(const Float3& a, const Float3& b) {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-// One channel's share of the tangent vectors: tan(angle) x weight x scale on each side.
-void addTangent(const KeyTangents& tangents, double scale, double& in, double& out) {
+// One channel's components of the tangent vectors: tan(angle) x weight x scale per side.
+void setTangentComponents(const KeyTangents& tangents, double scale, double& in, double& out) {
     in = std::tan(tangents.inAngle) * tangents.inWeight * scale;
     out = std::tan(tangents.outAngle) * tangents.outWeight * scale;
 }
@@ -72,7 +72,7 @@ TangentPair tangentVectors(const std::array<TrailCurve*, 3>& translate, double f
     for (int c = 0; c < 3; ++c) {
         if (!translate[c] || !(channels & (1u << c))) continue;
         const std::optional<KeyTangents> tangents = translate[c]->tangentsAt(frame);
-        if (tangents) addTangent(*tangents, tangentScale, *in[c], *out[c]);
+        if (tangents) setTangentComponents(*tangents, tangentScale, *in[c], *out[c]);
     }
     return pair;
 }
@@ -237,7 +237,7 @@ void MotionGeom::buildKeys(TrailInputs& inputs, const BuildOptions& options,
             double* out[3] = {&tangent.out.x, &tangent.out.y, &tangent.out.z};
             for (unsigned c = 0; c < 3; ++c)
                 if (keyed.channels & (1u << c))
-                    addTangent(keyed.tangents[c], options.tangentScale, *in[c], *out[c]);
+                    setTangentComponents(keyed.tangents[c], options.tangentScale, *in[c], *out[c]);
         }
         if (!options.worldSpace && !options.adaptive) {
             const Matrix4 world = read(inputs, MatrixInput::World, t);
