@@ -1,5 +1,5 @@
 // Files: fopen / fprint / fwrite / fgetline / fread / feof / fclose on the session's open
-// files, filetest, getFileList and workspace -query -rootDirectory.
+// files, filetest, getFileList, sysFile -makeDir and workspace -query -rootDirectory.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -243,6 +243,25 @@ Value getFileList(BuiltinArgs& args) {
     return Value(std::move(names));
 }
 
+// sysFile -makeDir F: makes the folder and any missing parents; 1 when it exists afterwards.
+Value sysFile(BuiltinArgs& args) {
+    std::string folder;
+    bool makeDir = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string word = args.text(i);
+        if (word == "-md" || word == "-makeDir") {
+            folder = flagValue(args, i, "sysFile");
+            makeDir = true;
+        } else {
+            args.fail("sysFile: only -makeDir is available here (\"" + word + "\").");
+        }
+    }
+    if (!makeDir) args.fail("sysFile: use -makeDir FOLDER.");
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return Value(int(!folder.empty() && std::filesystem::is_directory(folder, ec)));
+}
+
 // workspace -query -rootDirectory: the project folder, which in this host is the current
 // folder, with a trailing slash.
 Value workspace(BuiltinArgs& args) {
@@ -280,6 +299,7 @@ void addFileBuiltins(BuiltinTable& table) {
     table["filetest"] = {1, many, filetest};
     table["getFileList"] = {0, many, getFileList};
     table["workspace"] = {1, many, workspace};
+    table["sysFile"] = {1, many, sysFile};
 }
 
 }  // namespace kthost::mel

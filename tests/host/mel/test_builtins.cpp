@@ -358,6 +358,16 @@ TEST_F(MelFiles, GetFileListListsMatchingNamesInOrder) {
               "line 1: getFileList: Invalid flag or argument \"-recursive\".");
 }
 
+TEST_F(MelFiles, SysFileMakesAFolderWithItsParents) {
+    EXPECT_EQ(result("sysFile -makeDir ($dir + \"/a/b\");"), Value(1));
+    EXPECT_TRUE(std::filesystem::is_directory(dir + "/a/b"));
+    EXPECT_EQ(result("sysFile -md ($dir + \"/a/b\");"), Value(1));  // already there
+    write("file.txt", "x");
+    EXPECT_EQ(result("sysFile -md ($dir + \"/file.txt/c\");"), Value(0));
+    EXPECT_EQ(failure("sysFile -delete $dir;"),
+              "line 1: sysFile: only -makeDir is available here (\"-delete\").");
+}
+
 TEST_F(MelFiles, WorkspaceRootIsTheCurrentFolder) {
     EXPECT_EQ(result("workspace -q -rd;"), Value(std::filesystem::current_path().string() + "/"));
     EXPECT_EQ(result("workspace -query -rootDirectory;"), result("workspace -q -rd;"));

@@ -1,0 +1,51 @@
+// The README's main job, played as a user plays it: its figures and the pictures it writes.
+#include "RunHost.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <fstream>
+
+namespace kttest {
+namespace {
+
+// Width and height from a PNG's header; {0, 0} when the file is missing or no PNG.
+std::array<std::uint32_t, 2> pngSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[24] = {};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return {0, 0};
+    static const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!std::equal(std::begin(signature), std::end(signature), head)) return {0, 0};
+    auto word = [&](int at) {
+        return std::uint32_t(head[at]) << 24 | std::uint32_t(head[at + 1]) << 16 |
+               std::uint32_t(head[at + 2]) << 8 | std::uint32_t(head[at + 3]);
+    };
+    return {word(16), word(20)};
+}
+
+TEST(Showcase, PrintsItsFiguresAndWritesItsPictures) {
+    TempFolder folder;
+    HostRun run = runHost({std::string(KT_SOURCE_DIR) + "/examples/showcase.mel", "--", folder.path()});
+    if (run.out.find("The viewport is off") != std::string::npos) GTEST_SKIP() << run.out;
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    for (const char* figure :
+         {"elbow ring at frame 48 lies 0.43 from the joint (0.5 at rest)",
+          "elbow ring at frame 48 0.43 without, 0.5 with it",
+          "mirrorData pairs 182 of 210 points across Z",
+          "enters the forearm at (-0.5, 2, 0) and leaves at (0.5, 2, 0)",
+          "skinned elbow ring at frame 48 0.43 (0.43 before saving)",
+          "wrote 5 files in " })
+        EXPECT_NE(run.out.find(figure), std::string::npos) << figure << "\n" << run.out;
+    for (const char* still : {"corrective-on.png", "corrective-off.png", "pose-reader.png"})
+        EXPECT_EQ(pngSize(folder.path() + "/" + still), (std::array<std::uint32_t, 2>{960, 540})) << still;
+    for (const char* frame : {"arm.0001.png", "arm.0024.png", "arm.0048.png"})
+        EXPECT_EQ(pngSize(folder.path() + "/frames/" + frame), (std::array<std::uint32_t, 2>{480, 270}))
+            << frame;
+    EXPECT_TRUE(std::ifstream(folder.path() + "/showcase.ma").good());
+}
+
+}  // namespace
+}  // namespace kttest
