@@ -36,7 +36,7 @@ TEST(Showcase, PrintsItsFiguresAndWritesItsPictures) {
           "elbow ring at frame 48 0.43 without, 0.5 with it",
           "mirrorData pairs 182 of 210 points across Z",
           "enters the forearm at (-0.5, 2, 0) and leaves at (0.5, 2, 0)",
-          "skinned elbow ring at frame 48 0.43 (0.43 before saving)",
+          "elbow ring at frame 48 0.43 without the corrective, 0.5 with it",
           "wrote 5 files in " })
         EXPECT_NE(run.out.find(figure), std::string::npos) << figure << "\n" << run.out;
     for (const char* still : {"corrective-on.png", "corrective-off.png", "pose-reader.png"})

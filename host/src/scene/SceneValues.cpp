@@ -184,9 +184,10 @@ public:
 
     void writeSlot(const PlugPath& path, const Slot& slot) {
         const Attribute& a = *path.attribute;
-        if (slot.dirty || connected(path)) return;
+        if (connected(path)) return;
         if (slot.isArrayLevel()) return writeArray(path, slot);
-        if (a.isCompound() && !isFlat(a)) {
+        // A parent turns dirty with any connected child; its other children keep their values.
+        if (a.isCompound() && (!isFlat(a) || childConnected(path))) {
             for (size_t c = 0; c < a.children.size() && c < slot.children.size(); ++c) {
                 PlugPath child(a.children[c], path.indices);
                 child.indices.push_back(-1);
@@ -194,6 +195,7 @@ public:
             }
             return;
         }
+        if (slot.dirty) return;
         if (slot.value.type() == ValueType::Data && !writableData(slot.value)) return;
         if (!path.isElement() && sameSlot(slot, *makeSlot(a, false))) return;
         m_out += "\tsetAttr ";
@@ -206,6 +208,11 @@ public:
 private:
     bool connected(const PlugPath& path) const {
         return !m_node.incoming.empty() && m_graph.incomingTo(m_node, path);
+    }
+    bool childConnected(const PlugPath& path) const {
+        for (const Connection* c : m_node.incoming)
+            if (c->destinationPath.isWithin(path)) return true;
+        return false;
     }
 
     void writeArray(const PlugPath& path, const Slot& slot) {

@@ -99,6 +99,17 @@ TEST_F(ModuleSceneDeformers, DeformersKeepTheirSetsChainAndResult) {
     EXPECT_EQ(num("getAttr mirror.envelope"), 0.5);
 }
 
+TEST_F(ModuleSceneDeformers, ACompoundWithAConnectedChildKeepsItsOtherChildren) {
+    mel("createNode ktPoseReader -n reader; spaceLocator -n live; connectAttr live.worldMatrix[0] reader.worldMatrixLiveIn;"
+        "setAttr reader.maxAngle 60; polyCube -n c; deformer -type ktPoseDeformer -n pd c;"
+        "createNode ktMultiTrigger -n trigger; connectAttr trigger.outWeight pd.pose[0].poseWeight;"
+        "setAttr pd.pose[0].poseXForm[0].poseXFormIdx 0; setAttr pd.pose[0].poseXForm[0].poseDelta[3].poseDeltaY 0.25;");
+    roundTrip();
+    EXPECT_EQ(num("getAttr reader.maxAngle"), 60);
+    EXPECT_EQ(num("getAttr pd.pose[0].poseXForm[0].poseDelta[3].poseDeltaY"), 0.25);
+    EXPECT_EQ(str("connectionInfo -sfd pd.pose[0].poseWeight"), "trigger.outWeight");
+}
+
 class ModuleSceneErrors : public ModuleScene {};
 
 TEST_F(ModuleSceneErrors, AMissingAttributeOfAPluginNodeIsAnErrorAndTheRestIsRead) {

@@ -35,6 +35,13 @@ TEST_F(SceneFile, TransformsAndJointsKeepEveryTransformAttribute) {
     EXPECT_EQ(str("listRelatives -p t"), "grp");
 }
 
+TEST_F(SceneFile, AConnectedChildLeavesItsSiblingsValuesSaved) {
+    mel("createNode transform -n a; createNode transform -n b; connectAttr a.tx b.tx; setAttr b.ty 5; setAttr b.tz -2;");
+    roundTrip();
+    EXPECT_EQ(numbers("getAttr b.t"), (std::vector<double>{0, 5, -2}));
+    EXPECT_EQ(str("connectionInfo -sfd b.tx"), "a.translateX");
+}
+
 TEST_F(SceneFile, AnimationCurvesKeepTangentsWeightsInfinitiesAndEvaluation) {
     mel("createNode transform -n a;"
         "setKeyframe -t 1 -v 0 -itt spline -ott linear a.tx; setKeyframe -t 5 -v 2.5 -itt flat -ott step a.tx;"
