@@ -7,6 +7,7 @@
 #include "geometry/MeshShape.h"
 #include "geometry/ObjectSet.h"
 #include "geometry/PolyPrimitives.h"
+#include "geometry/SurfaceShape.h"
 #include "geometry/commands/GeometryCommands.h"
 
 namespace kthost {
@@ -16,6 +17,7 @@ void registerGeometryLayer() {
     if (registered) return;
     registered = true;
     registerMeshType();
+    registerSurfaceShapeType();
     registerObjectSetType();
     registerDeformerTypes();
     registerPrimitiveTypes();

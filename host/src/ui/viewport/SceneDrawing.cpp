@@ -4,7 +4,10 @@
 #include "ui/ColorTables.h"
 #include "ui/DisplayStatus.h"
 #include "ui/Panels.h"
+#include "ui/SurfaceShapeUi.h"
 #include "ui/viewport/GlViewport.h"
+
+#include "dg/PlugAccess.h"
 
 #include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
@@ -13,7 +16,10 @@
 #include <maya/MIntArray.h>
 #include <maya/MPlug.h>
 #include <maya/MPointArray.h>
+#include <maya/MDrawInfo.h>
+#include <maya/MDrawRequestQueue.h>
 #include <maya/MPxLocatorNode.h>
+#include <maya/MPxSurfaceShapeUI.h>
 #include <maya/MVector.h>
 
 #include <GL/gl.h>
@@ -199,17 +205,42 @@ class GlStateGuard {
     GLint m_attrib = 0, m_client = 0, m_modelview = 0, m_projection = 0;
 };
 
-void drawPluginLocator(Panel& panel, const CameraView& cv, MPxLocatorNode& locator,
-                       const MDagPath& path, M3dView::DisplayStatus status) {
-    M3dView view = ViewAccess::bind(&panel);
+// Runs one plug-in draw in the object's space; whatever it leaves behind is put back, and a
+// draw that throws is reported and skipped.
+template <typename Draw>
+void drawPluginObject(const CameraView& cv, const MDagPath& path, Draw&& draw) {
     GlStateGuard guard;
     loadObject(cv, path.inclusiveMatrix());
     try {
-        locator.draw(view, path, displayStyleOf(panel), status);
+        draw();
     } catch (const std::exception& e) {
         MGlobal::displayWarning(MString((path.partialPathName().str() + ": draw failed: " + e.what()).c_str()));
     } catch (...) {
         MGlobal::displayWarning(MString((path.partialPathName().str() + ": draw failed").c_str()));
+    }
+}
+
+void drawPluginLocator(Panel& panel, const CameraView& cv, MPxLocatorNode& locator,
+                       const MDagPath& path, M3dView::DisplayStatus status) {
+    M3dView view = ViewAccess::bind(&panel);
+    drawPluginObject(cv, path, [&] { locator.draw(view, path, displayStyleOf(panel), status); });
+}
+
+// A surface shape draws through the requests its UI class queues, each in the request's
+// colour.
+void drawSurfaceShape(Panel& panel, const CameraView& cv, MPxSurfaceShapeUI& ui,
+                      const MDagPath& path, M3dView::DisplayStatus status) {
+    M3dView view = ViewAccess::bind(&panel);
+    MDrawRequestQueue queue;
+    drawPluginObject(cv, path, [&] {
+        ui.getDrawRequests(MDrawInfo(path, view, status, displayStyleOf(panel)), false, queue);
+    });
+    while (!queue.isEmpty()) {
+        const MDrawRequest request = queue.remove();
+        drawPluginObject(cv, path, [&] {
+            color(request.colorRGB());
+            ui.draw(request, view);
+        });
     }
 }
 
@@ -228,11 +259,12 @@ struct Drawable {
     M3dView::DisplayStatus status;
     MPxLocatorNode* locator = nullptr;  // plug-in locators only
     bool last = false;
+    MPxSurfaceShapeUI* surfaceUi = nullptr;  // plug-in surface shapes only
 };
 
 void drawScene(Panel& panel, const CameraView& cv) {
     const SelectionState selection = currentSelection();
-    std::vector<Drawable> meshes, locators, plugins;
+    std::vector<Drawable> meshes, locators, plugins, surfaces;
     for (const ShapeStatus& shape : shapesToDraw(selection, panel.isolate ? &panel.isolated : nullptr)) {
         const MDagPath& path = shape.path;
         const M3dView::DisplayStatus status = shape.status;
@@ -245,6 +277,9 @@ void drawScene(Panel& panel, const CameraView& cv) {
                 plugins.push_back({path, status, locator, locator->drawLast() || locator->isTransparent()});
         } else if (node.hasFn(MFn::kLocator)) {
             locators.push_back({path, status});
+        } else if (node.hasFn(MFn::kPluginShape)) {
+            if (MPxSurfaceShapeUI* ui = surfaceShapeUi(*nodeOf(node)))
+                surfaces.push_back({path, status, nullptr, false, ui});
         }
     }
     for (const Drawable& d : meshes) {
@@ -257,6 +292,7 @@ void drawScene(Panel& panel, const CameraView& cv) {
     }
     std::stable_partition(plugins.begin(), plugins.end(), [](const Drawable& d) { return !d.last; });
     for (const Drawable& d : plugins) drawPluginLocator(panel, cv, *d.locator, d.path, d.status);
+    for (const Drawable& d : surfaces) drawSurfaceShape(panel, cv, *d.surfaceUi, d.path, d.status);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Drawing a panel as the package draws a legacy viewport: clear to the background, the
 // pre-render callbacks, the grid, meshes (wireframe or shaded per the panel's display
 // appearance), built-in locators, plug-in locators through MPxLocatorNode::draw with their
-// display status and world matrix loaded, then the post-render callbacks. Reading back what
-// a panel shows. Main thread only.
+// display status and world matrix loaded, surface shapes through their UI class's draw
+// requests, then the post-render callbacks. Reading back what a panel shows. Main thread only.
 #pragma once
 
 #include <maya/M3dView.h>

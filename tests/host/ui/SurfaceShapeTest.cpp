@@ -1,0 +1,96 @@
+// Plug-in surface shapes through the calls a module makes: creation under a transform,
+// drawing through the UI class's requests with the display status, and component names
+// matched by the shape itself.
+#include "UiTesting.h"
+
+#include "TestShape.h"
+
+#include "ui/ColorTables.h"
+
+#include <maya/MFnDagNode.h>
+
+namespace kttest {
+
+namespace {
+
+const Rgba kDormant{0, 0.016, 0.376, 1}, kActive{1, 1, 1, 1};
+
+class SurfaceShapeTest : public ViewportTest {
+  protected:
+    void SetUp() override {
+        ViewportTest::SetUp();
+        registerTestShape();
+        TestShape::calls.clear();
+        TestShapeUI::statuses.clear();
+        mel("createNode testShape; select -cl");
+    }
+
+    static TestShape& shape() {
+        return *static_cast<TestShape*>(MFnDependencyNode(node("testShape1")).userNode());
+    }
+};
+
+}  // namespace
+
+TEST_F(SurfaceShapeTest, IsCreatedUnderItsOwnTransform) {
+    EXPECT_EQ(strings("listRelatives -p testShape1"), std::vector<std::string>{"transform1"});
+    EXPECT_EQ(str("nodeType testShape1"), "testShape");
+    EXPECT_TRUE(node("testShape1").hasFn(MFn::kPluginShape));
+    EXPECT_TRUE(node("testShape1").hasFn(MFn::kSurface));
+    // Every surface shape has control points.
+    mel("setAttr testShape1.controlPoints[2] 1 2 3");
+    EXPECT_EQ(strings("getAttr testShape1.cp[2]"), (std::vector<std::string>{"1", "2", "3"}));
+}
+
+TEST_F(SurfaceShapeTest, DrawsThroughItsRequestsWithTheDisplayStatus) {
+    refresh();
+    ASSERT_FALSE(TestShapeUI::statuses.empty());
+    EXPECT_EQ(TestShapeUI::statuses.back(), M3dView::kDormant);
+    EXPECT_TRUE(colorNear(2, 0, 0, kDormant, 1));
+
+    mel("select -r transform1");
+    refresh();
+    EXPECT_EQ(TestShapeUI::statuses.back(), M3dView::kLead);
+    mel("select -r transform1 persp");
+    refresh();
+    EXPECT_EQ(TestShapeUI::statuses.back(), M3dView::kActive);
+    EXPECT_TRUE(colorNear(2, 0, 0, kActive, 1));
+
+    // The points go where the transform puts them.
+    mel("select -cl; move 0 2 0 transform1");
+    refresh();
+    EXPECT_TRUE(colorNear(2, 2, 0, kDormant, 1));
+    EXPECT_FALSE(colorNear(2, 0, 0, kDormant, 1));
+}
+
+TEST_F(SurfaceShapeTest, ComponentNamesAreMatchedByTheShape) {
+    mel("select -r testShape1.vtx[0:2]");
+    EXPECT_EQ(TestShape::calls, std::vector<std::string>{"matchComponent"});
+    EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"transform1.vtx[0:2]"});
+    // Through the transform too, and as one element.
+    mel("select -r transform1.vtx[3]");
+    EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"transform1.vtx[3]"});
+    mel("select -add testShape1.vtx[1]");
+    EXPECT_EQ(strings("ls -sl"), (std::vector<std::string>{"transform1.vtx[3]", "transform1.vtx[1]"}));
+
+    // A shape with selected components is hilited and asked for a component request.
+    refresh();
+    EXPECT_EQ(TestShapeUI::statuses.back(), M3dView::kHilite);
+    EXPECT_EQ(shape().activeComponents().length(), 2u);
+    const MColor hilite = kthost::statusColor(M3dView::kHilite);
+    EXPECT_TRUE(colorNear(2, 0, 0, {hilite.r, hilite.g, hilite.b, 1}, 1));
+    EXPECT_TRUE(colorNear(3, 0, 0, kActive, 1));
+    EXPECT_FALSE(colorNear(2, 0, 0, kActive, 1));
+}
+
+TEST_F(SurfaceShapeTest, ComponentNamesTheShapeRefusesChangeNothing) {
+    mel("select -r testShape1.vtx[1]");
+    for (const char* name : {"testShape1.vtx[0:4]", "testShape1.vtx[3:1]", "testShape1.vtx[9]",
+                             "testShape1.edge[0]"}) {
+        melFails(std::string("select -r ") + name);
+        EXPECT_EQ(errors().back(), std::string("No object matches name: ") + name);
+        EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"transform1.vtx[1]"}) << name;
+    }
+}
+
+}  // namespace kttest
