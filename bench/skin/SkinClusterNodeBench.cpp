@@ -18,8 +18,9 @@
 #include <maya/MSelectionList.h>
 #include <maya/MThreadPool.h>
 
-#include <benchmark/benchmark.h>
+#include <PairedRun.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -93,11 +94,9 @@ struct Scene {
         binding = *builder.build(error);
         binding.skinMatrices(current, skin);
 
-        MSelectionList list;
-        list.add("grid");
-        MDagPath path;
-        list.getDagPath(0, path);
-        MFnMesh(path).getPoints(input);
+        // The points the deformer receives, not the deformed shape's.
+        kthost::ParsedPlug geometry = plug("skin.input[0].inputGeometry");
+        MFnMesh(kthost::makePlug(*geometry.node, geometry.path).asMObject()).getPoints(input);
         output.setLength(input.length());
         ranges = partitionTasks(input.length(), kTasks);
         MThreadPool::init();
@@ -115,8 +114,14 @@ struct Scene {
         for (unsigned i = 0; i < points; ++i) {
             kthost::Slot& element = slot->elements->getOrCreate(i, list, false);
             builder.beginPoint();
-            for (int j = 0; j < kWeightsPerPoint; ++j) {
+            // Distinct influences in ascending order, as the node reads a weight list.
+            std::vector<unsigned> picked;
+            while (picked.size() < kWeightsPerPoint) {
                 const unsigned k = influence(rng);
+                if (std::find(picked.begin(), picked.end(), k) == picked.end()) picked.push_back(k);
+            }
+            std::sort(picked.begin(), picked.end());
+            for (unsigned k : picked) {
                 const double w = weight(rng);
                 element.children[0]->elements->getOrCreate(k, weights, false).value.setDouble(w);
                 builder.addWeight(k, w);
@@ -137,34 +142,39 @@ Scene& scene() {
     return s;
 }
 
+// The node's deform through the host, timed in alternation with the kernel alone on the same
+// points; the host's output must be the kernel's, point for point.
 void BM_SkinClusterThroughTheHost(benchmark::State& state) {
     Scene& s = scene();
     kthost::ParsedPlug out = plug("skin.outputGeometry[0]");
     kthost::ParsedPlug matrices = plug("skin.matrix");
     kthost::Graph& graph = kthost::Graph::instance();
     graph.evaluate(*out.node, out.path);  // the binding is built once, outside the timing
-    for (auto _ : state) {
-        graph.propagateDirty(*matrices.node, matrices.path);
-        benchmark::DoNotOptimize(graph.evaluate(*out.node, out.path));
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(s.input.length()) * state.iterations());
-}
-
-void BM_SkinKernelAlone(benchmark::State& state) {
-    Scene& s = scene();
     SkinPass pass;
     pass.binding = &s.binding;
     pass.skinMatrices = s.skin.data();
     pass.input = {&s.input[0].x, s.input.length(), 4};
     pass.output = {&s.output[0].x, s.output.length(), 4};
-    for (auto _ : state) {
-        runSkinTasks(pass, s.ranges);
-        benchmark::DoNotOptimize(pass.output.data);
-    }
+    ktbench::runPaired(
+        state, "ratio_vs_kernel",
+        [&] {
+            graph.propagateDirty(*matrices.node, matrices.path);
+            benchmark::DoNotOptimize(graph.evaluate(*out.node, out.path));
+        },
+        [&] {
+            runSkinTasks(pass, s.ranges);
+            benchmark::DoNotOptimize(pass.output.data);
+        });
+    MPointArray deformed;
+    MFnMesh(kthost::makePlug(*out.node, out.path).asMObject()).getPoints(deformed);
+    double worst = deformed.length() == s.output.length() ? 0.0 : 1e30;
+    for (unsigned int i = 0; i < deformed.length() && i < s.output.length(); ++i)
+        worst = std::max(worst, deformed[i].distanceTo(s.output[i]));
+    state.counters["max_difference"] = worst;
+    if (!(worst < 1e-9)) state.SkipWithError("the node's points differ from the kernel's");
     state.SetItemsProcessed(static_cast<int64_t>(s.input.length()) * state.iterations());
 }
 
-BENCHMARK(BM_SkinClusterThroughTheHost)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SkinKernelAlone)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SkinClusterThroughTheHost)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

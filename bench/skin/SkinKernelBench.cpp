@@ -141,7 +141,8 @@ void BM_SkinKernel(benchmark::State& state) {
     state.counters["threads"] = team.size();
     state.counters["triad_best_GBps"] = triadRate / 1e9;
     state.counters["kernel_best_GBps"] = kernelRate / 1e9;
-    state.counters["fraction_of_triad"] = kernelRate / triadRate;
+    state.counters[state.range(0) == 0 ? "fraction_of_triad_all_cores" : "fraction_of_triad"] =
+        kernelRate / triadRate;
 }
 
 // The plain single-threaded loop over the same data, without the team.

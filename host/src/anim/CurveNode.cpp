@@ -197,18 +197,10 @@ MStatus CurveNode::compute(const MPlug& plug, MDataBlock& data) {
     return MS::kSuccess;
 }
 
-const anim::Curve& CurveNode::curve() {
-    if (m_stale) {
-        m_curve = readStoredCurve(*hostNode(), *m_kind);
-        m_stale = false;
-        m_cursor.reset();
-    }
-    return m_curve;
-}
-
-double CurveNode::evaluate(double input) {
-    const anim::Curve& current = curve();
-    return m_cursor.evaluate(current, input);
+void CurveNode::reread() {
+    m_curve = readStoredCurve(*hostNode(), *m_kind);
+    m_stale = false;
+    m_cursor.reset();
 }
 
 void CurveNode::assign(anim::Curve curve, CurveEdit what) {

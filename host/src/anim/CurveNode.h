@@ -52,9 +52,13 @@ class CurveNode : public MPxNode {
 
     const CurveKind& kind() const { return *m_kind; }
     /// The curve the key attributes hold.
-    const anim::Curve& curve();
-    /// The curve's value at `input`, through a cursor kept for the next nearby input.
-    double evaluate(double input);
+    const anim::Curve& curve() {
+        if (m_stale) reread();
+        return m_curve;
+    }
+    /// The curve's value at `input`, through a cursor kept for the next nearby input. Inline:
+    /// sampling calls it once per sample.
+    double evaluate(double input) { return m_cursor.evaluate(curve(), input); }
     /// Replaces the curve: writes the key attributes, dirties the output and what it feeds,
     /// and reports the edit.
     void assign(anim::Curve curve, CurveEdit what);
@@ -75,6 +79,7 @@ class CurveNode : public MPxNode {
     static void attributeChanged(Node& node, const PlugPath& path, int message);
 
   private:
+    void reread();
     void publish(CurveEdit what);
 
     const CurveKind* m_kind;

@@ -75,6 +75,12 @@ std::vector<Connection*> Node::connectionsOf(const Attribute& top) const {
     return out;
 }
 
+std::string Node::aliasOf(const PlugPath& path) const {
+    for (const auto& [alias, plug] : aliases)
+        if (plug == path) return alias;
+    return "";
+}
+
 bool Node::isDynamic(const Attribute& attribute) const {
     const Attribute* top = &attribute;
     while (top->parent) top = top->parent;

@@ -55,6 +55,15 @@ public:
     std::vector<Connection*> connectionsOf(const Attribute& top) const;
     bool isDynamic(const Attribute& attribute) const;
 
+    /// Alternative names of plugs (aliasAttr), in the order they were made; plug names
+    /// resolve them like attribute names.
+    std::vector<std::pair<std::string, PlugPath>> aliases;
+    /// The alias of a plug, or an empty string.
+    std::string aliasOf(const PlugPath& path) const;
+    /// A locked node (lockNode) cannot be deleted or renamed, nor its attributes added,
+    /// deleted or renamed.
+    bool locked = false;
+
     std::vector<Connection*> incoming;  // this node is the destination
     std::vector<Connection*> outgoing;  // this node is the source
     bool computing = false;             // re-entry guard of compute

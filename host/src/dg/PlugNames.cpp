@@ -93,6 +93,8 @@ PlugPath parseAttributePath(const Node& node, const std::string& text, std::stri
         error = "no attribute was given";
         return PlugPath();
     }
+    for (const auto& [alias, path] : node.aliases)
+        if (alias == text) return path;
     if (!splitSegments(text, segments, error)) return PlugPath();
     AttributePtr current = node.findAttribute(segments[0].name);
     if (!current) {

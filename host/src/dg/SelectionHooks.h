@@ -17,6 +17,8 @@ struct SelectionHooks {
     std::function<std::string(const MSelectionList::Item&)> itemName;
     /// The item's name with full DAG paths (ls -l); unset: itemName.
     std::function<std::string(const MSelectionList::Item&)> itemFullName;
+    /// How many elements a component object holds (getAttr -size); unset: no components.
+    std::function<int(const MObject&)> componentSize;
 };
 
 SelectionHooks& selectionHooks();

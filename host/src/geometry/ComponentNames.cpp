@@ -286,6 +286,10 @@ void installComponentSelection() {
         const std::vector<std::string> names = componentItemNames(item);
         return !names.empty() ? joined(names) : name ? name(item) : std::string();
     };
+    hooks.componentSize = [](const MObject& component) {
+        IndexedComponent* c = componentOf(component);
+        return c ? c->count() : 0;
+    };
     auto fullName = hooks.itemFullName;
     hooks.itemFullName = [fullName, name](const MSelectionList::Item& item) {
         const std::vector<std::string> names = componentItemNames(item);

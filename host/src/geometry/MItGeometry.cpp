@@ -198,11 +198,14 @@ MStatus MItGeometry::setAllPositions(const MPointArray& positions, MSpace::Space
         return p;
     };
     if (m_all && !m_target->shape) {
-        // Every point is new: no need to copy the old ones first, nor to construct the new
-        // ones before they are written.
-        std::vector<MPoint> points;
-        points.reserve(positions.length());
-        for (const MPoint& p : positions.items()) points.push_back(place(p));
+        // Every point is new: no need to copy the old ones first. The copy runs at memory
+        // speed; placing the points is a second, cheap pass.
+        std::vector<MPoint> points(positions.items());
+        if (world) {
+            for (MPoint& p : points) p = place(p);
+        } else {
+            for (MPoint& p : points) p.w = 1.0;
+        }
         m_target->mesh->replacePoints(std::move(points));
         return MS::kSuccess;
     }

@@ -37,6 +37,15 @@ TEST(PluginLoad, RegistersAndDeregistersTheTable) {
     }
 }
 
+// Plug-in commands describe themselves through help as built-ins do.
+TEST(PluginLoad, HelpDescribesPluginCommands) {
+    HostRun run = runHost({"-c", "loadPlugin ktTools; print(`help rayIntersect`);"});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(contains(run.out, "Synopsis: rayIntersect [flags] String...\nFlags:\n   -q -query\n"), "");
+    EXPECT_EQ(contains(run.out, "  -di -direction                Float Float Float (Query Arg Mandatory)\n"), "");
+    EXPECT_EQ(contains(run.out, "Command Type: Command (plug-in ktTools)\n"), "");
+}
+
 TEST(PluginLoad, AFailingOptionalRowStillLoads) {
     HostRun run = runHost({"-c",
                            "hostFault -register ktMultiTrigger -kind node;"

@@ -10,6 +10,10 @@ void registerAnimCommands() {
     registerKeyTangentCommand();
     registerCutKeyCommand();
     registerSelectKeyCommand();
+    registerClipboardCommands();
+    registerSetInfinityCommand();
+    registerSetDrivenKeyframeCommand();
+    registerBakeResultsCommand();
 }
 
 }  // namespace kthost

@@ -4,7 +4,7 @@
 namespace kthost {
 
 /// Registers currentTime, playbackOptions, currentUnit, setKeyframe, keyframe, keyTangent,
-/// cutKey and selectKey.
+/// cutKey, copyKey, pasteKey, selectKey, setInfinity, setDrivenKeyframe and bakeResults.
 void registerAnimCommands();
 
 void registerTimeCommands();
@@ -14,5 +14,9 @@ void registerKeyframeCommand();
 void registerKeyTangentCommand();
 void registerCutKeyCommand();
 void registerSelectKeyCommand();
+void registerClipboardCommands();
+void registerSetInfinityCommand();
+void registerSetDrivenKeyframeCommand();
+void registerBakeResultsCommand();
 
 }  // namespace kthost

@@ -1,6 +1,6 @@
 // cutKey: removes the chosen keys (all keys without -time, -float or -index) and deletes
-// curves left without keys; the driven plugs keep the value they had. The host keeps no
-// key clipboard, so -clear and a plain cut do the same.
+// curves left without keys; the driven plugs keep the value they had. The keys go to the
+// key clipboard (pasteKey) unless -clear is given.
 #include "anim/commands/AnimCommands.h"
 #include "anim/commands/KeyCommandSupport.h"
 
@@ -29,6 +29,7 @@ class CutKeyCommand : public KeyEditingCommand {
         KeySelection keys;
         if (!keyCurves(args, kName, curves, why) || !keys.parse(args, kName, why))
             return why.empty() ? MStatus(MS::kFailure) : error(why);
+        if (!args.isFlagSet("-cl")) copyToClipboard(curves, keys);
         CurveEditBatch batch;
         int cut = 0;
         for (CurveNode* c : curves) {

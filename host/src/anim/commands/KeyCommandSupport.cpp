@@ -9,8 +9,11 @@
 #include <maya/MAnimUtil.h>
 #include <maya/MObjectArray.h>
 #include <maya/MPlugArray.h>
+#include <maya/MStringArray.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace kthost {
 
@@ -27,6 +30,21 @@ bool tangentTypeFlag(const MArgDatabase& args, const char* flag, const std::stri
         why = commandError(command, "'" + name.str() + "' is not a tangent type; use one of " +
                                         anim::tangentTypeNames());
     return out.has_value();
+}
+
+PlugDriver driverOf(const KeyPlug& plug) {
+    PlugDriver out;
+    Connection* in = Graph::instance().incomingTo(*plug.node, plug.path);
+    if (!in || in->destinationPath != plug.path) return out;
+    out.connection = in;
+    out.curve = curveNodeOf(*in->source);
+    return out;
+}
+
+Connection* curveInputSource(CurveNode& curve) {
+    if (curve.kind().timeInput) return nullptr;
+    return Graph::instance().incomingTo(*curve.hostNode(),
+                                        PlugPath(sharedAs<Attribute>(curve.kind().input)));
 }
 
 std::string plugText(const KeyPlug& plug) {
@@ -147,6 +165,15 @@ bool keyPlugs(const MArgDatabase& args, const std::string& command, AllPlugs all
 
 bool keyCurves(const MArgDatabase& args, const std::string& command,
                std::vector<CurveNode*>& curves, std::string& error) {
+    MStringArray named;
+    args.getObjects(named);
+    if (args.isFlagSet("-sl") && named.length() == 0) {
+        // The key selection stands for the objects: every curve with selected keys.
+        for (const NodePtr& n : Graph::instance().nodes())
+            if (CurveNode* c = curveNodeOf(*n); c && !c->selectedInputs().empty())
+                curves.push_back(c);
+        return true;
+    }
     std::vector<KeyPlug> plugs;
     if (!keyPlugs(args, command, AllPlugs::Animated, plugs, curves, error)) return false;
     for (const KeyPlug& p : plugs) {
@@ -208,6 +235,41 @@ std::vector<std::size_t> KeySelection::keysOf(CurveNode& curve) const {
         if (inRange && (!selectedOnly || curve.isKeySelected(keys[k].input))) chosen.push_back(k);
     }
     return chosen;
+}
+
+KeyClipboard& keyClipboard() {
+    static KeyClipboard clipboard;
+    return clipboard;
+}
+
+bool copyToClipboard(const std::vector<CurveNode*>& curves, const KeySelection& keys) {
+    KeyClipboard copied;
+    double start = std::numeric_limits<double>::infinity(), end = -start;
+    for (CurveNode* c : curves) {
+        KeyClipboard::Entry entry;
+        entry.timeInput = c->kind().timeInput;
+        for (const Connection* out : c->hostNode()->outgoing)
+            if (entry.attribute.empty())
+                entry.attribute = attributePathName(out->destinationPath, true);
+        for (std::size_t k : keys.keysOf(*c)) entry.keys.keys.push_back(c->curve().keys()[k]);
+        if (entry.keys.keys.empty()) continue;
+        start = std::min(start, entry.keys.keys.front().input);
+        end = std::max(end, entry.keys.keys.back().input);
+        copied.curves.push_back(std::move(entry));
+    }
+    if (copied.curves.empty()) return false;
+    // One closed -time range is the span copied, keys or not at its ends.
+    if (keys.times.size() == 1 && keys.floats.empty() && keys.indices.empty() &&
+        std::isfinite(keys.times[0].low) && std::isfinite(keys.times[0].high)) {
+        start = keys.times[0].low;
+        end = keys.times[0].high;
+    }
+    for (KeyClipboard::Entry& e : copied.curves) {
+        e.keys.start = start;
+        e.keys.end = end;
+    }
+    keyClipboard() = std::move(copied);
+    return true;
 }
 
 void KeyEditRecord::undo() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "anim/CurveNode.h"
+#include "anim/logic/KeyPaste.h"
 #include "anim/logic/KeyRanges.h"
 #include "anim/logic/TangentNames.h"
 #include "command/builtins/Builtins.h"
@@ -39,7 +40,8 @@ enum class AllPlugs { Keyable, Animated };
 bool keyPlugs(const MArgDatabase& args, const std::string& command, AllPlugs allOf,
               std::vector<KeyPlug>& plugs, std::vector<CurveNode*>& curves, std::string& error);
 
-/// The curves animating what the command names, each once, in the order named.
+/// The curves animating what the command names, each once, in the order named; with
+/// -selected and no objects named, every curve with selected keys.
 bool keyCurves(const MArgDatabase& args, const std::string& command,
                std::vector<CurveNode*>& curves, std::string& error);
 
@@ -58,6 +60,21 @@ struct KeySelection {
     std::vector<std::size_t> keysOf(CurveNode& curve) const;
     bool hasRanges() const { return !times.empty() || !floats.empty() || !indices.empty(); }
 };
+
+/// The keys copyKey and cutKey leave for pasteKey: one entry per curve copied, in order.
+struct KeyClipboard {
+    struct Entry {
+        anim::CopiedKeys keys;
+        bool timeInput = true;
+        std::string attribute;  // the attribute the curve drove, if any ("translateX")
+    };
+    std::vector<Entry> curves;
+};
+KeyClipboard& keyClipboard();
+/// Replaces the clipboard with the chosen keys of each curve (curves with none chosen are
+/// left out); every entry shares one span: the -time range when one closed range chose the
+/// keys, otherwise that of all keys copied. False when none was chosen.
+bool copyToClipboard(const std::vector<CurveNode*>& curves, const KeySelection& keys);
 
 /// What a key command changed, to undo and redo: node creation, deletion and connections
 /// through the modifier, curve edits through the change record.
@@ -86,6 +103,16 @@ public:
 protected:
     KeyEditRecord m_record;
 };
+
+/// What feeds a plug directly (a connection into an ancestor does not count), and the curve
+/// at its source when it comes from one.
+struct PlugDriver {
+    Connection* connection = nullptr;
+    CurveNode* curve = nullptr;
+};
+PlugDriver driverOf(const KeyPlug& plug);
+/// The connection feeding a unitless-input curve's input (a driven key's driver), or null.
+Connection* curveInputSource(CurveNode& curve);
 
 /// The command's error text: "command: text".
 std::string commandError(const std::string& command, const std::string& text);

@@ -1,4 +1,6 @@
-// keyframe: queries keys (-q with -tc, -fc, -vc, -iv, -kc or -n) and edits their inputs
+// keyframe: queries keys (-q with -tc, -fc, -vc, -iv, -kc or -n; -sl alone names the curves
+// with selected keys; -eval gives each curve's value at single -t or -f inputs, the current
+// time by default) and edits their inputs
 // and values (-tc on time-input curves, -fc on unitless-input ones, -vc; -absolute by default
 // or -relative), in user-interface units. -tc and -vc queried together give time / value
 // pairs. Moved keys may not pass others under -option move (the default); under over they
@@ -7,6 +9,8 @@
 #include "anim/commands/KeyCommandSupport.h"
 
 #include "anim/CurveUnits.h"
+#include "anim/Timeline.h"
+#include "command/ArgConvert.h"
 #include "anim/logic/CurveBuild.h"
 
 #include <maya/MDoubleArray.h>
@@ -42,6 +46,7 @@ class KeyframeCommand : public KeyEditingCommand {
         s.addFlag("-a", "-absolute");
         s.addFlag("-r", "-relative");
         s.addFlag("-o", "-option", MSyntax::kString);
+        s.addFlag("-ev", "-eval");
         addKeySelectionSyntax(s);
         addTargetSyntax(s);
         return s;
@@ -53,8 +58,10 @@ class KeyframeCommand : public KeyEditingCommand {
         std::string why;
         std::vector<CurveNode*> curves;
         KeySelection keys;
-        if (!keyCurves(args, kName, curves, why) || !keys.parse(args, kName, why))
+        if (!keyCurves(args, kName, curves, why))
             return why.empty() ? MStatus(MS::kFailure) : error(why);
+        if (m_query && args.isFlagSet("-ev")) return evaluate(args, curves);
+        if (!keys.parse(args, kName, why)) return error(why);
         return m_query ? query(args, curves, keys) : edit(args, curves, keys);
     }
 
@@ -65,7 +72,7 @@ class KeyframeCommand : public KeyEditingCommand {
             int count = 0;
             for (CurveNode* c : curves) count += static_cast<int>(keys.keysOf(*c).size());
             setResult(count);
-        } else if (args.isFlagSet("-n")) {
+        } else if (args.isFlagSet("-n") || (args.isFlagSet("-sl") && !asksForKeys(args))) {
             MStringArray names;
             for (CurveNode* c : curves)
                 if (!keys.keysOf(*c).empty()) names.append(c->name());
@@ -80,6 +87,40 @@ class KeyframeCommand : public KeyEditingCommand {
         } else {
             return error(commandError(kName, "give -q one of -tc, -fc, -vc, -iv, -kc or -n"));
         }
+        return MS::kSuccess;
+    }
+
+    static bool asksForKeys(const MArgDatabase& args) {
+        return args.isFlagSet("-tc") || args.isFlagSet("-fc") || args.isFlagSet("-vc") ||
+               args.isFlagSet("-iv");
+    }
+
+    // Each curve's value (UI units) at each input, curve by curve.
+    static MStatus evaluate(const MArgDatabase& args, const std::vector<CurveNode*>& curves) {
+        std::vector<double> times, floats;
+        for (auto [flag, out] : {std::pair{"-t", &times}, std::pair{"-f", &floats}})
+            for (unsigned int i = 0; i < args.numberOfFlagUses(flag); ++i) {
+                MArgList list;
+                args.getFlagArgumentList(flag, i, list);
+                double input = 0;
+                if (!argToDouble(list.args().front(), input))
+                    return error(
+                        commandError(kName, std::string("-eval takes single inputs, not ranges: ") +
+                                                flag + " " + argToString(list.args().front())));
+                out->push_back(input);
+            }
+        if (times.empty()) times.push_back(Timeline::instance().current().as(MTime::uiUnit()));
+        MDoubleArray out;
+        for (CurveNode* c : curves) {
+            const CurveUnits units = CurveUnits::of(c->kind());
+            const std::vector<double>& inputs = c->kind().timeInput ? times : floats;
+            for (double input : inputs)
+                out.append(c->curve().evaluate(c->kind().timeInput
+                                                   ? inputOfTime(MTime(input, MTime::uiUnit()))
+                                                   : input) *
+                           units.value);
+        }
+        setResult(out);
         return MS::kSuccess;
     }
 

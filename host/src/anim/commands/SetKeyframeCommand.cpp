@@ -1,11 +1,13 @@
 // setKeyframe: keys plugs (named, -at attributes of named objects, or every keyable
 // attribute) or curves at the given times (-t, the current time by default), creating the
-// time-input curves the plugs need. Without -v a key takes the value the plug shows: the
-// curve's value at that time when a curve drives the plug, its current value otherwise. New
-// keys take the default tangent types (keyTangent -g) unless -itt / -ott say otherwise;
-// booleans, enums and integers get stepped out-tangents, since they cannot hold values in
-// between. A plug driven by anything but a time-input curve is refused, and every target is
-// checked before anything is keyed.
+// time-input curves the plugs need. Curves with a unitless input (animCurveU*: driven keys,
+// shaping curves), named or driving a named plug, are keyed at the -float inputs instead.
+// -insert adds keys to existing curves only, keeping each curve's shape. Without -v a key
+// takes the value the plug shows: the curve's value at that input when a curve drives the
+// plug, its current value otherwise. New keys take the default tangent types (keyTangent -g)
+// unless -itt / -ott say otherwise; booleans, enums and integers get stepped out-tangents,
+// since they cannot hold values in between. A plug driven by anything but a curve it can key
+// is refused, and every target is checked before anything is keyed.
 #include "anim/commands/AnimCommands.h"
 #include "anim/commands/KeyCommandSupport.h"
 
@@ -57,6 +59,9 @@ class SetKeyframeCommand : public KeyEditingCommand {
         s.addFlag("-itt", "-inTangentType", MSyntax::kString);
         s.addFlag("-ott", "-outTangentType", MSyntax::kString);
         s.addFlag("-bd", "-breakdown", MSyntax::kBoolean);
+        s.addFlag("-f", "-float", MSyntax::kDouble);
+        s.makeFlagMultiUse("-f");
+        s.addFlag("-i", "-insert");
         addTargetSyntax(s);
         return s;
     }
@@ -92,6 +97,14 @@ class SetKeyframeCommand : public KeyEditingCommand {
             m_times.push_back(MTime(frames, MTime::uiUnit()));
         }
         if (m_times.empty()) m_times.push_back(Timeline::instance().current());
+        for (unsigned int i = 0; i < args.numberOfFlagUses("-f"); ++i) {
+            MArgList list;
+            args.getFlagArgumentList("-f", i, list);
+            double input = 0;
+            argToDouble(list.args().front(), input);
+            m_floats.push_back(input);
+        }
+        m_insert = args.isFlagSet("-i");
         double v;
         if (args.getFlagArgument("-v", 0, v)) m_value = v;
         bool b;
@@ -106,8 +119,9 @@ class SetKeyframeCommand : public KeyEditingCommand {
         std::vector<CurveNode*> curves;
         if (!keyPlugs(args, kName, AllPlugs::Keyable, plugs, curves, why)) return false;
         for (CurveNode* curve : curves) {
-            if (!curve->kind().timeInput) {
-                why = commandError(kName, "'" + curve->name().str() + "' has no time input to key");
+            if (!curve->kind().timeInput && m_floats.empty()) {
+                why = commandError(kName, "'" + curve->name().str() +
+                                              "' has a unitless input; give -float to key it");
                 return false;
             }
             targets.push_back({KeyPlug(), curve, curve->kind().output, 0.0, false});
@@ -124,7 +138,7 @@ class SetKeyframeCommand : public KeyEditingCommand {
         return true;
     }
 
-    static bool plugTarget(const KeyPlug& plug, Target& target, std::string& why) {
+    bool plugTarget(const KeyPlug& plug, Target& target, std::string& why) const {
         const Attribute& a = *plug.path.attribute;
         MFnAnimCurve fn;
         MPlug p = makePlug(*plug.node, plug.path);
@@ -137,7 +151,8 @@ class SetKeyframeCommand : public KeyEditingCommand {
         target.integral = isIntegral(a.valueType);
         if (Connection* in = Graph::instance().incomingTo(*plug.node, plug.path)) {
             CurveNode* curve = curveNodeOf(*in->source);
-            if (!curve || !curve->kind().timeInput || in->destinationPath != plug.path) {
+            const bool keyable = curve && (curve->kind().timeInput || !m_floats.empty());
+            if (!keyable || in->destinationPath != plug.path) {
                 why = commandError(
                     kName,
                     "'" + plugText(plug) + "' is driven by another connection and cannot be keyed");
@@ -151,6 +166,7 @@ class SetKeyframeCommand : public KeyEditingCommand {
     }
 
     bool key(const Target& target, int& count, std::string& why) {
+        if (m_insert) return insert(target, count, why);
         MFnAnimCurve fn;
         if (target.curve) {
             fn.setObject(target.curve->thisMObject());
@@ -164,13 +180,43 @@ class SetKeyframeCommand : public KeyEditingCommand {
                 return false;
             }
         }
-        for (const MTime& t : m_times) {
-            const bool existed = target.curve != nullptr;
-            const double value = m_value   ? fromUiUnits(target.unit, *m_value)
-                                 : existed ? fn.evaluate(t)
-                                           : target.currentValue;
-            if (!keyAt(fn, t, value, target.integral)) {
-                why = commandError(kName, "could not key '" + fn.name().str() + "'");
+        const bool existed = target.curve != nullptr;
+        const bool timeInput = !existed || target.curve->kind().timeInput;
+        auto keyEach = [&](const auto& inputs) {
+            for (const auto& input : inputs) {
+                double value = target.currentValue;
+                if (m_value)
+                    value = fromUiUnits(target.unit, *m_value);
+                else if (existed)
+                    fn.evaluate(input, value);
+                if (!keyAt(fn, input, value, target.integral)) {
+                    why = commandError(kName, "could not key '" + fn.name().str() + "'");
+                    return false;
+                }
+                ++count;
+            }
+            return true;
+        };
+        return timeInput ? keyEach(m_times) : keyEach(m_floats);
+    }
+
+    // A key where each existing curve passes, its shape kept; keyed inputs stay as they are.
+    bool insert(const Target& target, int& count, std::string& why) {
+        if (!target.curve) return true;
+        std::vector<double> inputs = m_floats;
+        if (target.curve->kind().timeInput) {
+            inputs.clear();
+            for (const MTime& t : m_times) inputs.push_back(inputOfTime(t));
+        }
+        for (double input : inputs) {
+            if (target.curve->curve().find(input).ok()) continue;
+            const anim::CurveStatus status = target.curve->edit(
+                CurveEdit::Keys, &m_record.change,
+                [&](anim::Curve& curve) { return curve.insertKey(input).status(); });
+            if (!status.ok()) {
+                why =
+                    commandError(kName, "could not insert a key on '" + target.curve->name().str() +
+                                            "': " + status.message());
                 return false;
             }
             ++count;
@@ -178,7 +224,8 @@ class SetKeyframeCommand : public KeyEditingCommand {
         return true;
     }
 
-    bool keyAt(MFnAnimCurve& fn, const MTime& t, double value, bool integral) {
+    template <typename Input>
+    bool keyAt(MFnAnimCurve& fn, const Input& t, double value, bool integral) {
         MAnimCurveChange* change = &m_record.change;
         unsigned int index = 0;
         const auto api = [](anim::TangentType type) {
@@ -202,6 +249,8 @@ class SetKeyframeCommand : public KeyEditingCommand {
     }
 
     std::vector<MTime> m_times;
+    std::vector<double> m_floats;
+    bool m_insert = false;
     std::optional<double> m_value;
     std::optional<anim::TangentType> m_inType, m_outType;
     std::optional<bool> m_breakdown;

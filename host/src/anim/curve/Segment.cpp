@@ -77,6 +77,7 @@ Segment makeSegment(const Key& start, const Key& end, bool weighted) {
     segment.value = {start.value, start.value + slopeOf(start.out) * third,
                      end.value - slopeOf(end.in) * third, end.value};
     segment.linearInput = true;
+    segment.inverseLength = 1.0 / length;
     return segment;
 }
 
@@ -138,6 +139,8 @@ std::pair<Segment, Segment> splitAt(const Segment& segment, double input) {
         const double secondThird = (inputAfter[3] - input) / 3.0;
         before.input = {inputBefore[0], inputBefore[0] + firstThird, input - firstThird, input};
         after.input = {input, input + secondThird, inputAfter[3] - secondThird, inputAfter[3]};
+        before.inverseLength = 1.0 / (input - inputBefore[0]);
+        after.inverseLength = 1.0 / (inputAfter[3] - input);
     }
     return {before, after};
 }

@@ -20,6 +20,7 @@ struct Segment {
     std::array<double, 4> value{};  ///< control-point values
     bool linearInput = false;       ///< input moves linearly with the parameter (unweighted)
     Hold hold = Hold::None;
+    double inverseLength = 0.0;  ///< 1 / (input[3] - input[0]) on a linear-input segment
 };
 
 /// The cubic Bezier with controls `p` at parameter s, in Bernstein form.
@@ -28,12 +29,14 @@ inline double bezierAt(const std::array<double, 4>& p, double s) {
     return r * r * r * p[0] + 3.0 * r * r * s * p[1] + 3.0 * r * s * s * p[2] + s * s * s * p[3];
 }
 
-/// parameterAt for a segment whose input moves linearly with the parameter.
+/// parameterAt for a segment whose input moves linearly with the parameter. A product with
+/// the kept reciprocal rather than a division, as sampling evaluates this per sample.
 inline double linearParameterAt(const Segment& segment, double input) {
     const std::array<double, 4>& x = segment.input;
     if (!(input > x[0])) return 0.0;
     if (!(input < x[3])) return 1.0;
-    return (input - x[0]) / (x[3] - x[0]);
+    const double s = (input - x[0]) * segment.inverseLength;
+    return s < 1.0 ? s : 1.0;
 }
 
 /// The segment from `start` to `end` (start.input < end.input) on a weighted or unweighted

@@ -7,6 +7,7 @@
 #include "dg/PlugAccess.h"
 #include "dg/PlugNames.h"
 #include "dg/PlugState.h"
+#include "dg/SelectionHooks.h"
 
 #include <maya/MFnCompoundAttribute.h>
 #include <maya/MFnEnumAttribute.h>
@@ -15,6 +16,7 @@
 #include <maya/MFnNumericAttribute.h>
 #include <maya/MFnTypedAttribute.h>
 #include <maya/MFnUnitAttribute.h>
+#include <maya/MIntArray.h>
 #include <maya/MStringArray.h>
 #include <maya/MTime.h>
 
@@ -125,6 +127,9 @@ public:
         s.addFlag("-l", "-lock");
         s.addFlag("-cb", "-channelBox");
         s.addFlag("-sl", "-silent");
+        s.addFlag("-as", "-asString");
+        s.addFlag("-mi", "-multiIndices");
+        s.addFlag("-se", "-settable");
         s.addArg(MSyntax::kString);
         return s;
     }
@@ -133,7 +138,21 @@ public:
         args.getCommandArgument(0, text);
         std::string why;
         ParsedPlug p = resolvePlug(text.str(), why);
+        if (!p.node && args.isFlagSet("-s")) {
+            int count = 0;
+            if (componentCount(text.str(), count)) {
+                setResult(count);
+                return MS::kSuccess;
+            }
+        }
         if (!p.node) return error(why);
+        if (args.isFlagSet("-mi")) return multiIndices(*p.node, p.path);
+        if (args.isFlagSet("-se")) {
+            MPlug plug = makePlug(*p.node, p.path);
+            setResult(p.path.attribute->writable && !plug.isLocked() &&
+                      !Graph::instance().isDestination(*p.node, p.path));
+            return MS::kSuccess;
+        }
         if (args.isFlagSet("-typ")) {
             setResult(MString(plugTypeName(p.path)));
             return MS::kSuccess;
@@ -157,8 +176,46 @@ public:
         }
         CommandResult result;
         if (!plugToResult(*p.node, p.path, result, why, context.evalContext())) return error(why);
+        if (args.isFlagSet("-as") && p.path.attribute->kind == AttributeKind::Enum &&
+            result.kind == CommandResult::Kind::Int)
+            result = enumFieldResult(*p.path.attribute, static_cast<int>(result.numbers.front()));
         currentResult() = result;
         return MS::kSuccess;
+    }
+
+  private:
+    // The existing logical indices of an array, or nothing when it has no elements.
+    MStatus multiIndices(Node& node, const PlugPath& path) {
+        if (!path.attribute->array || !path.isWholeArray())
+            return error("getAttr: '" + plugName(node, path) + "' is not a multi attribute");
+        MIntArray indices;
+        makePlug(node, path).getExistingArrayAttributeIndices(indices);
+        if (indices.length() > 0) setResult(indices);
+        return MS::kSuccess;
+    }
+
+    // The field name of an enum value (an empty string for a value with no field).
+    static CommandResult enumFieldResult(const Attribute& a, int value) {
+        CommandResult r;
+        r.kind = CommandResult::Kind::String;
+        for (const auto& [name, index] : a.enumFields)
+            if (index == value) r.strings.push_back(name);
+        if (r.strings.empty()) r.strings.push_back("");
+        return r;
+    }
+
+    // The number of components a name such as "pCube1.vtx" or "pCube1.f[0:3]" stands for.
+    static bool componentCount(const std::string& text, int& count) {
+        const std::string name = text.back() == ']' ? text : text + "[*]";
+        const auto& size = selectionHooks().componentSize;
+        MSelectionList list;
+        if (!size || !list.add(MString(name))) return false;
+        count = 0;
+        for (const MSelectionList::Item& item : list.items()) {
+            if (item.component.isNull()) return false;
+            count += size(item.component);
+        }
+        return true;
     }
 };
 
@@ -230,6 +287,8 @@ public:
         std::string why;
         if (!namedNodes(args, nodes, why)) return MS::kFailure;
         if (nodes.size() != 1) return error("addAttr: name exactly one node");
+        if (nodes[0]->locked)
+            return error("addAttr: the node '" + uniqueNodeName(*nodes[0]) + "' is locked and its attributes cannot be changed");
         MString longName, shortName;
         if (!args.isFlagSet("-ln")) return error("addAttr: a long name (-ln) is required");
         args.getFlagArgument("-ln", 0, longName);

@@ -23,6 +23,10 @@ void registerAttributeCommands();
 void registerConnectionCommands();
 void registerUndoCommands();
 void registerSystemCommands();
+void registerAttributeQueryCommands();
+void registerAttributeEditCommands();
+void registerGraphQueryCommands();
+void registerHelpCommand();
 
 /// A command that reports its own failures: error() shows the text and returns kFailure.
 /// doIt parses the arguments against the command's syntax (the parser reports what is wrong)

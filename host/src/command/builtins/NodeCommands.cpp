@@ -80,6 +80,8 @@ public:
         if (!namedNodes(args, nodes, why)) return MS::kFailure;
         if (nodes.empty()) return error("delete: Not enough objects or values.");
         for (Node* n : nodes)
+            if (n->locked) return error("Cannot delete locked node '" + uniqueNodeName(*n) + "'.");
+        for (Node* n : nodes)
             if (n->alive()) m_removals.push_back(Graph::instance().removeNode(*n));
         return MS::kSuccess;
     }
@@ -112,6 +114,7 @@ public:
         Node* n = Graph::instance().findNode(from.str());
         if (!n) return error("No object matches name: " + from.str());
         if (!Graph::isValidName(to.str())) return error("rename: '" + to.str() + "' is not a valid name");
+        if (n->locked) return error("rename: Cannot rename locked node '" + uniqueNodeName(*n) + "'.");
         m_node = Graph::instance().sharedNode(*n);
         m_old = n->name();
         m_new = to.str();

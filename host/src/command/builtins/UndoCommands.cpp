@@ -126,6 +126,10 @@ void registerCoreBuiltins() {
     registerConnectionCommands();
     registerUndoCommands();
     registerSystemCommands();
+    registerAttributeQueryCommands();
+    registerAttributeEditCommands();
+    registerGraphQueryCommands();
+    registerHelpCommand();
 }
 
 }  // namespace kthost

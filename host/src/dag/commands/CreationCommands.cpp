@@ -5,6 +5,7 @@
 #include "dag/Deletion.h"
 #include "dag/TransformAccess.h"
 #include "dg/PlugAccess.h"
+#include "dg/PlugNames.h"
 
 #include <maya/MPoint.h>
 #include <maya/MStringArray.h>
@@ -109,7 +110,10 @@ class DagDeleteCommand : public DagCommand {
             if (seen.insert(node).second) named.push_back(node);
         }
         if (named.empty()) return handOver("delete", argList);
-        for (Node* node : deletionOrder(named))
+        const std::vector<Node*> doomed = deletionOrder(named);
+        for (Node* node : doomed)
+            if (node->locked) return error("Cannot delete locked node '" + uniqueNodeName(*node) + "'.");
+        for (Node* node : doomed)
             if (node->alive()) m_edit.removeNode(*node);
         return MS::kSuccess;
     }
@@ -144,6 +148,7 @@ class DagRenameCommand : public DagCommand {
         }
         if (!Graph::isValidName(to.str()))
             return error("rename: '" + to.str() + "' is not a valid name");
+        if (node->locked) return error("rename: Cannot rename locked node '" + uniqueNodeName(*node) + "'.");
         const std::string stem = nameStem(node->name());
         std::string final;
         if (!m_edit.rename(*node, to.str(), final)) return fail("rename: '" + from.str() + "' cannot be renamed");

@@ -155,6 +155,7 @@ void registerDagCommands() {
     registerXformCommand();
     registerManipulationCommands();
     registerMakeIdentityCommand();
+    registerListHistoryCommand();
 }
 
 }  // namespace kthost

@@ -22,6 +22,7 @@ void registerCreationCommands();
 void registerXformCommand();
 void registerManipulationCommands();
 void registerMakeIdentityCommand();
+void registerListHistoryCommand();
 
 /// A DAG node named by a command, with the path it was named by.
 struct DagTarget {
