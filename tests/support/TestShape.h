@@ -2,7 +2,7 @@
 // a row of points (its "vtx" components, matched through matchComponent) that it moves
 // through transformUsing, deletes and puts back through deleteComponents /
 // undeleteComponents, logging every call; and its UI class, which draws the points (the
-// selected ones in a second, component request).
+// selected ones in a second, component request) and picks the shape or, hilited, its points.
 #pragma once
 
 #include "dg/NodeType.h"
@@ -15,6 +15,7 @@
 #include <maya/MIntArray.h>
 #include <maya/MPxSurfaceShape.h>
 #include <maya/MPxSurfaceShapeUI.h>
+#include <maya/MSelectInfo.h>
 
 #include <GL/gl.h>
 
@@ -159,6 +160,47 @@ struct TestShapeUI : MPxSurfaceShapeUI {
             if (i < static_cast<int>(points.size())) glVertex3d(points[i].x, points[i].y, points[i].z);
         glEnd();
         view.endGL();
+    }
+
+    // Hilited: the points under the pick (the closest to the viewer for a click); otherwise
+    // the whole shape when any point is under it.
+    bool select(MSelectInfo& info, MSelectionList& list, MPointArray& worldPoints) const override {
+        auto* shape = static_cast<TestShape*>(surfaceShape());
+        M3dView view = info.view();
+        const MMatrix align = info.getAlignmentMatrix();
+        MFnSingleIndexedComponent fn;
+        MObject component = fn.create(MFn::kMeshVertComponent);
+        int best = -1;
+        double bestZ = 0;
+        for (size_t i = 0; i < shape->points.size(); ++i) {
+            view.beginSelect();
+            glBegin(GL_POINTS);
+            glVertex3d(shape->points[i].x, shape->points[i].y, shape->points[i].z);
+            glEnd();
+            if (view.endSelect() <= 0) continue;
+            const double z = (shape->points[i] * align).z;
+            if (info.singleSelection()) {
+                if (best < 0 || z > bestZ) best = static_cast<int>(i), bestZ = z;
+            } else {
+                fn.addElement(static_cast<int>(i));
+            }
+        }
+        if (info.singleSelection() && best >= 0) fn.addElement(best);
+        if (fn.elementCount() == 0) return false;
+        const MDagPath path = info.selectPath();
+        const int first = best >= 0 ? best : fn.element(0);
+        const MPoint where = shape->points[static_cast<size_t>(first)] * path.inclusiveMatrix();
+        MSelectionList item;
+        const bool components = info.displayStatus() == M3dView::kHilite;
+        if (components)
+            item.add(path, component);
+        else
+            item.add(path);
+        info.addSelection(item, where, list, worldPoints,
+                          MSelectionMask(components ? MSelectionMask::kSelectComponentsMask
+                                                    : MSelectionMask::kSelectMeshes),
+                          components);
+        return true;
     }
 };
 

@@ -18,6 +18,13 @@ MPxContext* findContext(const std::string& name) {
 
 }  // namespace kthost
 
+const MCursor MCursor::defaultCursor(MString("defaultCursor"));
+const MCursor MCursor::crossHairCursor(MString("crossHairCursor"));
+const MCursor MCursor::doubleCrossHairCursor(MString("doubleCrossHairCursor"));
+const MCursor MCursor::editCursor(MString("editCursor"));
+const MCursor MCursor::pencilCursor(MString("pencilCursor"));
+const MCursor MCursor::handCursor(MString("handCursor"));
+
 MPxContext::MPxContext() = default;
 MPxContext::~MPxContext() = default;
 void MPxContext::toolOnSetup(MEvent&) {}
@@ -26,12 +33,30 @@ MStatus MPxContext::doPress(MEvent&) { return MS::kSuccess; }
 MStatus MPxContext::doDrag(MEvent&) { return MS::kSuccess; }
 MStatus MPxContext::doRelease(MEvent&) { return MS::kSuccess; }
 MStatus MPxContext::doHold(MEvent&) { return MS::kSuccess; }
+MStatus MPxContext::doEnterRegion(MEvent&) { return MS::kSuccess; }
 void MPxContext::getClassName(MString& name) const { name = "context"; }
 MStatus MPxContext::setTitleString(const MString& title) {
     m_title = title;
     return MS::kSuccess;
 }
-MStatus MPxContext::setImage(const MString&, int) { return MS::kSuccess; }
+MStatus MPxContext::setHelpString(const MString& help) {
+    m_help = help;
+    return MS::kSuccess;
+}
+MStatus MPxContext::setCursor(const MCursor& cursor) {
+    m_cursor = cursor;
+    return MS::kSuccess;
+}
+MStatus MPxContext::setImage(const MString& image, ImageIndex index) {
+    if (index < kImage1 || index > kImage3) return MS::kInvalidParameter;
+    m_images[index] = image;
+    return MS::kSuccess;
+}
+MString MPxContext::getImage(ImageIndex index, MStatus* status) const {
+    const bool valid = index >= kImage1 && index <= kImage3;
+    if (status) *status = valid ? MS::kSuccess : MS::kInvalidParameter;
+    return valid ? m_images[index] : MString();
+}
 
 MPxContextCommand::MPxContextCommand() = default;
 MPxContextCommand::~MPxContextCommand() = default;

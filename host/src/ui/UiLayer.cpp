@@ -1,6 +1,7 @@
 #include <kthost/Viewport.h>
 
 #include "ui/Panels.h"
+#include "ui/ToolContexts.h"
 #include "ui/commands/UiCommands.h"
 #include "ui/viewport/GlViewport.h"
 
@@ -15,8 +16,10 @@ void startUi() {
         registerPanelCommands();
         registerCameraCommands();
         registerPictureCommands();
+        registerToolCommands();
     }
     resetPanels();
+    resetTools();
     if (MGlobal::mayaState() != MGlobal::kInteractive || viewportOn()) return;
     static bool warned = false;
     std::string why;

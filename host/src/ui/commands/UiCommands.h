@@ -1,6 +1,6 @@
 // The ui layer's MEL commands: panels (getPanel, modelPanel, modelEditor, lookThru,
-// setFocus, isolateSelect), cameras (camera, viewFit) and pictures (refresh, playblast,
-// hostSnapshot).
+// setFocus, isolateSelect), cameras (camera, viewFit), pictures (refresh, playblast,
+// hostSnapshot) and tools (setToolTo, currentCtx, contextInfo, hostMouse).
 #pragma once
 
 #include "command/builtins/Builtins.h"
@@ -16,6 +16,7 @@ namespace kthost {
 void registerPanelCommands();
 void registerCameraCommands();
 void registerPictureCommands();
+void registerToolCommands();
 
 /// The panel a command names, or the panel with the focus when it names none; null after
 /// reporting "CMD: Object 'NAME' not found." (or that no panel has the focus).

@@ -166,10 +166,12 @@ void drawBuiltinLocator(const MDagPath& path, M3dView::DisplayStatus status) {
 }
 
 // Everything a plug-in draw may leave behind is put back: attribute and matrix stacks to
-// their depth before the call, an unfinished glBegin ended, render mode back to GL_RENDER.
+// their depth before the call, an unfinished glBegin ended, render mode back to GL_RENDER
+// (a pick pass stays in GL_SELECT).
 class GlStateGuard {
   public:
     GlStateGuard() {
+        glGetIntegerv(GL_RENDER_MODE, &m_mode);
         glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &m_attrib);
         glGetIntegerv(GL_CLIENT_ATTRIB_STACK_DEPTH, &m_client);
         glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &m_modelview);
@@ -185,7 +187,7 @@ class GlStateGuard {
         glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &depth);
         GLint mode = GL_RENDER;
         glGetIntegerv(GL_RENDER_MODE, &mode);
-        if (mode != GL_RENDER) glRenderMode(GL_RENDER);
+        if (mode != m_mode && m_mode == GL_RENDER) glRenderMode(GL_RENDER);
         for (; depth > m_attrib; --depth) glPopAttrib();
         glGetIntegerv(GL_CLIENT_ATTRIB_STACK_DEPTH, &depth);
         for (; depth > m_client; --depth) glPopClientAttrib();
@@ -202,7 +204,7 @@ class GlStateGuard {
         glMatrixMode(mode);
         for (; depth > target; --depth) glPopMatrix();
     }
-    GLint m_attrib = 0, m_client = 0, m_modelview = 0, m_projection = 0;
+    GLint m_mode = GL_RENDER, m_attrib = 0, m_client = 0, m_modelview = 0, m_projection = 0;
 };
 
 // Runs one plug-in draw in the object's space; whatever it leaves behind is put back, and a
@@ -296,6 +298,27 @@ void drawScene(Panel& panel, const CameraView& cv) {
 }
 
 }  // namespace
+
+void loadCameraMatrices(const CameraView& cv) { loadCamera(cv); }
+
+bool drawSceneObject(Panel& panel, const CameraView& cv, const MDagPath& path,
+                     M3dView::DisplayStatus status) {
+    const MObject node = path.node();
+    if (node.hasFn(MFn::kMesh)) {
+        loadObject(cv, path.inclusiveMatrix());
+        drawMesh(panel, path, status);
+    } else if (node.hasFn(MFn::kPluginLocatorNode)) {
+        auto* locator = dynamic_cast<MPxLocatorNode*>(MFnDependencyNode(node).userNode());
+        if (!locator) return false;
+        drawPluginLocator(panel, cv, *locator, path, status);
+    } else if (node.hasFn(MFn::kLocator)) {
+        loadObject(cv, path.inclusiveMatrix());
+        drawBuiltinLocator(path, status);
+    } else {
+        return false;
+    }
+    return true;
+}
 
 M3dView::DisplayStyle displayStyleOf(const Panel& panel) {
     if (panel.appearance == "smoothShaded") return M3dView::kGouraudShaded;
