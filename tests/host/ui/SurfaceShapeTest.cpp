@@ -1,6 +1,6 @@
 // Plug-in surface shapes through the calls a module makes: creation under a transform,
-// drawing through the UI class's requests with the display status, and component names
-// matched by the shape itself.
+// drawing through the UI class's requests with the display status, component names
+// matched by the shape itself, and components moved and deleted through the shape.
 #include "UiTesting.h"
 
 #include "TestShape.h"
@@ -91,6 +91,50 @@ TEST_F(SurfaceShapeTest, ComponentNamesTheShapeRefusesChangeNothing) {
         EXPECT_EQ(errors().back(), std::string("No object matches name: ") + name);
         EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"transform1.vtx[1]"}) << name;
     }
+}
+
+
+TEST_F(SurfaceShapeTest, MovedComponentsGoThroughTransformUsingWithItsCachingModes) {
+    mel("move 0 0 5 transform1; select -r testShape1.vtx[1:2]; move -r 1 0 0");
+    EXPECT_EQ(TestShape::calls, (std::vector<std::string>{"matchComponent", "transformUsing kSavePoints"}));
+    EXPECT_EQ(shape().points[1], MPoint(2, 0, 0));
+    EXPECT_EQ(shape().points[2], MPoint(3, 0, 0));
+    EXPECT_EQ(shape().points[0], MPoint(0, 0, 0));
+    // In object space, through a rotated transform: one unit along the shape's own axis.
+    mel("rotate 0 90 0 transform1; move -r -os 0 0 1 testShape1.vtx[3]");
+    EXPECT_TRUE(shape().points[3].isEquivalent(MPoint(3, 0, 1), 1e-9));
+    // Undo puts back the cached points exactly, even after the shape changed in between.
+    shape().points[1] = MPoint(7, 7, 7);
+    TestShape::calls.clear();
+    mel("undo; undo; undo");
+    EXPECT_EQ(TestShape::calls, (std::vector<std::string>{"transformUsing kRestorePoints", "transformUsing kRestorePoints"}));
+    EXPECT_EQ(shape().points[1], MPoint(1, 0, 0));
+    EXPECT_EQ(shape().points[3], MPoint(3, 0, 0));
+    mel("redo; redo");
+    EXPECT_EQ(TestShape::calls.back(), "transformUsing kUpdatePoints");
+    EXPECT_EQ(shape().points[1], MPoint(2, 0, 0));
+
+    melFails("move 1 0 0 testShape1.vtx[0]");
+    EXPECT_EQ(errors().back(), "move: components of testShape1 move only relatively (-r).");
+    EXPECT_EQ(shape().points[0], MPoint(0, 0, 0));
+}
+
+TEST_F(SurfaceShapeTest, DeletedComponentsGoThroughDeleteAndUndeleteComponents) {
+    mel("delete testShape1.vtx[1:2]");
+    EXPECT_EQ(TestShape::calls, (std::vector<std::string>{"matchComponent", "deleteComponents"}));
+    EXPECT_EQ(shape().points, (std::vector<MPoint>{MPoint(0, 0, 0), MPoint(3, 0, 0)}));
+    EXPECT_EQ(str("objExists testShape1"), "1");
+    mel("undo");
+    EXPECT_EQ(TestShape::calls.back(), "undeleteComponents");
+    EXPECT_EQ(shape().points.size(), 4u);
+    EXPECT_EQ(shape().points[2], MPoint(2, 0, 0));
+    mel("redo");
+    EXPECT_EQ(shape().points.size(), 2u);
+    // Mesh components are refused, the mesh kept.
+    mel("polyCube");
+    melFails("delete pCube1.vtx[0]");
+    EXPECT_EQ(errors().back(), "delete: deleting mesh components is not supported.");
+    EXPECT_EQ(str("objExists pCubeShape1"), "1");
 }
 
 }  // namespace kttest
