@@ -47,6 +47,12 @@ protected:
         m_expectErrors = true;
         EXPECT_FALSE(kthost::runMel(source)) << source;
     }
+    /// Runs MEL that must fail with an error containing `piece`; output starts afresh.
+    void melFailsWith(const std::string& source, const std::string& piece) {
+        clearOutput();
+        melFails(source);
+        EXPECT_NE(m_output.find(piece), std::string::npos) << source << "\n" << m_output;
+    }
     std::string str(const std::string& source) {
         MString result;
         EXPECT_TRUE(MGlobal::executeCommand(MString(source), result)) << source << "\n" << m_output;

@@ -2,9 +2,10 @@
 
 namespace kttest {
 
-MObject Doubler::in, Doubler::out, Summer::values, Summer::total;
-int Doubler::computes = 0;
+MObject Summer::values, Summer::total;
 MObject Watcher::in, Watcher::trigger, Watcher::echo;
 std::vector<std::string> Watcher::heard;
+MObject CompoundOut::in, CompoundOut::outC, CompoundOut::outX, CompoundOut::outY;
+MObject Keeper::stash, Keeper::sealed;
 
 }  // namespace kttest

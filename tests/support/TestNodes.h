@@ -1,5 +1,7 @@
 // Small node types for testing the graph without the module: a doubler (out = 2 × in,
-// counting its computes), a summer over a sparse array, and a compound holder.
+// counting its computes), an incrementer (out = in + 1), a summer over a sparse array, a
+// watcher of dirty plugs, a compound output computed child by child, and a node that keeps an
+// internal value and rules on its connections.
 #pragma once
 
 #include "dg/BuiltinTypes.h"
@@ -23,12 +25,15 @@
 
 namespace kttest {
 
-struct Doubler : MPxNode {
-    static MObject in, out;
-    static int computes;
+// out = Rule::apply(in), counting its computes: the doubler and the incrementer differ only
+// in their rule and default input.
+template <typename Rule>
+struct UnaryNode : MPxNode {
+    static inline MObject in, out;
+    static inline int computes = 0;
     static MStatus initialize() {
         MFnNumericAttribute n;
-        in = n.create("input", "in", MFnNumericData::kDouble, 1.0);
+        in = n.create("input", "in", MFnNumericData::kDouble, Rule::kDefaultInput);
         out = n.create("output", "out", MFnNumericData::kDouble, 0.0);
         n.setWritable(false);
         addAttribute(in);
@@ -38,11 +43,22 @@ struct Doubler : MPxNode {
     MStatus compute(const MPlug& plug, MDataBlock& data) override {
         if (plug != out) return MS::kUnknownParameter;
         ++computes;
-        data.outputValue(out).set(2.0 * data.inputValue(in).asDouble());
+        data.outputValue(out).set(Rule::apply(data.inputValue(in).asDouble()));
         data.setClean(plug);
         return MS::kSuccess;
     }
 };
+
+struct Twice {
+    static constexpr double kDefaultInput = 1.0;
+    static double apply(double v) { return 2.0 * v; }
+};
+struct PlusOne {
+    static constexpr double kDefaultInput = 0.0;
+    static double apply(double v) { return v + 1.0; }
+};
+using Doubler = UnaryNode<Twice>;
+using Incrementer = UnaryNode<PlusOne>;
 
 struct Summer : MPxNode {
     static MObject values, total;
@@ -95,6 +111,63 @@ struct Watcher : MPxNode {
     }
 };
 
+// outC = {outX = 2 × in, outY = 3 × in}; the affects name the children and compute answers
+// only for a child, as many nodes do.
+struct CompoundOut : MPxNode {
+    static MObject in, outC, outX, outY;
+    static MStatus initialize() {
+        MFnNumericAttribute n;
+        in = n.create("input", "in", MFnNumericData::kDouble, 1.0);
+        outX = n.create("outX", "ox", MFnNumericData::kDouble, 0.0);
+        outY = n.create("outY", "oy", MFnNumericData::kDouble, 0.0);
+        MFnCompoundAttribute c;
+        outC = c.create("outC", "oc");
+        c.addChild(outX);
+        c.addChild(outY);
+        c.setWritable(false);
+        addAttribute(in);
+        addAttribute(outC);
+        attributeAffects(in, outX);
+        return attributeAffects(in, outY);
+    }
+    MStatus compute(const MPlug& plug, MDataBlock& data) override {
+        const double factor = plug == outX ? 2.0 : plug == outY ? 3.0 : 0.0;
+        if (factor == 0.0) return MS::kUnknownParameter;
+        data.outputValue(plug).set(factor * data.inputValue(in).asDouble());
+        data.setClean(plug);
+        return MS::kSuccess;
+    }
+};
+
+// `stash` is internal: the node keeps it in `kept`; `sealed` refuses every connection.
+struct Keeper : MPxNode {
+    static MObject stash, sealed;
+    double kept = 0.0;
+    static MStatus initialize() {
+        MFnNumericAttribute n;
+        stash = n.create("stash", "st", MFnNumericData::kDouble, 0.0);
+        n.setInternal(true);
+        sealed = n.create("sealed", "se", MFnNumericData::kDouble, 0.0);
+        addAttribute(stash);
+        return addAttribute(sealed);
+    }
+    bool setInternalValueInContext(const MPlug& plug, const MDataHandle& handle, MDGContext&) override {
+        if (plug != stash) return false;
+        kept = const_cast<MDataHandle&>(handle).asDouble();
+        return true;
+    }
+    bool getInternalValueInContext(const MPlug& plug, MDataHandle& handle, MDGContext&) override {
+        if (plug != stash) return false;
+        handle.set(kept);
+        return true;
+    }
+    MStatus legalConnection(const MPlug& plug, const MPlug&, bool, bool& isLegal) const override {
+        if (plug != sealed) return MS::kUnknownParameter;
+        isLegal = false;
+        return MS::kSuccess;
+    }
+};
+
 inline void registerTestTypes() {
     static bool done = false;
     if (done) return;
@@ -111,6 +184,9 @@ inline void registerTestTypes() {
     add("testDoubler", 0x7F001, [] { return new Doubler; }, Doubler::initialize);
     add("testSummer", 0x7F002, [] { return new Summer; }, Summer::initialize);
     add("testWatcher", 0x7F003, [] { return new Watcher; }, Watcher::initialize);
+    add("testIncrementer", 0x7F004, [] { return new Incrementer; }, Incrementer::initialize);
+    add("testCompoundOut", 0x7F005, [] { return new CompoundOut; }, CompoundOut::initialize);
+    add("testKeeper", 0x7F006, [] { return new Keeper; }, Keeper::initialize);
 }
 
 /// A fresh graph per test with the test types registered.

@@ -26,6 +26,8 @@ public:
         kGroupId,
         kGroupParts,
         kUnitConversion,
+        kTimeToUnitConversion,
+        kUnitToTimeConversion,
         kAnimCurve,
         kAnimCurveTimeToDistance,
         kAnimCurveTimeToAngular,

@@ -15,6 +15,8 @@
 #include <maya/MDistance.h>
 #include <maya/MTime.h>
 
+#include <algorithm>
+
 namespace kthost {
 
 namespace {
@@ -32,6 +34,15 @@ void watchAttributeChanges() {
         TimeNode::attributeChanged(node, path, message);
         if (next) next(node, path, message, other, otherPath);
     };
+}
+
+// A keyed plug may be set: the value holds until its curve is evaluated again. Curves reach
+// their plugs directly or through a unit conversion.
+bool lendsSetValues(Node& source) {
+    if (curveNodeOf(source)) return true;
+    if (!passesAnimationOn(source)) return false;
+    return std::any_of(source.incoming.begin(), source.incoming.end(),
+                       [](const Connection* c) { return curveNodeOf(*c->source) != nullptr; });
 }
 
 // A new scene starts with the preference units, the default clock and time1.
@@ -58,6 +69,7 @@ void registerAnimLayer() {
                               "angularUnitChanged", "timeUnitChanged"})
         registerEventName(event);
     watchAttributeChanges();
+    Graph::instance().lendsSetValues = lendsSetValues;
     registerAnimCommands();
     addSceneDefaults(startScene);
 }

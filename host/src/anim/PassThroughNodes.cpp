@@ -6,8 +6,10 @@
 #include <maya/MArrayDataHandle.h>
 #include <maya/MDataBlock.h>
 #include <maya/MFnNumericAttribute.h>
+#include <maya/MFnUnitAttribute.h>
 #include <maya/MPlug.h>
 #include <maya/MPxNode.h>
+#include <maya/MTime.h>
 
 namespace kthost {
 
@@ -52,16 +54,25 @@ struct BlendWeighted : MPxNode {
     }
 };
 
-struct UnitConversion : MPxNode {
-    static MObject input, factor, output;
+// output = input × conversionFactor. An end of time counts in the package's internal ticks
+// (6000 a second), so the factor is the one the package stores (1/250 from time to film).
+template <bool TimeIn, bool TimeOut>
+struct Conversion : MPxNode {
+    static inline MObject input, factor, output;
+    static constexpr double kTicksPerSecond = 6000.0;
+
+    static MObject end(const char* name, const char* brief, bool time) {
+        if (time) return MFnUnitAttribute().create(name, brief, MFnUnitAttribute::kTime, 0.0);
+        return MFnNumericAttribute().create(name, brief, MFnNumericData::kDouble, 0.0);
+    }
 
     static MStatus initialize() {
-        MFnNumericAttribute n;
-        input = n.create("input", "i", MFnNumericData::kDouble, 0.0);
-        factor = n.create("conversionFactor", "cf", MFnNumericData::kDouble, 1.0);
-        output = n.create("output", "o", MFnNumericData::kDouble, 0.0);
-        n.setWritable(false);
-        n.setStorable(false);
+        input = end("input", "i", TimeIn);
+        factor = MFnNumericAttribute().create("conversionFactor", "cf", MFnNumericData::kDouble, 1.0);
+        output = end("output", "o", TimeOut);
+        MFnAttribute out(output);
+        out.setWritable(false);
+        out.setStorable(false);
         for (const MObject* a : {&input, &factor, &output}) {
             MStatus status = addAttribute(*a);
             if (!status) return status;
@@ -72,23 +83,33 @@ struct UnitConversion : MPxNode {
 
     MStatus compute(const MPlug& plug, MDataBlock& data) override {
         if (plug != output) return MS::kUnknownParameter;
-        data.outputValue(output).set(data.inputValue(input).asDouble() *
-                                     data.inputValue(factor).asDouble());
+        const MDataHandle in = data.inputValue(input);
+        const double value = (TimeIn ? in.asTime().as(MTime::kSeconds) * kTicksPerSecond : in.asDouble()) *
+                             data.inputValue(factor).asDouble();
+        MDataHandle out = data.outputValue(output);
+        if (TimeOut)
+            out.set(MTime(value / kTicksPerSecond, MTime::kSeconds));
+        else
+            out.set(value);
         data.setClean(plug);
         return MS::kSuccess;
     }
 };
 
+using UnitConversion = Conversion<false, false>;
+using TimeToUnitConversion = Conversion<true, false>;
+using UnitToTimeConversion = Conversion<false, true>;
+
 MObject BlendWeighted::input, BlendWeighted::weight, BlendWeighted::output;
-MObject UnitConversion::input, UnitConversion::factor, UnitConversion::output;
 
 void add(const char* name, unsigned int id, MFn::Type apiType, NodeCreator creator,
-         NodeInitializer initializer) {
+         NodeInitializer initializer, bool needsConnections = false) {
     if (NodeTypeRegistry::instance().find(name)) return;
     auto type = std::make_unique<NodeType>();
     type->name = name;
     type->id = MTypeId(id);
     type->apiType = apiType;
+    type->needsConnections = needsConnections;
     type->creator = std::move(creator);
     NodeTypeRegistry::instance().registerType(std::move(type), kDependNodeTypeName, initializer);
 }
@@ -101,7 +122,13 @@ void registerPassThroughTypes() {
         BlendWeighted::initialize);
     add(
         "unitConversion", 0x414E4202, MFn::kUnitConversion, [] { return new UnitConversion; },
-        UnitConversion::initialize);
+        UnitConversion::initialize, true);
+    add(
+        "timeToUnitConversion", 0x414E4203, MFn::kTimeToUnitConversion,
+        [] { return new TimeToUnitConversion; }, TimeToUnitConversion::initialize, true);
+    add(
+        "unitToTimeConversion", 0x414E4204, MFn::kUnitToTimeConversion,
+        [] { return new UnitToTimeConversion; }, UnitToTimeConversion::initialize, true);
 }
 
 bool passesAnimationOn(const Node& node) {

@@ -84,7 +84,8 @@ bool addByName(MSelectionList& list, const std::string& text) {
             if (path.isNull()) return;
             plug = makePlug(node, path);
         }
-        items.push_back(chain ? itemFor(*chain, plug) : MSelectionList::Item{node.asMObject(), plug, MObject(), {}});
+        items.push_back(chain ? itemFor(*chain, plug)
+                              : MSelectionList::Item{node.asMObject(), plug, MObject(), {}});
     };
     for (const DagChain& chain : chains) add(*chain.back(), &chain);
     if (nodeText.find('|') == std::string::npos)

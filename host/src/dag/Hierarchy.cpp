@@ -4,6 +4,7 @@
 #include "dg/AttributeAccess.h"
 #include "dg/Messages.h"
 #include "dg/PlugAccess.h"
+#include "dg/PlugNames.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -160,6 +161,26 @@ std::vector<std::pair<Node*, PlugPath>> worldDependents(Node& node, const PlugPa
         for (const MObject* a : {&DagAttributes::worldMatrix, &DagAttributes::worldInverseMatrix,
                                  &DagAttributes::parentMatrix, &DagAttributes::parentInverseMatrix})
             out.emplace_back(child, PlugPath(sharedAs<Attribute>(*a)));
+    return out;
+}
+
+// The inverse of worldDependents: an instance's world and parent matrices are computed from
+// the world matrix of the parent instance it hangs under.
+std::vector<std::pair<Node*, PlugPath>> worldInputs(Node& node, const PlugPath& path) {
+    std::vector<std::pair<Node*, PlugPath>> out;
+    const Attribute* a = path.attribute.get();
+    if (!node.extension || path.leafIndex() < 0 ||
+        (a != attributeOf(DagAttributes::worldMatrix) && a != attributeOf(DagAttributes::worldInverseMatrix) &&
+         a != attributeOf(DagAttributes::parentMatrix) && a != attributeOf(DagAttributes::parentInverseMatrix)))
+        return out;
+    Node* parent = nullptr;
+    unsigned int parentInstance = 0;
+    if (!instanceParent(node, static_cast<unsigned int>(path.leafIndex()), parent, parentInstance) ||
+        isWorld(*parent))
+        return out;
+    PlugPath world(sharedAs<Attribute>(DagAttributes::worldMatrix));
+    world.indices.back() = static_cast<int>(parentInstance);
+    out.emplace_back(parent, world);
     return out;
 }
 
@@ -351,12 +372,13 @@ std::string partialPathName(const DagChain& chain) {
         for (DagChain& other : dagPaths(*named))
             if (other != chain) others.push_back(std::move(other));
     }
+    auto sameName = [](const NodePtr& a, const NodePtr& b) { return a->name() == b->name(); };
     for (size_t length = 1; length < chain.size(); ++length) {
         const DagChain tail(chain.end() - static_cast<long>(length), chain.end());
         const bool unique = std::none_of(others.begin(), others.end(), [&](const DagChain& other) {
             return other.size() >= length &&
                    std::equal(tail.begin(), tail.end(), other.end() - static_cast<long>(length),
-                              [](const NodePtr& a, const NodePtr& b) { return a->name() == b->name(); });
+                              sameName);
         });
         if (unique && !(length == 1 && bareNameTaken)) return fullPathName(tail).substr(1);
     }
@@ -369,9 +391,8 @@ std::string partialPathName(const DagChain& chain) {
 std::vector<DagChain> resolveDagName(const std::string& text) {
     if (text.empty() || text.back() == '|') return {};
     const bool absolute = text[0] == '|';
-    std::vector<std::string> names = splitPath(absolute ? text.substr(1) : text);
-    for (std::string& name : names)
-        if (!name.empty() && name[0] == ':') name.erase(0, 1);  // the root namespace
+    const std::string path = withoutRootNamespace(text);
+    std::vector<std::string> names = splitPath(absolute ? path.substr(1) : path);
     if (std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.empty(); }))
         return {};
     std::vector<DagChain> out;
@@ -382,6 +403,16 @@ std::vector<DagChain> resolveDagName(const std::string& text) {
                 out.push_back(std::move(chain));
     }
     return out;
+}
+
+bool nameTakenAmongChildren(Node& parent, const Node& node) {
+    // Through the nodes of that name, not the children: a parent may have very many.
+    for (Node* other : Graph::instance().nodesNamed(node.name())) {
+        if (other == &node || !isDagNode(*other)) continue;
+        const std::vector<Node*> parents = dagParents(*other);
+        if (std::find(parents.begin(), parents.end(), &parent) != parents.end()) return true;
+    }
+    return false;
 }
 
 std::vector<const Node*> nameScopesOf(const Node& node) {
@@ -494,6 +525,7 @@ void installHierarchy() {
         detach(node);
     };
     Graph::instance().implicitDependents.push_back(worldDependents);
+    Graph::instance().implicitInputs.push_back(worldInputs);
     Graph::instance().nameScopes = nameScopesOf;
 }
 

@@ -51,6 +51,8 @@ std::string partialPathName(const DagChain& chain);
 /// The nodes among whose children a node's name must be unique: a DAG node's parents, the
 /// world for a top-level node and for every node outside the DAG.
 std::vector<const Node*> nameScopesOf(const Node& node);
+/// True when another child of `parent` has `node`'s name: moving `node` there renames it.
+bool nameTakenAmongChildren(Node& parent, const Node& node);
 /// The paths a name means: "|a|b" exactly that path, "a|b" every path ending so, "b" every
 /// path to node b. Empty when nothing matches or the text is no DAG name.
 std::vector<DagChain> resolveDagName(const std::string& text);

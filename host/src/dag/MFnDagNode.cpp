@@ -214,6 +214,8 @@ MStatus MFnDagNode::addChild(MObject& childObject, unsigned int index, bool keep
     Node* child = dagNodeOf(childObject);
     if (!n || !child || !linkError(*child, *n).empty()) return MS::kInvalidParameter;
     const std::vector<Node*> old = dagParents(*child);
+    if (nameTakenAmongChildren(*n, *child))
+        Graph::instance().renameNode(*child, child->name() + "#", nullptr);
     addParentLink(*child, *n, index == kNextPos ? kLastChild : index);
     if (!keepExistingParents)
         for (Node* p : old)

@@ -157,7 +157,7 @@ bool writeTransform(Node& node, const TransformValues& values, std::string& erro
     const std::vector<Write> writes = changes(node, readTransform(node), values);
     Graph& graph = Graph::instance();
     for (const Write& w : writes)
-        if (graph.isDestination(node, pathTo(*w.attribute))) {
+        if (graph.isDriven(node, pathTo(*w.attribute))) {
             error = "'" + plugName(node, pathTo(*w.attribute)) +
                     "' is driven by a connection and cannot be changed";
             return false;

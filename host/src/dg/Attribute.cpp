@@ -41,7 +41,7 @@ const Attribute* Attribute::child(const std::string& name) const {
 }
 
 Value Attribute::makeDefault() const {
-    if (!defaultValue.isNone()) return defaultValue;
+    if (!defaultValue.isNone()) return defaultValue.ownedCopy();
     return Value(valueType);
 }
 

@@ -27,9 +27,11 @@ bool storeData(Value& value, const MObject& data) {
         value.setMatrix(m->value);
         return true;
     }
+    // The receiver keeps its own copy: editing the caller's object afterwards, or this value's
+    // data later, never reaches the other.
     auto d = sharedAs<DataObject>(data);
     if (!d) return false;
-    value.setData(d);
+    value.setData(d->clone());
     return true;
 }
 

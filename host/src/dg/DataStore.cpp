@@ -51,9 +51,29 @@ void Slot::setDirtyTree(bool value) {
         for (size_t i = 0; i < elements->size(); ++i) elements->slotAt(i).setDirtyTree(value);
 }
 
+bool Slot::isDirtyTree() const {
+    if (!dirty) return false;
+    for (const auto& c : children)
+        if (!c->isDirtyTree()) return false;
+    if (elements)
+        for (size_t i = 0; i < elements->size(); ++i)
+            if (!elements->slotAt(i).isDirtyTree()) return false;
+    return true;
+}
+
+bool Slot::anyDirty() const {
+    if (dirty) return true;
+    for (const auto& c : children)
+        if (c->anyDirty()) return true;
+    if (elements)
+        for (size_t i = 0; i < elements->size(); ++i)
+            if (elements->slotAt(i).anyDirty()) return true;
+    return false;
+}
+
 std::unique_ptr<Slot> Slot::clone() const {
     auto out = std::make_unique<Slot>();
-    out->value = value;
+    out->value = value.ownedCopy();
     out->dirty = dirty;
     for (const auto& c : children) out->children.push_back(c->clone());
     if (elements) out->elements = elements->clone();
@@ -130,15 +150,17 @@ Slot& DataStore::top(const Attribute& attribute) {
     if (!m_top[i]) {
         const Slot* base = m_base ? m_base->findTop(attribute) : nullptr;
         m_top[i] = base ? base->clone() : makeSlot(attribute, attribute.array);
-        if (m_base && (m_dirtyAll || attribute.computed)) m_top[i]->setDirtyTree(true);
+        const bool dirtyTop = i < m_dirtyTops.size() && m_dirtyTops[i];
+        if (m_base && (m_dirtyAll || attribute.computed || dirtyTop)) m_top[i]->setDirtyTree(true);
     }
     return *m_top[i];
 }
 
-void DataStore::layerOver(const DataStore& base, bool dirtyAll) {
+void DataStore::layerOver(const DataStore& base, bool dirtyAll, std::vector<bool> dirtyTops) {
     m_top.clear();
     m_base = &base;
     m_dirtyAll = dirtyAll;
+    m_dirtyTops = std::move(dirtyTops);
 }
 
 Slot* DataStore::findTop(const Attribute& attribute) const {
@@ -185,6 +207,39 @@ Slot* DataStore::get(const PlugPath& path) {
             if (!s.elements) s.elements = std::make_unique<ElementMap>();
             return &s.elements->getOrCreate(i, a, s.dirty);
         });
+}
+
+namespace {
+
+// Recursion over the attribute chain only (a handful of levels), fanning out over the
+// elements of an array named without an index.
+void visitAt(Slot& s, const std::vector<const Attribute*>& chain, const std::vector<int>& indices,
+             size_t k, const std::function<void(Slot&)>& visit) {
+    const Attribute& a = *chain[k];
+    const bool last = k + 1 == chain.size();
+    auto descend = [&](Slot& at) {
+        if (last) return visit(at);
+        const int ci = chain[k + 1]->childIndex;
+        if (ci >= 0 && static_cast<size_t>(ci) < at.children.size())
+            visitAt(*at.children[ci], chain, indices, k + 1, visit);
+    };
+    if (!a.array) return descend(s);
+    if (indices[k] >= 0) {
+        if (Slot* e = s.elements ? s.elements->find(static_cast<unsigned int>(indices[k])) : nullptr)
+            descend(*e);
+    } else if (last) {
+        visit(s);
+    } else if (s.elements) {
+        for (size_t i = 0; i < s.elements->size(); ++i) descend(s.elements->slotAt(i));
+    }
+}
+
+}  // namespace
+
+void DataStore::forEachAt(const PlugPath& path, const std::function<void(Slot&)>& visit) const {
+    if (!path.attribute) return;
+    const auto chain = path.attribute->chain();
+    if (Slot* top = findTop(*chain[0])) visitAt(*top, chain, path.indices, 0, visit);
 }
 
 void DataStore::copyFrom(const DataStore& other) {

@@ -6,6 +6,7 @@
 #include "dg/Attribute.h"
 #include "dg/Value.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,10 @@ struct Slot {
     bool isArrayLevel() const { return elements != nullptr; }
     /// Marks this slot and everything below it dirty or clean.
     void setDirtyTree(bool value);
+    /// True when this slot and everything below it are dirty.
+    bool isDirtyTree() const;
+    /// True when this slot or anything below it is dirty.
+    bool anyDirty() const;
     /// Deep copy.
     std::unique_ptr<Slot> clone() const;
 };
@@ -80,20 +85,25 @@ public:
     Slot* find(const PlugPath& path) const;
     /// The slot at `path`, created from defaults when missing; null for a non-specific path.
     Slot* get(const PlugPath& path);
+    /// Calls `visit` on every stored slot `path` names, an index of -1 above the leaf
+    /// standing for every element stored there.
+    void forEachAt(const PlugPath& path, const std::function<void(Slot&)>& visit) const;
     /// The top-level slot of an attribute, created on demand.
     Slot& top(const Attribute& attribute);
     Slot* findTop(const Attribute& attribute) const;
     /// Deep copy of everything.
     void copyFrom(const DataStore& other);
     /// Makes this store a layer over `base` for evaluation in another context: a top-level
-    /// slot is copied from the base when first used, and starts dirty when it is computed (or
-    /// always, with `dirtyAll`), so results are fresh and the base is never written.
-    void layerOver(const DataStore& base, bool dirtyAll);
+    /// slot is copied from the base when first used, and starts dirty when it is computed,
+    /// when `dirtyTops` is set at its index (connected destinations) or always, with
+    /// `dirtyAll`, so results are fresh and the base is never written.
+    void layerOver(const DataStore& base, bool dirtyAll, std::vector<bool> dirtyTops = {});
 
 private:
     std::vector<std::unique_ptr<Slot>> m_top;  // by Attribute::index
     const DataStore* m_base = nullptr;
     bool m_dirtyAll = false;
+    std::vector<bool> m_dirtyTops;
 };
 
 }  // namespace kthost

@@ -22,14 +22,20 @@ namespace kthost {
 
 /// Evaluation at another time: each node reached gets a fresh copy of its data with every
 /// computed attribute dirty, so results never leak into the normal context.
+/// A context kept and reused (an MDGContext held by a node or a tool) drops what it
+/// evaluated as soon as the graph has changed since.
 class EvalContext {
 public:
     explicit EvalContext(double timeSeconds) : m_time(timeSeconds) {}
     double timeSeconds() const { return m_time; }
     DataStore& storeFor(Node& node);
+    /// Forgets every evaluated value when `generation` differs from the one they were
+    /// evaluated in; called only between evaluations, never while one holds slots.
+    void syncWith(unsigned long long generation);
 
 private:
     double m_time;
+    unsigned long long m_generation = 0;
     std::unordered_map<const Node*, std::unique_ptr<DataStore>> m_stores;
 };
 
@@ -84,13 +90,11 @@ public:
     struct Removal {
         NodePtr node;
         std::vector<Connection> connections;
+        std::vector<Removal> companions;  // nodes that needed its connections (conversions)
     };
     Removal removeNode(Node& node);
     void restoreNode(const Removal& removal);
     MStatus renameNode(Node& node, const std::string& requested, std::string* finalName);
-    /// Renames the node when its name clashes where it now stands (a DAG node moved under
-    /// a parent that has a child of that name); true when it did.
-    bool keepNameUnique(Node& node, std::string* oldName = nullptr);
     /// The node with this name (":name" names it in the root namespace), or null when no
     /// node or more than one has it.
     Node* findNode(const std::string& name) const;
@@ -122,8 +126,14 @@ public:
     MStatus setValue(Node& node, const PlugPath& path, const Value& value);
     /// Stores a whole slot tree (compound or array) the same way.
     MStatus setSlot(Node& node, const PlugPath& path, const Slot& value);
-    /// Marks what `path` affects dirty, on this node and downstream.
+    /// Marks what `path` affects dirty, on this node and downstream, stopping at plugs
+    /// already dirty; iterative, so any depth of graph is safe.
     void propagateDirty(Node& node, const PlugPath& path);
+    /// Counts changes of the graph's values and connections; contexts compare it.
+    unsigned long long generation() const { return m_generation; }
+    /// Deepest nesting of evaluations (a compute reading a plug whose inputs were not known
+    /// in advance); deeper reads fail with an error and use the stored value.
+    static constexpr int kMaxEvaluationDepth = 1000;
     MStatus removeElement(Node& node, const PlugPath& path, bool breakConnections);
 
     // Connections
@@ -136,18 +146,39 @@ public:
     std::vector<Connection*> connectionsAt(Node& node, const PlugPath& path, bool asDestination,
                                            bool asSource) const;
     bool isDestination(Node& node, const PlugPath& path) const { return incomingTo(node, path); }
+    /// True when a connection into `path` keeps it from being set: every connection but one
+    /// from a source the animation layer lets through (a keyed plug may be set, and the
+    /// value holds until its curve is evaluated again).
+    bool isDriven(Node& node, const PlugPath& path) const;
+    /// Sources whose destinations may still be set; unset: none.
+    std::function<bool(Node& source)> lendsSetValues;
 
     GraphObservers observers;
     /// Each layer that adds implicit dependencies appends its function.
     std::vector<ImplicitDependents> implicitDependents;
+    /// The inverse: the plugs outside connections that a plug's value is computed from
+    /// (a DAG child's world matrix from its parent's), so evaluation can order them first.
+    std::vector<ImplicitDependents> implicitInputs;
 
 private:
     using Visit = std::tuple<const Node*, const Attribute*, std::vector<int>>;
-    void propagate(Node& node, const PlugPath& path, std::set<Visit>& visited);
-    void askNodeForDependents(Node& node, const PlugPath& path, std::set<Visit>& visited);
-    static void markDirty(Node& node, const PlugPath& path);
+    using PlugRef = std::pair<Node*, PlugPath>;
+    // Propagation
+    void spreadFrom(Node& node, const PlugPath& path, std::vector<PlugRef>& work);
+    void askNodeForDependents(Node& node, const PlugPath& path, std::vector<PlugRef>& work);
+    void reach(Node& node, const PlugPath& path, std::vector<PlugRef>& work);
+    /// Marks the slots at `path` dirty with their subtrees and flags their compound
+    /// ancestors; false when everything there was dirty already.
+    static bool markDirty(Node& node, const PlugPath& path);
+    static void markAncestorsDirty(Node& node, const PlugPath& path);
+    // Evaluation
+    bool isCurrent(Node& node, const PlugPath& path, EvalContext* context);
+    std::vector<PlugRef> dirtyInputs(Node& node, const PlugPath& path, EvalContext* context);
+    std::vector<PlugRef> evaluationOrder(Node& node, const PlugPath& path, EvalContext* context);
+    Slot* evaluateOne(Node& node, const PlugPath& path, EvalContext* context);
     void pullConnections(Node& node, const PlugPath& path, EvalContext* context);
     void compute(Node& node, const PlugPath& path, Slot& slot, EvalContext* context);
+    void readInternal(Node& node, const PlugPath& path, Slot& slot, EvalContext* context);
     void breakConnection(Connection* connection);
     void notify(Node& node, const PlugPath& path, int message, Node* other = nullptr,
                 const PlugPath* otherPath = nullptr);
@@ -160,7 +191,11 @@ private:
     mutable bool m_nodeListStale = false;
     NameTable m_names;
     std::unordered_map<const Connection*, std::unique_ptr<Connection>> m_connections;
-    std::set<std::tuple<const Node*, const Attribute*, const EvalContext*>> m_computing;
+    using Evaluation = std::tuple<const Node*, const Attribute*, std::vector<int>, const EvalContext*>;
+    std::set<Evaluation> m_inProgress;  // plugs being evaluated: a cycle reads them as stored
+    unsigned long long m_generation = 0;
+    int m_depth = 0;
+    bool m_depthReported = false;
 };
 
 }  // namespace kthost

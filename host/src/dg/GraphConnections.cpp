@@ -1,6 +1,7 @@
 // Connections: which plugs may be connected, making and breaking a connection (with the
 // nodes' connection callbacks, dirtying and messages), and finding the connections at a plug.
 #include "dg/Graph.h"
+#include "dg/PlugAccess.h"
 
 #include <maya/MPlug.h>
 #include <maya/MPxNode.h>
@@ -72,7 +73,20 @@ MStatus Graph::connect(Node& source, const PlugPath& sourcePath, Node& destinati
     if (!da.writable || !da.connectable) return fail("the destination attribute is not writable");
     if (sourcePath.isWholeArray() != destinationPath.isWholeArray())
         return fail("an array plug can only be connected to an array plug");
-    if (!compatible(sa, da)) return fail("the attributes are of incompatible types");
+    // Each node may rule on the connection first (legalConnection); kUnknownParameter
+    // leaves it to the type rules.
+    const MPlug srcCandidate = makePlug(source, sourcePath), dstCandidate = makePlug(destination, destinationPath);
+    bool ruled = false;
+    for (auto [node, plug, other, asSource] :
+         {std::tuple(&source, &srcCandidate, &dstCandidate, true),
+          std::tuple(&destination, &dstCandidate, &srcCandidate, false)}) {
+        bool legal = true;
+        if (!node->impl() || node->impl()->legalConnection(*plug, *other, asSource, legal) != MS::kSuccess)
+            continue;
+        if (!legal) return fail("'" + node->name() + "' refuses the connection");
+        ruled = true;
+    }
+    if (!ruled && !compatible(sa, da)) return fail("the attributes are of incompatible types");
     if (Connection* existing = incomingTo(destination, destinationPath)) {
         if (existing->source.get() == &source && existing->sourcePath == sourcePath &&
             existing->destinationPath == destinationPath)
@@ -106,6 +120,7 @@ MStatus Graph::connect(Node& source, const PlugPath& sourcePath, Node& destinati
                   destinationPath.indices);
     if (source.impl()) source.impl()->connectionMade(srcPlug, dstPlug, true);
     if (destination.impl()) destination.impl()->connectionMade(dstPlug, srcPlug, false);
+    markDirty(destination, destinationPath);  // pulls its new source when next read
     propagateDirty(destination, destinationPath);
     notify(source, sourcePath, kMsgConnectionMade, &destination, &destinationPath);
     notify(destination, destinationPath, kMsgConnectionMade | kMsgIncomingDirection, &source,
@@ -116,10 +131,13 @@ MStatus Graph::connect(Node& source, const PlugPath& sourcePath, Node& destinati
 void Graph::breakConnection(Connection* c) {
     NodePtr source = c->source, destination = c->destination;
     const PlugPath sourcePath = c->sourcePath, destinationPath = c->destinationPath;
-    // The destination keeps the last value it received, as the package does.
-    if (Slot* from = evaluate(*source, sourcePath))
-        if (Slot* to = destination->data().get(destinationPath))
+    // The destination keeps the last value it received, or while dirty the value the source
+    // has stored: breaking a connection (a delete, a new scene) never evaluates upstream.
+    if (Slot* to = destination->data().get(destinationPath); to && to->anyDirty()) {
+        if (Slot* from = storedSlot(*source, sourcePath))
             copySlotValue(*sourcePath.attribute, *from, *destinationPath.attribute, *to);
+        to->setDirtyTree(false);
+    }
     auto drop = [c](std::vector<Connection*>& list) {
         list.erase(std::remove(list.begin(), list.end(), c), list.end());
     };

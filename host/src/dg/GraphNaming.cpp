@@ -73,19 +73,6 @@ MStatus Graph::renameNode(Node& node, const std::string& requested, std::string*
     return MS::kSuccess;
 }
 
-bool Graph::keepNameUnique(Node& node, std::string* oldName) {
-    if (!isInGraph(node)) return false;
-    m_names.remove(node.name(), &node);
-    const std::string name = uniqueName(node, node.name());
-    const std::string old = node.name();
-    node.m_name = name;
-    m_names.add(name, &node);
-    if (name == old) return false;
-    if (oldName) *oldName = old;
-    if (observers.nodeRenamed) observers.nodeRenamed(node, old);
-    return true;
-}
-
 bool Graph::isInGraph(const Node& node) const {
     const std::vector<Node*>& named = m_names.nodesNamed(node.name());
     return node.m_alive && std::find(named.begin(), named.end(), &node) != named.end();

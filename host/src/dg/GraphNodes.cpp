@@ -71,14 +71,20 @@ Graph::Removal Graph::removeNode(Node& node) {
     // A connection from the node to itself is in both lists: break it once.
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
+    std::vector<NodePtr> others;
     for (Connection* c : all) {
         removal.connections.push_back(*c);
+        others.push_back(c->source.get() == &node ? c->destination : c->source);
         breakConnection(c);
     }
     m_names.remove(node.name(), &node);
     m_nodes.erase(node.m_sequence);
     m_nodeListStale = true;
     node.m_alive = false;
+    for (const NodePtr& other : others)
+        if (other->type().needsConnections && isInGraph(*other) &&
+            (other->incoming.empty() || other->outgoing.empty()))
+            removal.companions.push_back(removeNode(*other));
     return removal;
 }
 
@@ -91,6 +97,7 @@ void Graph::restoreNode(const Removal& removal) {
     m_nodeListStale = true;
     m_names.add(node.name(), &node);
     if (observers.nodeAdded) observers.nodeAdded(node);
+    for (const Removal& companion : removal.companions) restoreNode(companion);
     for (const Connection& c : removal.connections)
         connect(*c.source, c.sourcePath, *c.destination, c.destinationPath, true, nullptr);
 }

@@ -5,6 +5,8 @@
 #include "dg/PlugAccess.h"
 #include "dg/PlugState.h"
 
+#include <maya/MDataHandle.h>
+#include <maya/MDGContext.h>
 #include <maya/MPlugArray.h>
 #include <maya/MPxNode.h>
 
@@ -12,11 +14,37 @@
 
 namespace kthost {
 
+namespace {
+
+// An internal attribute's node may keep the value itself (setInternalValueInContext true);
+// otherwise it is stored as usual.
+bool nodeKeepsInternal(Node& node, const PlugPath& path, const Slot& incoming) {
+    if (!path.attribute->internal || !node.impl()) return false;
+    MDataHandle handle(const_cast<Slot*>(&incoming), path.attribute.get(), &node, nullptr, false);
+    MDGContext normal;
+    return node.impl()->setInternalValueInContext(makePlug(node, path), handle, normal);
+}
+
+}  // namespace
+
+bool Graph::isDriven(Node& node, const PlugPath& path) const {
+    const Connection* c = incomingTo(node, path);
+    return c && !(lendsSetValues && lendsSetValues(*c->source));
+}
+
 MStatus Graph::setValue(Node& node, const PlugPath& path, const Value& value) {
-    if (!path.isSpecific() || path.isWholeArray() || !value.isFinite()) return MS::kInvalidParameter;
-    if (incomingTo(node, path) || isLockedWithin(node, path)) return MS::kFailure;
+    if (!path.isSpecific() || path.isWholeArray() || !value.isFinite())
+        return MS::kInvalidParameter;
+    if (isDriven(node, path) || isLockedWithin(node, path)) return MS::kFailure;
     Slot* slot = node.data().get(path);
-    if (!slot || !assignValue(*path.attribute, *slot, value)) return MS::kInvalidParameter;
+    if (!slot) return MS::kInvalidParameter;
+    if (path.attribute->internal && node.impl()) {
+        std::unique_ptr<Slot> incoming = slot->clone();
+        if (!assignValue(*path.attribute, *incoming, value)) return MS::kInvalidParameter;
+        if (!nodeKeepsInternal(node, path, *incoming)) slot->value = std::move(incoming->value);
+    } else if (!assignValue(*path.attribute, *slot, value)) {
+        return MS::kInvalidParameter;
+    }
     slot->dirty = false;
     propagateDirty(node, path);
     notify(node, path, kMsgAttributeSet);
@@ -25,10 +53,11 @@ MStatus Graph::setValue(Node& node, const PlugPath& path, const Value& value) {
 
 MStatus Graph::setSlot(Node& node, const PlugPath& path, const Slot& value) {
     if (!path.isSpecific()) return MS::kInvalidParameter;
-    if (incomingTo(node, path)) return MS::kFailure;
+    if (isDriven(node, path)) return MS::kFailure;
     Slot* slot = node.data().get(path);
     if (!slot) return MS::kInvalidParameter;
-    copySlotValue(*path.attribute, value, *path.attribute, *slot);
+    if (!nodeKeepsInternal(node, path, value))
+        copySlotValue(*path.attribute, value, *path.attribute, *slot);
     slot->setDirtyTree(false);
     propagateDirty(node, path);
     notify(node, path, kMsgAttributeSet);
@@ -36,8 +65,18 @@ MStatus Graph::setSlot(Node& node, const PlugPath& path, const Slot& value) {
 }
 
 void Graph::propagateDirty(Node& node, const PlugPath& path) {
+    ++m_generation;
+    // A worklist, not recursion: a chain of any length costs heap, never stack. Everything
+    // queued after the start was clean until this propagation marked it, and a plug already
+    // dirty stops the walk: what it reaches was dirtied when it was.
     std::set<Visit> visited;
-    propagate(node, path, visited);
+    std::vector<PlugRef> work{{&node, path}};
+    while (!work.empty()) {
+        PlugRef next = std::move(work.back());
+        work.pop_back();
+        if (visited.insert(Visit(next.first, next.second.attribute.get(), next.second.indices)).second)
+            spreadFrom(*next.first, next.second, work);
+    }
 }
 
 namespace {
@@ -48,29 +87,26 @@ void collectAffected(const NodeType& type, const Attribute& a, std::vector<const
     for (const auto& c : a.children) collectAffected(type, *c, out);
 }
 
-AttributePtr sharedAttr(const Attribute* a) {
-    return std::dynamic_pointer_cast<Attribute>(const_cast<Attribute*>(a)->shared_from_this());
-}
-
 }  // namespace
 
 // A plug-in node learns of each plug being dirtied and may name more plugs to dirty; it is
 // also how a node keeps a cache of its inputs honest.
-void Graph::askNodeForDependents(Node& node, const PlugPath& path, std::set<Visit>& visited) {
+void Graph::askNodeForDependents(Node& node, const PlugPath& path, std::vector<PlugRef>& work) {
     if (!node.impl()) return;
     MPlugArray more;
     node.impl()->setDependentsDirty(makePlug(node, path), more);
     for (unsigned int i = 0; i < more.length(); ++i) {
         if (nodeOf(more[i].node()) != &node || more[i].attribute().isNull()) continue;
-        const PlugPath extra = pathOf(more[i]);
-        markDirty(node, extra);
-        propagate(node, extra, visited);
+        reach(node, pathOf(more[i]), work);
     }
 }
 
-void Graph::propagate(Node& node, const PlugPath& path, std::set<Visit>& visited) {
-    if (!visited.insert(Visit(&node, path.attribute.get(), path.indices)).second) return;
-    askNodeForDependents(node, path, visited);
+void Graph::reach(Node& node, const PlugPath& path, std::vector<PlugRef>& work) {
+    if (markDirty(node, path)) work.emplace_back(&node, path);
+}
+
+void Graph::spreadFrom(Node& node, const PlugPath& path, std::vector<PlugRef>& work) {
+    askNodeForDependents(node, path, work);
     std::vector<const Attribute*> affected;
     collectAffected(node.type(), *path.attribute, affected);
     // The node state changes what compute does, so it dirties every computed output.
@@ -78,34 +114,43 @@ void Graph::propagate(Node& node, const PlugPath& path, std::set<Visit>& visited
         for (const auto& a : node.attributes())
             if (a->computed && std::find(affected.begin(), affected.end(), a.get()) == affected.end())
                 affected.push_back(a.get());
-    for (const Attribute* b : affected) {
-        PlugPath whole(sharedAttr(b));
-        // Only the elements of b that exist are dirtied; new ones are created dirty.
-        if (b->parent == nullptr) {
-            node.data().top(*b).setDirtyTree(true);
-        } else if (Slot* s = node.data().find(whole)) {
-            s->setDirtyTree(true);
-        } else if (whole.isSpecific()) {
-            if (Slot* created = node.data().get(whole)) created->setDirtyTree(true);
-        }
-        propagate(node, whole, visited);
-    }
-    const std::vector<Connection*> outgoing = node.outgoing;
-    for (Connection* c : outgoing)
-        if (c->sourcePath.overlaps(path)) propagate(*c->destination, c->destinationPath, visited);
+    for (const Attribute* b : affected) reach(node, PlugPath(sharedAttribute(b)), work);
+    // A connected destination is dirty until it pulls its source's new value.
+    for (Connection* c : node.outgoing)
+        if (c->sourcePath.overlaps(path)) reach(*c->destination, c->destinationPath, work);
     // Implicit dependents are computed from what changed, so they are dirty themselves.
     for (const ImplicitDependents& dependents : implicitDependents)
-        for (const auto& [other, otherPath] : dependents(node, path)) {
-            markDirty(*other, otherPath);
-            propagate(*other, otherPath, visited);
-        }
+        for (const auto& [other, otherPath] : dependents(node, path)) reach(*other, otherPath, work);
 }
 
-void Graph::markDirty(Node& node, const PlugPath& path) {
-    if (path.attribute->parent == nullptr && path.leafIndex() < 0)
-        node.data().top(*path.attribute).setDirtyTree(true);
-    else if (Slot* s = node.data().find(path))
-        s->setDirtyTree(true);
+bool Graph::markDirty(Node& node, const PlugPath& path) {
+    DataStore& data = node.data();
+    bool found = false, changed = false;
+    data.forEachAt(path, [&](Slot& s) {
+        found = true;
+        if (s.isDirtyTree()) return;
+        s.setDirtyTree(true);
+        changed = true;
+    });
+    if (!found && path.isSpecific())
+        if (Slot* created = data.get(path)) {
+            created->setDirtyTree(true);
+            found = changed = true;
+        }
+    // Nothing stored there yet (elements of an array of compounds): what lies beyond may
+    // still be clean, so the walk goes on.
+    if (!found) changed = true;
+    if (changed) markAncestorsDirty(node, path);
+    return changed;
+}
+
+// A compound is dirty while any child is: reading it then evaluates its dirty children.
+void Graph::markAncestorsDirty(Node& node, const PlugPath& path) {
+    for (const Attribute* a = path.attribute->parent; a; a = a->parent) {
+        PlugPath up(sharedAttribute(a));
+        std::copy_n(path.indices.begin(), up.indices.size(), up.indices.begin());
+        node.data().forEachAt(up, [](Slot& s) { s.dirty = true; });
+    }
 }
 
 MStatus Graph::removeElement(Node& node, const PlugPath& path, bool breakConnections) {

@@ -140,9 +140,9 @@ MStatus MDGModifier::connect(const MPlug& source, const MPlug& destination) {
     if (!src.valid() || !dst.valid()) return MS::kInvalidParameter;
     record({[src, dst]() -> MStatus {
                 if (isLockedWithin(*dst.node, dst.path)) {
-                    MGlobal::displayError(MString(("Connection not made: '" + plugName(*src.node, src.path) + "' -> '" +
-                                                   plugName(*dst.node, dst.path) + "'.  Destination is locked.")
-                                                      .c_str()));
+                    MGlobal::displayError(MString(
+                        "Connection not made: '" + plugName(*src.node, src.path) + "' -> '" +
+                        plugName(*dst.node, dst.path) + "'.  Destination is locked."));
                     return MS::kFailure;
                 }
                 std::string error;

@@ -262,10 +262,7 @@ MStatus MDataHandle::copy(const MDataHandle& source) {
     if (m_attribute && source.m_attribute)
         copySlotValue(*source.m_attribute, *source.m_slot, *m_attribute, *m_slot);
     else
-        m_slot->value = source.m_slot->value;
-    // Data is duplicated so that editing the copy leaves the source untouched.
-    if (m_slot->value.type() == ValueType::Data && m_slot->value.asData())
-        m_slot->value.setData(m_slot->value.asData()->clone());
+        m_slot->value = source.m_slot->value.ownedCopy();
     return MS::kSuccess;
 }
 

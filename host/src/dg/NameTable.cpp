@@ -65,9 +65,4 @@ std::string NameTable::lowestFree(const std::string& stem, unsigned long from) {
     return candidate;
 }
 
-void NameTable::clear() {
-    m_nodes.clear();
-    m_counters.clear();
-}
-
 }  // namespace kthost

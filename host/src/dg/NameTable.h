@@ -15,7 +15,7 @@ namespace kthost {
 class Node;
 
 class NameTable {
-public:
+  public:
     void add(const std::string& name, Node* node);
     void remove(const std::string& name, Node* node);
     /// Every node with this name, in the order they took it.
@@ -23,9 +23,8 @@ public:
     bool taken(const std::string& name) const { return m_nodes.count(name) != 0; }
     /// `stem` followed by the lowest number >= `from` that no node's name has.
     std::string lowestFree(const std::string& stem, unsigned long from);
-    void clear();
 
-private:
+  private:
     // Every number below `next` is taken or in `freed`.
     struct Counter {
         unsigned long next = 1;

@@ -57,20 +57,36 @@ void markComputed(Attribute& attribute) {
 MStatus NodeType::addAffects(const Attribute& when, const Attribute& affected) {
     auto& list = m_affects[&when];
     if (std::find(list.begin(), list.end(), &affected) == list.end()) list.push_back(&affected);
+    auto& inverse = m_affectedFrom[&affected];
+    if (std::find(inverse.begin(), inverse.end(), &when) == inverse.end()) inverse.push_back(&when);
     m_affected.insert(&affected);
     markComputed(const_cast<Attribute&>(affected));
     return MS::kSuccess;
 }
 
-std::vector<const Attribute*> NodeType::affectedBy(const Attribute& attribute) const {
+namespace {
+
+// The attributes `links` lists for `attribute` and for each of its compound ancestors.
+std::vector<const Attribute*> linkedAlongChain(
+    const std::map<const Attribute*, std::vector<const Attribute*>>& links, const Attribute& attribute) {
     std::vector<const Attribute*> out;
     for (const Attribute* a = &attribute; a; a = a->parent) {
-        auto it = m_affects.find(a);
-        if (it == m_affects.end()) continue;
+        auto it = links.find(a);
+        if (it == links.end()) continue;
         for (const Attribute* b : it->second)
             if (std::find(out.begin(), out.end(), b) == out.end()) out.push_back(b);
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<const Attribute*> NodeType::affectedBy(const Attribute& attribute) const {
+    return linkedAlongChain(m_affects, attribute);
+}
+
+std::vector<const Attribute*> NodeType::affecting(const Attribute& attribute) const {
+    return linkedAlongChain(m_affectedFrom, attribute);
 }
 
 bool NodeType::isAffected(const Attribute& attribute) const {
@@ -106,6 +122,7 @@ MStatus NodeTypeRegistry::registerType(std::unique_ptr<NodeType> type, const std
         }
         type->m_affects = base->m_affects;
         type->m_affected = base->m_affected;
+        type->m_affectedFrom = base->m_affectedFrom;
     }
     if (m_constructing) return MS::kFailure;  // initialisers do not nest
     m_constructing = type.get();

@@ -34,6 +34,9 @@ public:
     bool abstract = false;
     bool dag = false;
     bool shape = false;
+    /// Goes with the last connection on either side when a node it connects to is deleted,
+    /// as the package's unit conversion nodes do.
+    bool needsConnections = false;
     /// Extra data the layer that owns the type may attach (for example the UI creator).
     std::shared_ptr<void> extension;
     /// Computes the outputs the host itself provides on this type and every type derived
@@ -45,6 +48,8 @@ public:
     AttributePtr findAttribute(const std::string& name) const;
     /// Attributes directly affected by `attribute` or by any of its compound ancestors.
     std::vector<const Attribute*> affectedBy(const Attribute& attribute) const;
+    /// Attributes that directly affect `attribute` or any of its compound ancestors.
+    std::vector<const Attribute*> affecting(const Attribute& attribute) const;
     /// True when some attribute affects `attribute` or one of its ancestors: it is computed.
     bool isAffected(const Attribute& attribute) const;
     bool isA(const std::string& typeName) const;
@@ -59,6 +64,7 @@ private:
     std::unordered_map<std::string, AttributePtr> m_byName;  // unique names only
     std::set<std::string> m_ambiguous;
     std::map<const Attribute*, std::vector<const Attribute*>> m_affects;
+    std::map<const Attribute*, std::vector<const Attribute*>> m_affectedFrom;  // the inverse
     std::set<const Attribute*> m_affected;
     friend class NodeTypeRegistry;
 };

@@ -125,20 +125,30 @@ PlugPath parseAttributePath(const Node& node, const std::string& text, std::stri
     return path;
 }
 
-Node* resolveNodeName(const std::string& text, std::string& error) {
+std::string withoutRootNamespace(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == ':' && (i == 0 || text[i - 1] == '|'))) out += text[i];
+    return out;
+}
+
+Node* resolveNodeName(const std::string& name, std::string& error) {
+    const std::string text = withoutRootNamespace(name);
     std::vector<Node*> nodes;
     // A DAG path needs the DAG layer; without one, the last name stands for it.
     if (text.find('|') != std::string::npos && selectionHooks().addByName) {
         MSelectionList list;
         if (list.add(MString(text)))
             for (const MSelectionList::Item& item : list.items())
-                if (Node* n = nodeOf(item.node); n && std::find(nodes.begin(), nodes.end(), n) == nodes.end())
+                if (Node* n = nodeOf(item.node);
+                    n && std::find(nodes.begin(), nodes.end(), n) == nodes.end())
                     nodes.push_back(n);
     } else {
         nodes = Graph::instance().nodesNamed(text.substr(text.rfind('|') + 1));
     }
     if (nodes.size() == 1) return nodes.front();
-    error = (nodes.empty() ? "No object matches name: " : "More than one object matches name: ") + text;
+    error =
+        (nodes.empty() ? "No object matches name: " : "More than one object matches name: ") + name;
     return nullptr;
 }
 
@@ -160,7 +170,8 @@ ParsedPlug parsePlug(const std::string& text, std::string& error) {
 }
 
 std::string uniqueNodeName(const Node& node) {
-    if (Graph::instance().nodesNamed(node.name()).size() <= 1 || !selectionHooks().itemName) return node.name();
+    if (Graph::instance().nodesNamed(node.name()).size() <= 1 || !selectionHooks().itemName)
+        return node.name();
     return selectionHooks().itemName({const_cast<Node&>(node).asMObject(), MPlug(), MObject(), {}});
 }
 

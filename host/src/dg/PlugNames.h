@@ -10,6 +10,9 @@ namespace kthost {
 
 /// "attr[3].child" (ancestors are written only where an array index needs them).
 std::string attributePathName(const PlugPath& path, bool longNames);
+/// The name or DAG path without the root namespace its names may start with: ":a|:b" is
+/// "a|b".
+std::string withoutRootNamespace(const std::string& text);
 /// The node's name, or the shortest DAG path that tells it from other nodes of that name.
 std::string uniqueNodeName(const Node& node);
 /// The one node a name means: "b", ":b" (the root namespace), "|a|b", "a|b". Null, with

@@ -9,9 +9,12 @@ namespace {
 
 std::optional<bool> PlugFlags::*member(PlugFlag flag) {
     switch (flag) {
-        case PlugFlag::Locked: return &PlugFlags::locked;
-        case PlugFlag::Keyable: return &PlugFlags::keyable;
-        case PlugFlag::ChannelBox: return &PlugFlags::channelBox;
+        case PlugFlag::Locked:
+            return &PlugFlags::locked;
+        case PlugFlag::Keyable:
+            return &PlugFlags::keyable;
+        case PlugFlag::ChannelBox:
+            return &PlugFlags::channelBox;
     }
     return &PlugFlags::locked;
 }
@@ -42,7 +45,8 @@ bool plugFlag(const Node& node, const PlugPath& path, PlugFlag flag) {
             for (PlugPath p = path; !p.isNull(); p = above(p))
                 if (ownPlugFlag(node, p, flag).value_or(false)) return true;
             return false;
-        case PlugFlag::Keyable: return ownPlugFlag(node, path, flag).value_or(path.attribute->keyable);
+        case PlugFlag::Keyable:
+            return ownPlugFlag(node, path, flag).value_or(path.attribute->keyable);
         case PlugFlag::ChannelBox:
             return ownPlugFlag(node, path, flag).value_or(path.attribute->channelBox);
     }
@@ -52,7 +56,8 @@ bool plugFlag(const Node& node, const PlugPath& path, PlugFlag flag) {
 bool isLockedWithin(const Node& node, const PlugPath& path) {
     if (plugFlag(node, path, PlugFlag::Locked)) return true;
     for (const auto& [key, flags] : node.plugFlags)
-        if (flags.locked.value_or(false) && PlugPath(key.first, key.second).isWithin(path)) return true;
+        if (flags.locked.value_or(false) && PlugPath(key.first, key.second).isWithin(path))
+            return true;
     return false;
 }
 
@@ -69,7 +74,8 @@ void setPlugFlag(Node& node, const PlugPath& path, PlugFlag flag, bool value) {
     if (flag == PlugFlag::Locked) message = value ? kMsgAttributeLocked : kMsgAttributeUnlocked;
     if (flag == PlugFlag::Keyable) message = value ? kMsgAttributeKeyable : kMsgAttributeUnkeyable;
     GraphObservers& observers = Graph::instance().observers;
-    if (message && observers.attributeChanged) observers.attributeChanged(node, path, message, nullptr, nullptr);
+    if (message && observers.attributeChanged)
+        observers.attributeChanged(node, path, message, nullptr, nullptr);
 }
 
 }  // namespace kthost

@@ -191,6 +191,13 @@ void Value::setData(std::shared_ptr<DataObject> data) {
     m_storage = std::move(data);
 }
 
+Value Value::ownedCopy() const {
+    Value copy = *this;
+    if (const auto* data = storage<std::shared_ptr<DataObject>>(); data && *data)
+        copy.m_storage = (*data)->clone();
+    return copy;
+}
+
 const char* valueTypeName(ValueType type) {
     switch (type) {
         case ValueType::None: return "none";

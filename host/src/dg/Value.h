@@ -107,6 +107,9 @@ public:
     void setMatrix(const MMatrix& matrix);
     const std::shared_ptr<DataObject>& asData() const;
     void setData(std::shared_ptr<DataObject> data);
+    /// A copy that owns its data object (a clone; mesh data shares its buffers until
+    /// written), so editing the copy's data never reaches this value.
+    Value ownedCopy() const;
 
     template <typename T>
     T* storage() {

@@ -9,7 +9,7 @@ namespace kthost {
 bool assignValue(const Attribute& attribute, Slot& slot, const Value& value) {
     Value& target = slot.value;
     if (target.type() == value.type() || target.isNone()) {
-        target = value;
+        target = value.ownedCopy();
     } else if (target.isScalar() && value.isScalar()) {
         target.setDouble(value.asDouble());
     } else if (target.isTuple() && value.tupleSize() == target.tupleSize()) {
@@ -17,7 +17,7 @@ bool assignValue(const Attribute& attribute, Slot& slot, const Value& value) {
     } else if (target.type() == ValueType::FloatMatrix && value.type() == ValueType::Matrix) {
         target.setMatrix(value.asMatrix());
     } else if (target.type() == ValueType::Data && value.type() == ValueType::Data) {
-        target.setData(value.asData());
+        target.setData(value.ownedCopy().asData());
     } else {
         return false;
     }

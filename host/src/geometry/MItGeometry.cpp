@@ -49,8 +49,8 @@ MStatus MItGeometry::attachHandle(MDataHandle& handle, const std::vector<int>* g
     m_writable = !readOnly && handle.hostWritable();
     // Only this handle's slot and `data` may hold the data that writes change in place.
     if (m_writable && data.use_count() > 2) {
-        data = std::static_pointer_cast<MeshData>(data->clone());
-        handle.set(MObject(data));
+        handle.set(MObject(data));  // the slot takes a copy of its own
+        data = sharedAs<MeshData>(handle.data());
     }
     m_target = std::make_shared<MeshTarget>(meshTarget(MObject(data)));
     if (group) {

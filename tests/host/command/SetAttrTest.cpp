@@ -10,7 +10,7 @@
 namespace kttest {
 
 class SetAttrTest : public CommandTest {
-protected:
+  protected:
     void SetUp() override {
         CommandTest::SetUp();
         mel("createNode transform -n a; createNode transform -n b;"
@@ -48,9 +48,7 @@ TEST_F(SetAttrTest, NonFiniteNumbersAreRefusedForEveryValueType) {
             std::string command = c.command;
             command.replace(command.find('X'), 1, number);
             const std::vector<std::string> before = strings(std::string("getAttr ") + c.plug);
-            clearOutput();
-            melFails(command);
-            EXPECT_NE(output().find("is not a finite number"), std::string::npos) << command << "\n" << output();
+            melFailsWith(command, "is not a finite number");
             EXPECT_EQ(strings(std::string("getAttr ") + c.plug), before) << command;
         }
 }
@@ -76,8 +74,8 @@ TEST_F(SetAttrTest, KeyableAndChannelBoxBelongToOnePlugAndUndo) {
         const char* query;
         double expected;
     } cases[] = {
-        {"getAttr -k a.tx", 0}, {"getAttr -k a.ty", 1}, {"getAttr -k b.tx", 1},
-        {"getAttr -k c.tx", 1}, {"getAttr -cb a.ro", 1}, {"getAttr -cb b.ro", 0},
+        {"getAttr -k a.tx", 0},  {"getAttr -k a.ty", 1},  {"getAttr -k b.tx", 1},
+        {"getAttr -k c.tx", 1},  {"getAttr -cb a.ro", 1}, {"getAttr -cb b.ro", 0},
         {"getAttr -cb a.tx", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(num(c.query), c.expected) << c.query;
@@ -102,16 +100,15 @@ TEST_F(SetAttrTest, ALockedPlugRefusesValuesAndConnections) {
         const char* command;
         const char* error;
     } cases[] = {
-        {"setAttr a.ty 5", "setAttr: The attribute 'a.translateY' is locked or connected and cannot be modified."},
+        {"setAttr a.ty 5",
+         "setAttr: The attribute 'a.translateY' is locked or connected and cannot be modified."},
         {"setAttr a.t 5 5 5", "is locked or connected and cannot be modified."},
-        {"connectAttr b.tx a.ty", "connectAttr: Connection not made: 'b.translateX' -> 'a.translateY'.  Destination is locked."},
+        {"connectAttr b.tx a.ty",
+         "connectAttr: Connection not made: 'b.translateX' -> 'a.translateY'.  Destination is "
+         "locked."},
         {"connectAttr b.t a.t", "Destination is locked."},
     };
-    for (const Case& c : cases) {
-        clearOutput();
-        melFails(c.command);
-        EXPECT_NE(output().find(c.error), std::string::npos) << c.command << "\n" << output();
-    }
+    for (const Case& c : cases) melFailsWith(c.command, c.error);
     EXPECT_EQ(num("getAttr a.ty"), 1);
     EXPECT_EQ(num("getAttr a.tx"), 0);
     EXPECT_EQ(strings("listConnections a").size(), 0u);
@@ -142,6 +139,32 @@ TEST_F(SetAttrTest, LockingFollowsCompoundsAndUndoes) {
     EXPECT_TRUE(ty.setValue(1.0));
 }
 
+// A value set on a keyed plug holds until its curve is evaluated again at a time change;
+// a plug fed by another node stays refused.
+TEST_F(SetAttrTest, AKeyedPlugTakesAValueUntilTheTimeChanges) {
+    mel("setKeyframe -t 1 -v 0 a.tx; setKeyframe -t 11 -v 10 a.tx; keyTangent -itt linear -ott "
+        "linear a.tx;"
+        "currentTime 6;");
+    EXPECT_NEAR(num("getAttr a.tx"), 5, 1e-9);
+    mel("setAttr a.tx 7;");
+    EXPECT_NEAR(num("getAttr a.tx"), 7, 1e-9);
+    EXPECT_NEAR(num("getAttr a.tx"), 7, 1e-9);
+    mel("undo;");
+    EXPECT_NEAR(num("getAttr a.tx"), 5, 1e-9);
+    mel("redo; currentTime 7;");
+    EXPECT_NEAR(num("getAttr a.tx"), 6, 1e-9);
+    EXPECT_TRUE(plug("a.tx").setValue(2.0));
+    EXPECT_NEAR(num("getAttr a.tx"), 2, 1e-9);
+    mel("currentTime 6;");
+    EXPECT_NEAR(num("getAttr a.tx"), 5, 1e-9);
+
+    mel("connectAttr b.ty a.ty;");
+    melFailsWith(
+        "setAttr a.ty 1",
+        "setAttr: The attribute 'a.translateY' is locked or connected and cannot be modified.");
+    EXPECT_FALSE(plug("a.ty").setValue(1.0));
+}
+
 TEST_F(SetAttrTest, FlagsAndValuesParseThroughTheSyntax) {
     const struct Case {
         const char* command;
@@ -152,11 +175,7 @@ TEST_F(SetAttrTest, FlagsAndValuesParseThroughTheSyntax) {
         {"setAttr -l maybe a.tx", "Invalid argument 'maybe' for flag '-lock'"},
         {"setAttr -bogus 1 a.tx 1", "Invalid flag '-bogus'"},
     };
-    for (const Case& c : cases) {
-        clearOutput();
-        melFails(c.command);
-        EXPECT_NE(output().find(c.error), std::string::npos) << c.command << "\n" << output();
-    }
+    for (const Case& c : cases) melFailsWith(c.command, c.error);
     mel("setAttr a.tx -2.5; setAttr -type \"double3\" a.t -1 -2 -3; setAttr -k on -cb off a.sy 2;");
     EXPECT_EQ(strings("getAttr a.t"), (std::vector<std::string>{"-1", "-2", "-3"}));
     EXPECT_EQ(num("getAttr a.sy"), 2);

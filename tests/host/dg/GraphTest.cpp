@@ -68,10 +68,12 @@ TEST_F(GraphTest, ANodeHearsEachPlugDirtiedAndMayDirtyMore) {
     set("w.input", 3.0);  // dirties echo only through the node's own answer
     EXPECT_DOUBLE_EQ(get("w.echo"), 3.0);
     ASSERT_TRUE(connect("d.output", "w.input"));
+    EXPECT_DOUBLE_EQ(get("w.echo"), 2.0);  // clean again: the next change is heard
     Watcher::heard.clear();
     set("d.input", 5.0);  // reaches the watcher through the connection
+    set("d.input", 6.0);  // stops at plugs still dirty from the last change: not heard again
     EXPECT_EQ(Watcher::heard, (std::vector<std::string>{"in", "ec"}));
-    EXPECT_DOUBLE_EQ(get("w.echo"), 10.0);
+    EXPECT_DOUBLE_EQ(get("w.echo"), 12.0);
 }
 
 TEST_F(GraphTest, BreakingAConnectionKeepsTheLastValueAndDirties) {

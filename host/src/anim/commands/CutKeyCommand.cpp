@@ -3,6 +3,7 @@
 // key clipboard (pasteKey) unless -clear is given.
 #include "anim/commands/AnimCommands.h"
 #include "anim/commands/KeyCommandSupport.h"
+#include "dg/PlugAccess.h"
 
 #include <maya/MFnAnimCurve.h>
 
@@ -36,9 +37,12 @@ class CutKeyCommand : public KeyEditingCommand {
             const std::vector<std::size_t> chosen = keys.keysOf(*c);
             if (chosen.empty()) continue;
             MFnAnimCurve fn(c->thisMObject());
-            // A curve losing every key goes first, while it still gives the plugs it drives
-            // the value they keep.
+            // A curve losing every key goes first, once the plugs it drives hold its value:
+            // breaking a connection keeps what the destination holds.
             if (chosen.size() == fn.numKeys()) {
+                if (Node* curve = nodeOf(c->thisMObject()))
+                    for (const Connection* out : std::vector<Connection*>(curve->outgoing))
+                        Graph::instance().evaluate(*out->destination, out->destinationPath);
                 m_record.modifier.deleteNode(c->thisMObject());
                 m_record.modifier.doIt();
             }

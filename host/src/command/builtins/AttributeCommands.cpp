@@ -54,11 +54,13 @@ public:
         const std::vector<MArgList::Arg> values(objects.begin() + 1, objects.end());
         for (const auto& [flag, which] : kFlags) {
             bool on = false;
-            if (args.getFlagArgument(flag, 0, on)) m_flags.push_back({which, ownPlugFlag(*p.node, p.path, which), on});
+            if (args.getFlagArgument(flag, 0, on))
+                m_flags.push_back({which, ownPlugFlag(*p.node, p.path, which), on});
         }
         if (values.empty()) {
             if (m_flags.empty() && !args.isFlagSet("-s"))
-                return error("setAttr: No data was provided for '" + plugName(*p.node, p.path) + "'");
+                return error("setAttr: No data was provided for '" + plugName(*p.node, p.path) +
+                             "'");
             applyFlags(true);
             applyFlags(false);
             return MS::kSuccess;
@@ -101,7 +103,8 @@ private:
     // The unlock, or every other change.
     void applyFlags(bool unlocks) {
         for (const FlagChange& c : m_flags)
-            if (unlocks == (c.flag == PlugFlag::Locked && !c.after)) setPlugFlag(*m_node, m_path, c.flag, c.after);
+            if (unlocks == (c.flag == PlugFlag::Locked && !c.after))
+                setPlugFlag(*m_node, m_path, c.flag, c.after);
     }
     void restoreFlags() {
         for (const FlagChange& c : m_flags) restorePlugFlag(*m_node, m_path, c.flag, c.before);
@@ -157,8 +160,9 @@ public:
             setResult(MString(plugTypeName(p.path)));
             return MS::kSuccess;
         }
-        for (const auto& [flag, which] : {std::pair{"-k", PlugFlag::Keyable}, std::pair{"-l", PlugFlag::Locked},
-                                          std::pair{"-cb", PlugFlag::ChannelBox}})
+        for (const auto& [flag, which] :
+             {std::pair{"-k", PlugFlag::Keyable}, std::pair{"-l", PlugFlag::Locked},
+              std::pair{"-cb", PlugFlag::ChannelBox}})
             if (args.isFlagSet(flag)) {
                 setResult(plugFlag(*p.node, p.path, which));
                 return MS::kSuccess;

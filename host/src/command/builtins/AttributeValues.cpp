@@ -150,7 +150,7 @@ MStatus setPlug(Node& node, const PlugPath& path, const std::vector<MArgList::Ar
         error = "the attribute '" + name + "' is not writable";
         return MS::kFailure;
     }
-    if (isLockedWithin(node, path) || graph.isDestination(node, path)) {
+    if (isLockedWithin(node, path) || graph.isDriven(node, path)) {
         error = "The attribute '" + name + "' is locked or connected and cannot be modified.";
         return MS::kFailure;
     }
@@ -174,7 +174,7 @@ MStatus setPlug(Node& node, const PlugPath& path, const std::vector<MArgList::Ar
             }
             children[i].attribute = a.children[i];
             children[i].indices.push_back(-1);
-            if (graph.isDestination(node, children[i])) {
+            if (graph.isDriven(node, children[i])) {
                 error = "The attribute '" + plugName(node, children[i]) +
                         "' is locked or connected and cannot be modified.";
                 return MS::kFailure;

@@ -1,5 +1,8 @@
-// connectAttr, disconnectAttr, isConnected, listConnections.
+// connectAttr, disconnectAttr, isConnected, listConnections. Between plugs of different unit
+// types connectAttr puts a conversion node, disconnectAttr takes it out again, and
+// listConnections -scn looks through it.
 #include "command/builtins/Builtins.h"
+#include "command/builtins/UnitConversions.h"
 
 #include "dg/PlugAccess.h"
 #include "dg/PlugNames.h"
@@ -56,8 +59,13 @@ public:
             for (int i : existing) next = std::max(next, i + 1);
             m_pair.destination.path.indices.back() = next;
         }
-        if (Connection* old = graph.incomingTo(dst, m_pair.destination.path))
+        if (Connection* old = graph.incomingTo(dst, m_pair.destination.path)) {
             m_replaced = std::make_unique<Connection>(*old);
+            // A conversion node that fed the destination goes with the connection it carried.
+            if (args.isFlagSet("-f") && old->destinationPath == m_pair.destination.path &&
+                old->source->type().needsConnections)
+                m_replacedConversion.node = old->source;
+        }
         // Without a stored value the destination goes back to its default.
         Slot* before = dst.data().find(m_pair.destination.path);
         m_before = before ? before->clone()
@@ -67,34 +75,70 @@ public:
         if (isLockedWithin(dst, m_pair.destination.path))
             return error("connectAttr: Connection not made: '" + srcName + "' -> '" + dstName +
                          "'.  Destination is locked.");
-        if (!graph.connect(src, m_pair.source.path, dst, m_pair.destination.path,
-                           args.isFlagSet("-f"), &why))
+        if (!connect(args.isFlagSet("-f"), why))
             return error("connectAttr: Connection not made: '" + srcName + "' -> '" + dstName +
                          "': " + why + ".");
+        if (m_replacedConversion.node) m_replacedConversion = graph.removeNode(*m_replacedConversion.node);
         setResult(MString("Connected " + srcName + " to " + dstName + "."));
         return MS::kSuccess;
     }
     MStatus undoIt() override {
         Graph& graph = Graph::instance();
-        graph.disconnect(*m_pair.source.node, m_pair.source.path, *m_pair.destination.node,
-                         m_pair.destination.path);
+        if (m_conversion.node)
+            m_conversion = graph.removeNode(*m_conversion.node);
+        else
+            graph.disconnect(*m_pair.source.node, m_pair.source.path, *m_pair.destination.node,
+                             m_pair.destination.path);
         // The destination gets back the value it had before the connection.
         if (m_before) graph.setSlot(*m_pair.destination.node, m_pair.destination.path, *m_before);
+        if (m_replacedConversion.node) graph.restoreNode(m_replacedConversion);
         if (m_replaced)
             graph.connect(*m_replaced->source, m_replaced->sourcePath, *m_replaced->destination,
                           m_replaced->destinationPath, true, nullptr);
         return MS::kSuccess;
     }
     MStatus redoIt() override {
-        return Graph::instance().connect(*m_pair.source.node, m_pair.source.path,
-                                         *m_pair.destination.node, m_pair.destination.path, true,
-                                         nullptr);
+        Graph& graph = Graph::instance();
+        MStatus status = MS::kSuccess;
+        if (m_conversion.node)
+            graph.restoreNode(m_conversion);
+        else
+            status = graph.connect(*m_pair.source.node, m_pair.source.path, *m_pair.destination.node,
+                                   m_pair.destination.path, true, nullptr);
+        if (status && m_replacedConversion.node) m_replacedConversion = graph.removeNode(*m_replacedConversion.node);
+        return status;
     }
 
 private:
+    // Directly, or through the conversion node the units call for.
+    bool connect(bool force, std::string& why) {
+        Graph& graph = Graph::instance();
+        Node& src = *m_pair.source.node;
+        Node& dst = *m_pair.destination.node;
+        const auto need = conversionNeeded(*m_pair.source.path.attribute, *m_pair.destination.path.attribute);
+        const NodeType* type = need ? NodeTypeRegistry::instance().find(need->typeName) : nullptr;
+        if (!type) return graph.connect(src, m_pair.source.path, dst, m_pair.destination.path, force, &why);
+        MStatus status;
+        NodePtr conversion = graph.createNode(*type, "", &status);
+        if (!conversion) return false;
+        Value factor(ValueType::Double);
+        factor.setDouble(need->factor);
+        graph.setValue(*conversion, PlugPath(conversion->findAttribute("conversionFactor")), factor);
+        if (!graph.connect(src, m_pair.source.path, *conversion, conversionPlug(*conversion, true), false, &why) ||
+            !graph.connect(*conversion, conversionPlug(*conversion, false), dst, m_pair.destination.path, force,
+                           &why)) {
+            graph.removeNode(*conversion);
+            return false;
+        }
+        m_conversion.node = conversion;
+        return true;
+    }
+
     PlugPair m_pair;
     std::unique_ptr<Connection> m_replaced;
     std::unique_ptr<Slot> m_before;
+    Graph::Removal m_conversion;  // the conversion node put in, if any
+    Graph::Removal m_replacedConversion;  // the one -force took out, if any
 };
 
 class DisconnectAttrCommand : public BuiltinCommand {
@@ -111,17 +155,29 @@ public:
         return MS::kSuccess;
     }
     MStatus undoIt() override {
+        if (m_conversion.node) {
+            Graph::instance().restoreNode(m_conversion);
+            return MS::kSuccess;
+        }
         return Graph::instance().connect(*m_pair.source.node, m_pair.source.path,
                                          *m_pair.destination.node, m_pair.destination.path, true,
                                          nullptr);
     }
+    // A conversion node between the plugs goes with the connection it carried.
     MStatus redoIt() override {
-        return Graph::instance().disconnect(*m_pair.source.node, m_pair.source.path,
-                                            *m_pair.destination.node, m_pair.destination.path);
+        Graph& graph = Graph::instance();
+        if (Node* conversion = conversionBetween(*m_pair.source.node, m_pair.source.path,
+                                                 *m_pair.destination.node, m_pair.destination.path)) {
+            m_conversion = graph.removeNode(*conversion);
+            return MS::kSuccess;
+        }
+        return graph.disconnect(*m_pair.source.node, m_pair.source.path, *m_pair.destination.node,
+                                m_pair.destination.path);
     }
 
 private:
     PlugPair m_pair;
+    Graph::Removal m_conversion;
 };
 
 class IsConnectedCommand : public BuiltinCommand {
@@ -150,6 +206,7 @@ public:
         s.addFlag("-p", "-plugs", MSyntax::kBoolean);
         s.addFlag("-c", "-connections", MSyntax::kBoolean);
         s.addFlag("-t", "-type", MSyntax::kString);
+        s.addFlag("-scn", "-skipConversionNodes", MSyntax::kBoolean);
         s.setObjectType(MSyntax::kStringObjects, 0);
         return s;
     }
@@ -161,6 +218,8 @@ public:
         if (args.isFlagSet("-d") && !args.isFlagSet("-s")) source = !destination ? true : false;
         args.getFlagArgument("-p", 0, plugs);
         args.getFlagArgument("-c", 0, pairs);
+        bool skipConversions = false;
+        args.getFlagArgument("-scn", 0, skipConversions);
         MString type;
         args.getFlagArgument("-t", 0, type);
         MStringArray names;
@@ -184,17 +243,25 @@ public:
                 node = Graph::instance().findNode(name.str());
                 if (!node) return error("No object matches name: " + name.str());
             }
-            auto consider = [&](const PlugPath& mine, Node& other, const PlugPath& theirs) {
-                if (!path.isNull() && !mine.isWithin(path)) return;
+            auto report = [&](const PlugPath& mine, Node& other, const PlugPath& theirs) {
                 if (type.length() && !other.type().isA(type.str())) return;
                 if (pairs) out.append(MString(plugName(*node, mine)));
                 out.append(MString(plugs ? plugName(other, theirs) : other.name()));
             };
+            // With -scn a conversion node is looked through to the plugs on its far side.
+            auto consider = [&](const PlugPath& mine, Node& other, const PlugPath& theirs, bool upstream) {
+                if (!path.isNull() && !mine.isWithin(path)) return;
+                if (!skipConversions || !isConversionNode(other)) return report(mine, other, theirs);
+                for (Connection* c : upstream ? other.incoming : other.outgoing)
+                    if (upstream) report(mine, *c->source, c->sourcePath);
+                    else report(mine, *c->destination, c->destinationPath);
+            };
             if (source)
-                for (Connection* c : node->incoming) consider(c->destinationPath, *c->source, c->sourcePath);
+                for (Connection* c : node->incoming)
+                    consider(c->destinationPath, *c->source, c->sourcePath, true);
             if (destination)
                 for (Connection* c : node->outgoing)
-                    consider(c->sourcePath, *c->destination, c->destinationPath);
+                    consider(c->sourcePath, *c->destination, c->destinationPath, false);
         }
         setResult(out);
         return MS::kSuccess;

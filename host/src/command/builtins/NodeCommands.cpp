@@ -111,8 +111,9 @@ public:
         MString from, to;
         args.getCommandArgument(0, from);
         args.getCommandArgument(1, to);
-        Node* n = Graph::instance().findNode(from.str());
-        if (!n) return error("No object matches name: " + from.str());
+        std::string why;
+        Node* n = resolveNodeName(from.str(), why);
+        if (!n) return error("rename: " + why);
         if (!Graph::isValidName(to.str())) return error("rename: '" + to.str() + "' is not a valid name");
         if (n->locked) return error("rename: Cannot rename locked node '" + uniqueNodeName(*n) + "'.");
         m_node = Graph::instance().sharedNode(*n);
@@ -179,7 +180,8 @@ public:
 private:
     struct Candidate {
         Node* node;
-        std::string text;
+        std::string text;  // as ls prints it
+        std::string full;  // the full DAG path, for patterns of paths
     };
 
     // The selection's items, or every node; a DAG node once per path to it.
@@ -194,15 +196,18 @@ private:
         for (const NodePtr& n : Graph::instance().nodes()) {
             MSelectionList one;  // by name, so that a DAG node comes with its paths
             one.add(MString(n->name()));
-            addItems(one, longNames, out);
+            addItems(one, longNames, out, n.get());
         }
         return out;
     }
 
-    static void addItems(const MSelectionList& list, bool longNames, std::vector<Candidate>& out) {
+    // The items of `list` (those of `only`, when given: other nodes may share its name).
+    static void addItems(const MSelectionList& list, bool longNames, std::vector<Candidate>& out,
+                         const Node* only = nullptr) {
         const SelectionHooks& hooks = selectionHooks();
         for (unsigned int i = 0; i < list.length(); ++i) {
             const MSelectionList::Item& item = list.items()[i];
+            if (only && nodeOf(item.node) != only) continue;
             std::string text;
             if (longNames && hooks.itemFullName) {
                 text = hooks.itemFullName(item);
@@ -211,13 +216,16 @@ private:
                 list.getSelectionStrings(i, names);
                 text = names.length() ? names[0].str() : "";
             }
-            out.push_back({nodeOf(item.node), text});
+            out.push_back({nodeOf(item.node), text, hooks.itemFullName ? hooks.itemFullName(item) : text});
         }
     }
 
     // A pattern with a '|' matches the DAG path as printed; any other the node's own name.
-    static bool matches(const std::string& pattern, const Candidate& c) {
-        if (pattern.find('|') != std::string::npos) return wildcardMatch(pattern, c.text);
+    static bool matches(const std::string& text, const Candidate& c) {
+        const std::string pattern = withoutRootNamespace(text);
+        if (pattern[0] == '|') return wildcardMatch(pattern, c.full);
+        if (pattern.find('|') != std::string::npos)
+            return wildcardMatch(pattern, c.text) || wildcardMatch("*|" + pattern, c.full);
         return wildcardMatch(pattern, c.node->name()) || wildcardMatch(pattern, c.text);
     }
 };

@@ -18,12 +18,6 @@ namespace kthost {
 
 namespace {
 
-MSelectionList selectionOf(Node& node) {
-    MSelectionList list;
-    list.add(MString(node.name()));
-    return list;
-}
-
 const NodeType& typeNamed(const char* name) {
     return *NodeTypeRegistry::instance().find(name);
 }
@@ -78,7 +72,7 @@ class DagCreateNodeCommand : public DagCommand {
         }
         NodePtr node = m_edit.createNode(type, name.str(), parent, why);
         if (!node) return fail("createNode: " + why);
-        if (!args.isFlagSet("-ss")) m_edit.select(selectionOf(*node));
+        if (!args.isFlagSet("-ss")) m_edit.select(selectionOf({node.get()}));
         setResult(MString(node->name()));
         return MS::kSuccess;
     }
@@ -138,9 +132,10 @@ class DagRenameCommand : public DagCommand {
         MString from, to;
         args.getCommandArgument(0, from);
         args.getCommandArgument(1, to);
-        MSelectionList named;
-        Node* node = named.add(from) ? nodeOf(named.items().front().node) : nullptr;
-        if (!node || !isTransformNode(*node)) {
+        std::string why;
+        Node* node = resolveNodeName(from.str(), why);
+        if (!node) return error("rename: " + why);
+        if (!isTransformNode(*node)) {
             MArgList plain;
             plain.append({MArgList::Arg::String, 0.0, from.str()});
             plain.append({MArgList::Arg::String, 0.0, to.str()});
@@ -195,7 +190,7 @@ class SpaceLocatorCommand : public DagCommand {
                                  &LocatorAttributes::localPositionZ};
         for (unsigned int i = 0; i < 3 && args.isFlagSet("-p"); ++i)
             m_edit.setValue(*shape, *axes[i], distanceIn(args.flagArgumentDouble("-p", i)), why);
-        m_edit.select(selectionOf(*transform));
+        m_edit.select(selectionOf({transform.get()}));
         MStringArray result;
         result.append(MString(transform->name()));
         setResult(result);
@@ -244,7 +239,7 @@ class JointCommand : public DagCommand {
                                                 angleIn(args.flagArgumentDouble("-o", 1)),
                                                 angleIn(args.flagArgumentDouble("-o", 2)));
         if (!m_edit.setTransform(*joint, values, why)) return fail("joint: " + why);
-        m_edit.select(selectionOf(*joint));
+        m_edit.select(selectionOf({joint.get()}));
         setResult(MString(joint->name()));
         return MS::kSuccess;
     }

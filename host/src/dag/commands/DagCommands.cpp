@@ -52,6 +52,12 @@ DagChain firstPath(Node& node) {
     return all.empty() ? DagChain() : all.front();
 }
 
+MSelectionList selectionOf(const std::vector<Node*>& nodes) {
+    MSelectionList list;
+    for (Node* n : nodes) list.add(n->asMObject());
+    return list;
+}
+
 double distanceIn(double uiValue) {
     return fromUiUnits(UnitKind::Distance, uiValue);
 }
@@ -128,6 +134,9 @@ bool reparent(DagEdit& edit, const DagTarget& child, Node& parent, const Reparen
     touched.push_back(&node);
     touched.push_back(&parent);
     touched.push_back(&dagWorld());
+    // Siblings never share a name: the node that moves takes the next free number.
+    std::string renamed;
+    if (nameTakenAmongChildren(parent, node)) edit.rename(node, node.name() + "#", renamed);
     edit.relink(touched, [&] {
         addParentLink(node, parent);
         if (!options.addInstance)

@@ -7,6 +7,8 @@
 #include "dag/DagEdit.h"
 #include "dag/Hierarchy.h"
 
+#include <maya/MSelectionList.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +38,9 @@ bool dagTargets(const MSelectionList& list, std::vector<DagTarget>& out, std::st
 
 /// The first path to a node (the world's empty path for the world).
 DagChain firstPath(Node& node);
+
+/// A selection of these nodes themselves (never of other nodes that share a name).
+MSelectionList selectionOf(const std::vector<Node*>& nodes);
 
 /// A user-interface distance or angle as internal units (cm, radians), and back.
 double distanceIn(double uiValue);

@@ -12,12 +12,6 @@ namespace kthost {
 
 namespace {
 
-MSelectionList selectionOf(const std::vector<Node*>& nodes) {
-    MSelectionList list;
-    for (Node* n : nodes) list.add(MString(n->name()));
-    return list;
-}
-
 class ParentCommand : public DagCommand {
   public:
     static MSyntax newSyntax() {
