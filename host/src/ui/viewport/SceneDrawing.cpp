@@ -7,6 +7,7 @@
 #include "ui/SurfaceShapeUi.h"
 #include "ui/viewport/GlViewport.h"
 
+#include "dag/DagTypes.h"
 #include "dg/PlugAccess.h"
 
 #include <maya/MFnDagNode.h>
@@ -145,14 +146,11 @@ void drawMesh(const Panel& panel, const MDagPath& path, M3dView::DisplayStatus s
 }
 
 void drawBuiltinLocator(const MDagPath& path, M3dView::DisplayStatus status) {
-    MFnDependencyNode fn(path.node());
-    auto value = [&](const char* name, double fallback) {
-        MStatus s;
-        MPlug plug = fn.findPlug(name, &s);
-        return s ? plug.asDouble() : fallback;
-    };
-    const double p[3] = {value("localPositionX", 0), value("localPositionY", 0), value("localPositionZ", 0)};
-    const double s[3] = {value("localScaleX", 1), value("localScaleY", 1), value("localScaleZ", 1)};
+    const MObject node = path.node();
+    auto value = [&](const MObject& attribute) { return MPlug(node, attribute).asDouble(); };
+    using L = LocatorAttributes;
+    const double p[3] = {value(L::localPositionX), value(L::localPositionY), value(L::localPositionZ)};
+    const double s[3] = {value(L::localScaleX), value(L::localScaleY), value(L::localScaleZ)};
     color(statusColor(status));
     glBegin(GL_LINES);
     for (int axis = 0; axis < 3; ++axis) {
