@@ -251,6 +251,18 @@ std::vector<std::string> componentItemNames(const MSelectionList::Item& item) {
     return names;
 }
 
+std::vector<std::string> flattenedComponentName(const std::string& name) {
+    const size_t open = name.rfind('['), colon = name.rfind(':');
+    int first = 0, last = 0;
+    if (open == std::string::npos || colon == std::string::npos || colon < open || name.back() != ']' ||
+        !parseBound(name.substr(open + 1, colon - open - 1), first) ||
+        !parseBound(name.substr(colon + 1, name.size() - colon - 2), last) || last < first)
+        return {name};
+    std::vector<std::string> out;
+    for (int i = first; i <= last; ++i) out.push_back(name.substr(0, open + 1) + std::to_string(i) + "]");
+    return out;
+}
+
 bool addComponentByName(MSelectionList& list, const std::string& text) {
     if (addSurfaceComponentByName(list, text)) return true;
     std::string nodeText, spec;

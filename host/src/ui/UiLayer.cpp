@@ -1,6 +1,7 @@
 #include <kthost/Viewport.h>
 
 #include "ui/Panels.h"
+#include "ui/SelectionEvents.h"
 #include "ui/ToolContexts.h"
 #include "ui/commands/UiCommands.h"
 #include "ui/viewport/GlViewport.h"
@@ -17,6 +18,7 @@ void startUi() {
         registerCameraCommands();
         registerPictureCommands();
         registerToolCommands();
+        installSelectionEvents();
     }
     resetPanels();
     resetTools();

@@ -12,6 +12,7 @@
 #include "geometry/MeshShape.h"
 #include "geometry/SurfaceShape.h"
 
+#include <maya/MFnDagNode.h>
 #include <maya/MPxSurfaceShape.h>
 
 #include <maya/MDoubleArray.h>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <memory>
 
 namespace kthost {
@@ -353,6 +355,84 @@ class ComponentDeleteCommand : public ComponentCommand {
     }
 };
 
+// filterExpand [-sm N]... [-ex true|false] [-fp] [OBJECTS]: the items of the named objects
+// (or of the selection) of the selection types asked for, components one per element
+// unless -ex false: 31 vertices (of meshes and of plug-in shapes' "vtx" components), 34
+// faces, 12 polygon meshes (named by their transforms). Nothing matching: no result.
+class FilterExpandCommand : public BuiltinCommand {
+  public:
+    static MSyntax newSyntax() {
+        MSyntax s;
+        s.addFlag("-sm", "-selectionMask", MSyntax::kLong);
+        s.makeFlagMultiUse("-sm");
+        s.addFlag("-ex", "-expand", MSyntax::kBoolean);
+        s.addFlag("-fp", "-fullPath", MSyntax::kBoolean);
+        s.setObjectType(MSyntax::kSelectionList);
+        s.useSelectionAsDefault(true);
+        return s;
+    }
+
+    MStatus run(const MArgDatabase& args) override {
+        std::set<int> masks;
+        for (unsigned int i = 0; i < args.numberOfFlagUses("-sm"); ++i) {
+            MArgList use;
+            args.getFlagArgumentList("-sm", i, use);
+            masks.insert(use.asInt(0));
+        }
+        const bool expand = !args.isFlagSet("-ex") || args.flagArgumentBool("-ex", 0);
+        const bool full = args.isFlagSet("-fp") && args.flagArgumentBool("-fp", 0);
+        MSelectionList list;
+        args.getObjects(list);
+        MStringArray out;
+        for (const MSelectionList::Item& item : list.items()) {
+            const int type = selectionType(item);
+            if (type < 0 || (!masks.empty() && !masks.count(type))) continue;
+            IndexedComponent* component = componentOf(item.component);
+            if (!component) {
+                MDagPath path;
+                MSelectionList one;
+                one.append(item, false);
+                one.getDagPath(0, path);
+                if (path.node().hasFn(MFn::kMesh) && path.length() > 1) path.pop();
+                out.append(full ? path.fullPathName() : path.partialPathName());
+                continue;
+            }
+            for (const std::string& name : componentItemNames(item)) {
+                if (!expand) {
+                    out.append(MString(name.c_str()));
+                    continue;
+                }
+                for (const std::string& element : flattenedComponentName(name)) out.append(MString(element.c_str()));
+            }
+        }
+        setResult(out);
+        return MS::kSuccess;
+    }
+
+  private:
+    // The selection type value an item has, or -1 for the types this host does not sort.
+    static int selectionType(const MSelectionList::Item& item) {
+        if (IndexedComponent* component = componentOf(item.component)) {
+            if (component->apiType() == MFn::kMeshVertComponent) return 31;
+            if (component->apiType() == MFn::kMeshPolygonComponent) return 34;
+            return -1;
+        }
+        MSelectionList one;
+        one.append(item, false);
+        MDagPath path;
+        if (!one.getDagPath(0, path)) return -1;
+        if (path.node().hasFn(MFn::kMesh)) return 12;
+        if (path.node().hasFn(MFn::kTransform)) {
+            for (unsigned int c = 0; c < path.childCount(); ++c) {
+                MDagPath child = path;
+                child.push(path.child(c));
+                if (child.node().hasFn(MFn::kMesh) && !MFnDagNode(child).isIntermediateObject()) return 12;
+            }
+        }
+        return -1;
+    }
+};
+
 // Puts `T` in front of the command already registered under `name`.
 template <typename T>
 void putInFront(const char* name) {
@@ -369,6 +449,7 @@ void putInFront(const char* name) {
 
 void registerPointCommands() {
     addBuiltin<PointPositionCommand>("pointPosition");
+    addBuiltin<FilterExpandCommand>("filterExpand");
     // The DAG layer's move and delete stay in charge of everything but components.
     putInFront<ComponentMoveCommand>("move");
     putInFront<ComponentDeleteCommand>("delete");
