@@ -16,6 +16,8 @@
 
 #include "mel/ScriptFile.h"
 
+#include <maya/MGlobal.h>
+
 #include <cstdio>
 #include <optional>
 
@@ -78,6 +80,9 @@ bool runStandardInput() {
     return runMelInteractive(text);
 }
 
-void resetScene() { newScene(); }
+void resetScene() {
+    MGlobal::setSelectionMode(MGlobal::kSelectObjectMode);
+    newScene();
+}
 
 }  // namespace kthost

@@ -68,6 +68,7 @@ void setScenePath(const std::string& path) { g_scenePath = path; }
 void newScene() {
     UndoQueue::instance().flush();
     activeSelection().clear();
+    hiliteSelection().clear();
     Graph::instance().clear();
     g_scenePath.clear();
     createSceneDefaults();

@@ -92,7 +92,7 @@ class ShapeWalk {
                     here.lead = name == m_s.lead;
                 }
                 here.affected = here.affected || m_s.affected.count(name) > 0;
-                here.hilited = m_s.hilited.count(name) > 0;
+                here.hilited = here.hilited || m_s.hilited.count(name) > 0;
                 here.isolatedIn = here.isolatedIn || (m_isolated && m_isolated->count(name));
             }
             if (isShapeNode(*child)) {
@@ -144,6 +144,12 @@ SelectionState currentSelection() {
         state.active.insert(path.fullPathName().str());
         state.lead = path.fullPathName().str();
     }
+    MSelectionList hilited;
+    MGlobal::getHiliteList(hilited);
+    for (unsigned int i = 0; i < hilited.length(); ++i) {
+        MDagPath path;
+        if (hilited.getDagPath(i, path)) state.hilited.insert(path.fullPathName().str());
+    }
     collectAffected(list, state);
     return state;
 }
@@ -167,7 +173,8 @@ M3dView::DisplayStatus displayStatusOf(const MDagPath& shapePath, const Selectio
         if (templated) return M3dView::kActiveTemplate;
         return lead ? M3dView::kLead : M3dView::kActive;
     }
-    if (s.hilited.count(shapePath.fullPathName().str())) return M3dView::kHilite;
+    for (MDagPath p(shapePath); p.length() > 0; p.pop())
+        if (s.hilited.count(p.fullPathName().str())) return M3dView::kHilite;
     if (templated) return M3dView::kTemplate;
     for (MDagPath p(shapePath); p.length() > 0; p.pop())
         if (s.affected.count(p.fullPathName().str())) return M3dView::kActiveAffected;

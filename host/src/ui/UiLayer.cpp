@@ -18,6 +18,7 @@ void startUi() {
         registerCameraCommands();
         registerPictureCommands();
         registerToolCommands();
+        registerSelectionCommands();
         installSelectionEvents();
     }
     resetPanels();

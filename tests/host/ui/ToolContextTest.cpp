@@ -129,4 +129,26 @@ TEST_F(ToolContextTest, ClicksPickASurfaceShapeAndItsPoints) {
     EXPECT_TRUE(strings("ls -sl").empty());
 }
 
+TEST_F(ToolContextTest, ComponentModePicksThePointsOfHilitedObjects) {
+    registerTestShape();
+    mel("createNode testShape; select -r transform1; selectMode -component");
+    EXPECT_EQ(num("selectMode -q -component"), 1);
+    EXPECT_TRUE(strings("ls -sl").empty());
+    MSelectionList hilited;
+    MGlobal::getHiliteList(hilited);
+    EXPECT_EQ(hilited.length(), 1u);
+    clickAt(1, 0, 0);
+    EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"transform1.vtx[1]"});
+    // Unhilited, the shape is picked whole again; back in object mode the hilited objects
+    // are selected.
+    mel("select -cl; hilite -u transform1");
+    clickAt(1, 0, 0);
+    EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"transform1"});
+    mel("select -cl; hilite transform1; selectMode -object");
+    EXPECT_EQ(num("selectMode -q -object"), 1);
+    EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"transform1"});
+    MGlobal::getHiliteList(hilited);
+    EXPECT_EQ(hilited.length(), 0u);
+}
+
 }  // namespace kttest

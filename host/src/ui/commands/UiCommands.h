@@ -1,6 +1,7 @@
 // The ui layer's MEL commands: panels (getPanel, modelPanel, modelEditor, lookThru,
 // setFocus, isolateSelect), cameras (camera, viewFit), pictures (refresh, playblast,
-// hostSnapshot) and tools (setToolTo, currentCtx, contextInfo, hostMouse).
+// hostSnapshot), tools (setToolTo, currentCtx, contextInfo, hostMouse) and selection
+// (selectMode, hilite).
 #pragma once
 
 #include "command/builtins/Builtins.h"
@@ -17,6 +18,7 @@ void registerPanelCommands();
 void registerCameraCommands();
 void registerPictureCommands();
 void registerToolCommands();
+void registerSelectionCommands();
 
 /// The panel a command names, or the panel with the focus when it names none; null after
 /// reporting "CMD: Object 'NAME' not found." (or that no panel has the focus).
