@@ -1,10 +1,17 @@
-// The mirror map through the k-d tree against the brute-force definition on a symmetric point
-// cloud: half the points mirror the other half, some within the threshold, some just beyond.
+// The mirror map through its k-d tree against nanoflann on a symmetric point cloud: half the
+// points mirror the other half, some within the threshold, some just beyond. nanoflann builds
+// its tree and answers every point's image in its own tree order, searching no farther than
+// the threshold or the best point so far; both are timed in alternation, and the 20 k map is
+// also checked against the brute-force definition.
 #include <skin/logic/MirrorMap.h>
 
+#include "PairedRun.h"
+
 #include <benchmark/benchmark.h>
+#include <nanoflann.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <random>
 
@@ -41,26 +48,97 @@ const std::vector<Vec3>& cloud(std::size_t n) {
     return found->second;
 }
 
-void BM_MirrorMapTree(benchmark::State& state) {
+// ---------------------------------------------------------------------------------------
+// nanoflann
+
+struct Cloud {
+    const std::vector<Vec3>& points;
+    std::size_t kdtree_get_point_count() const { return points.size(); }
+    double kdtree_get_pt(std::size_t i, std::size_t axis) const {
+        const Vec3& p = points[i];
+        return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
+    }
+    template <class Box>
+    bool kdtree_get_bbox(Box&) const {
+        return false;
+    }
+};
+
+using NanoTree =
+    nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, Cloud>, Cloud, 3,
+                                        std::size_t>;
+
+// The nearest point within the threshold, the lowest index among equal distances, compared
+// as the definition compares them (by the root of the same sum of squares). The search is cut
+// at the best square so far, widened a little so that equal roots are still visited.
+class NearestWithin {
+  public:
+    explicit NearestWithin(double threshold)
+        : threshold_(threshold), worst_(threshold * threshold * (1 + 1e-9)) {}
+    std::size_t size() const { return found_ ? 1 : 0; }
+    bool full() const { return true; }
+    double worstDist() const { return worst_; }
+    bool addPoint(double squared, std::size_t index) {
+        const double d = std::sqrt(squared);
+        if (d > threshold_) return true;
+        if (!found_ || d < best_ || (d == best_ && index < index_)) {
+            found_ = true;
+            best_ = d;
+            index_ = index;
+            worst_ = squared * (1 + 1e-9);
+        }
+        return true;
+    }
+    int partnerOr(int self) const { return found_ ? static_cast<int>(index_) : self; }
+
+  private:
+    double threshold_;
+    double worst_;
+    bool found_ = false;
+    double best_ = 0.0;
+    std::size_t index_ = 0;
+};
+
+std::vector<int> nanoflannMirrorMap(const std::vector<Vec3>& points, double threshold) {
+    const Cloud cloud{points};
+    NanoTree tree(3, cloud, nanoflann::KDTreeSingleIndexAdaptorParams(10));
+    std::vector<int> partners(points.size());
+    for (const std::size_t i : tree.vAcc) {
+        const double image[3] = {-points[i].x, points[i].y, points[i].z};
+        NearestWithin result(threshold);
+        tree.findNeighbors(result, image, nanoflann::SearchParams());
+        partners[i] = result.partnerOr(static_cast<int>(i));
+    }
+    return partners;
+}
+
+// ---------------------------------------------------------------------------------------
+
+void BM_MirrorMapVsNanoflann(benchmark::State& state) {
     const std::vector<Vec3>& points = cloud(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(mirrorMap(points, MirrorAxis::x, kThreshold));
+    const bool same =
+        mirrorMap(points, MirrorAxis::x, kThreshold) == nanoflannMirrorMap(points, kThreshold);
+    std::size_t sink = 0;
+    ktbench::runPaired(
+        state, "ratio_vs_nanoflann",
+        [&] { sink += mirrorMap(points, MirrorAxis::x, kThreshold).size(); },
+        [&] { sink += nanoflannMirrorMap(points, kThreshold).size(); });
+    benchmark::DoNotOptimize(sink);
     state.SetItemsProcessed(static_cast<int64_t>(points.size()) * state.iterations());
+    state.counters["identical_to_nanoflann"] = same;
+    if (!same) state.SkipWithError("the tree's map differs from nanoflann's");
     if (points.size() <= 50000) {
-        const bool same = mirrorMap(points, MirrorAxis::x, kThreshold) ==
-                          mirrorMapBruteForce(points, MirrorAxis::x, kThreshold);
-        state.counters["identical_to_brute_force"] = same;
-        if (!same) state.SkipWithError("the tree's map differs from the definition");
+        const bool defined = mirrorMap(points, MirrorAxis::x, kThreshold) ==
+                             mirrorMapBruteForce(points, MirrorAxis::x, kThreshold);
+        state.counters["identical_to_brute_force"] = defined;
+        if (!defined) state.SkipWithError("the tree's map differs from the definition");
     }
 }
 
-void BM_MirrorMapBruteForce(benchmark::State& state) {
-    const std::vector<Vec3>& points = cloud(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(mirrorMapBruteForce(points, MirrorAxis::x, kThreshold));
-    state.SetItemsProcessed(static_cast<int64_t>(points.size()) * state.iterations());
-}
-
-BENCHMARK(BM_MirrorMapTree)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MirrorMapBruteForce)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MirrorMapVsNanoflann)
+    ->Arg(20000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -47,6 +47,11 @@ public:
         kPluginManipContainer,
         kManipContainer,
         kManipulator3D,
+        kConstraint,
+        kAimConstraint,
+        kOrientConstraint,
+        kParentConstraint,
+        kPointConstraint,
         // attributes
         kAttribute,
         kNumericAttribute,

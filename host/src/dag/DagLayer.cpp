@@ -62,6 +62,14 @@ void createDefaultCameras() {
 
 }  // namespace
 
+bool isStartupCamera(const Node& node) {
+    for (const DefaultCamera& c : kDefaultCameras)
+        if (node.name() == c.name)
+            for (Node* child : dagChildren(const_cast<Node&>(node)))
+                if (child->type().isA("camera")) return true;
+    return false;
+}
+
 void registerDagLayer() {
     registerDagTypes();
     installHierarchy();

@@ -52,6 +52,7 @@ MObject JointAttributes::jointOrient, JointAttributes::jointOrientX, JointAttrib
 MObject JointAttributes::segmentScaleCompensate;
 MObject JointAttributes::inverseScale, JointAttributes::inverseScaleX,
     JointAttributes::inverseScaleY, JointAttributes::inverseScaleZ;
+MObject JointAttributes::radius;
 
 MObject LocatorAttributes::localPosition, LocatorAttributes::localPositionX,
     LocatorAttributes::localPositionY, LocatorAttributes::localPositionZ;
@@ -222,9 +223,8 @@ MPxNode* plainNode() {
 
 MStatus initDagNode() {
     using F = std::initializer_list<const MObject*>;
-    const F worldOutputs{&D::inverseMatrix, &D::worldMatrix, &D::worldInverseMatrix,
-                         &D::parentMatrix, &D::parentInverseMatrix};
-    return checked({
+    const F worldOutputs{&D::inverseMatrix, &D::worldMatrix, &D::worldInverseMatrix};
+    MStatus status = checked({
         addBool(D::visibility, "visibility", "v", true, true),
         addBool(D::templated, "template", "tmp", false, false),
         addBool(D::intermediateObject, "intermediateObject", "io", false, false),
@@ -235,9 +235,14 @@ MStatus initDagNode() {
         addMatrixOutput(D::parentMatrix, "parentMatrix", "pm", true),
         addMatrixOutput(D::parentInverseMatrix, "parentInverseMatrix", "pim", true),
         // The parent's world matrix is no attribute (the hierarchy reaches it); declaring
-        // the local matrix as an input marks every matrix output as computed.
+        // the local matrix as an input marks the matrix outputs that follow it as computed.
         affectsAll(D::matrix, worldOutputs),
     });
+    // The parent matrices follow only the parent: were the local matrix declared to affect
+    // them, a node driven through its own parent matrix (a constraint) would close a cycle.
+    for (const MObject* a : {&D::parentMatrix, &D::parentInverseMatrix})
+        if (Attribute* attribute = attributeOf(*a)) attribute->computed = true;
+    return status;
 }
 
 using T = TransformAttributes;
@@ -298,6 +303,7 @@ MStatus initJoint() {
         addBool(J::segmentScaleCompensate, "segmentScaleCompensate", "ssc", true, false),
         add3(J::inverseScale, J::inverseScaleX, J::inverseScaleY, J::inverseScaleZ,
              {"inverseScale", "is"}, Kind::Plain, 1, false),
+        addDouble(J::radius, "radius", "radi", 1.0),
         affectsAll(J::jointOrient, outputs),
         affectsAll(J::segmentScaleCompensate, outputs),
         affectsAll(J::inverseScale, outputs),

@@ -2,7 +2,7 @@
 //
 //   dagNode (abstract)  visibility, template, intermediateObject and the matrix outputs
 //     transform         translate … rotateAxis, inheritsTransform
-//       joint           jointOrient, segmentScaleCompensate, inverseScale
+//       joint           jointOrient, segmentScaleCompensate, inverseScale, radius
 //     shape (abstract)
 //       locator         localPosition, localScale (the base of plug-in locators)
 //       camera          focal length, film aperture, clipping planes, orthographic view
@@ -44,6 +44,7 @@ struct JointAttributes {
     static MObject jointOrient, jointOrientX, jointOrientY, jointOrientZ;
     static MObject segmentScaleCompensate;
     static MObject inverseScale, inverseScaleX, inverseScaleY, inverseScaleZ;
+    static MObject radius;
 };
 
 struct LocatorAttributes {

@@ -5,6 +5,7 @@
 #include "dag/DagEdit.h"
 #include "dag/DagPathAccess.h"
 #include "dag/DagTypes.h"
+#include "dag/ShapeBounds.h"
 #include "dg/PlugAccess.h"
 #include "foundation/Status.h"
 
@@ -19,35 +20,6 @@ Node* dagNodeOf(const MObject& object) {
 
 PlugPath attributePath(const MObject& attribute) {
     return PlugPath(sharedAs<Attribute>(attribute));
-}
-
-MBoundingBox locatorBox(Node& node) {
-    auto value = [&](const MObject& a) {
-        Slot* s = Graph::instance().evaluate(node, attributePath(a));
-        return s ? s->value.asDouble() : 0.0;
-    };
-    using L = LocatorAttributes;
-    const MVector p(value(L::localPositionX), value(L::localPositionY), value(L::localPositionZ));
-    const MVector s(value(L::localScaleX), value(L::localScaleY), value(L::localScaleZ));
-    return MBoundingBox(MPoint(p - s), MPoint(p + s));
-}
-
-// A shape's own box, or a transform's children's boxes in the transform's space.
-MBoundingBox objectBox(Node& node) {
-    if (auto* locator = dynamic_cast<MPxLocatorNode*>(node.impl()))
-        return locator->isBounded() ? locator->boundingBox() : MBoundingBox();
-    if (node.type().name == "locator") return locatorBox(node);
-    MBoundingBox box;
-    if (!isTransformNode(node)) return box;
-    for (Node* child : dagChildren(node)) {
-        MBoundingBox childBox = objectBox(*child);
-        if (isTransformNode(*child)) {
-            Slot* m = Graph::instance().evaluate(*child, attributePath(DagAttributes::matrix));
-            if (m) childBox.transformUsing(m->value.asMatrix());
-        }
-        box.expand(childBox);
-    }
-    return box;
 }
 
 MObject createUnder(const NodeType* type, const MString& name, const MObject& parentObject,

@@ -25,13 +25,6 @@ bool validSpace(MSpace::Space space) {
     return space >= MSpace::kTransform && space <= MSpace::kWorld;
 }
 
-MMatrix linearPart(const MMatrix& m) {
-    MMatrix linear = m;
-    for (int i = 0; i < 3; ++i) linear[3][i] = linear[i][3] = 0.0;
-    linear[3][3] = 1.0;
-    return linear;
-}
-
 MQuaternion parentRotation(const MDagPath& path) {
     return rotationOf(path.exclusiveMatrix());
 }

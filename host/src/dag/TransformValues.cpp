@@ -6,29 +6,6 @@ namespace kthost {
 
 namespace {
 
-MMatrix scaling(const MVector& s) {
-    MMatrix m;
-    m[0][0] = s.x;
-    m[1][1] = s.y;
-    m[2][2] = s.z;
-    return m;
-}
-
-MMatrix translation(const MVector& t) {
-    MMatrix m;
-    m[3][0] = t.x;
-    m[3][1] = t.y;
-    m[3][2] = t.z;
-    return m;
-}
-
-MMatrix linearPart(const MMatrix& m) {
-    MMatrix linear = m;
-    for (int i = 0; i < 3; ++i) linear[3][i] = linear[i][3] = 0.0;
-    linear[3][3] = 1.0;
-    return linear;
-}
-
 MVector scaleOf(const MTransformationMatrix& xform) {
     double s[3];
     xform.getScale(s, MSpace::kTransform);
@@ -39,14 +16,14 @@ MVector scaleOf(const MTransformationMatrix& xform) {
 MMatrix inverseParentScale(const TransformValues& v) {
     if (!v.segmentScaleCompensate) return MMatrix();
     auto inverse = [](double s) { return s != 0.0 ? 1.0 / s : 1.0; };
-    return scaling(
+    return scalingMatrix(
         MVector(inverse(v.inverseScale.x), inverse(v.inverseScale.y), inverse(v.inverseScale.z)));
 }
 
 MMatrix jointMatrix(const TransformValues& v) {
-    return scaling(scaleOf(v.xform)) * v.xform.rotationOrientation().asMatrix() *
+    return scalingMatrix(scaleOf(v.xform)) * v.xform.rotationOrientation().asMatrix() *
            v.xform.eulerRotation().asMatrix() * v.jointOrient.asMatrix() * inverseParentScale(v) *
-           translation(v.xform.getTranslation(MSpace::kTransform));
+           translationMatrix(v.xform.getTranslation(MSpace::kTransform));
 }
 
 MEulerRotation nearestEuler(const MQuaternion& q, const MEulerRotation& current) {
@@ -85,6 +62,29 @@ void matchTransform(TransformValues& v, const MMatrix& target) {
 }
 
 }  // namespace
+
+MMatrix scalingMatrix(const MVector& s) {
+    MMatrix m;
+    m[0][0] = s.x;
+    m[1][1] = s.y;
+    m[2][2] = s.z;
+    return m;
+}
+
+MMatrix translationMatrix(const MVector& t) {
+    MMatrix m;
+    m[3][0] = t.x;
+    m[3][1] = t.y;
+    m[3][2] = t.z;
+    return m;
+}
+
+MMatrix linearPart(const MMatrix& m) {
+    MMatrix linear = m;
+    for (int i = 0; i < 3; ++i) linear[3][i] = linear[i][3] = 0.0;
+    linear[3][3] = 1.0;
+    return linear;
+}
 
 MMatrix localMatrix(const TransformValues& values) {
     return values.isJoint ? jointMatrix(values) : values.xform.asMatrix();

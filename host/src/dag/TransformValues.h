@@ -48,4 +48,10 @@ MQuaternion rotationOf(const MMatrix& m);
 /// Lengths of m's first three rows: the scale each local axis has in m's target space.
 MVector axisLengths(const MMatrix& m);
 
+/// The matrices of a scale and of a translation alone.
+MMatrix scalingMatrix(const MVector& s);
+MMatrix translationMatrix(const MVector& t);
+/// m's upper 3×3, without translation or projection.
+MMatrix linearPart(const MMatrix& m);
+
 }  // namespace kthost

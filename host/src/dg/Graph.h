@@ -126,6 +126,9 @@ public:
     MStatus setValue(Node& node, const PlugPath& path, const Value& value);
     /// Stores a whole slot tree (compound or array) the same way.
     MStatus setSlot(Node& node, const PlugPath& path, const Slot& value);
+    /// After a caller wrote straight into stored slots (a scene file read in bulk): marks
+    /// them clean, propagates dirty and notifies as setSlot does, once for the whole plug.
+    void valueStored(Node& node, const PlugPath& path);
     /// Marks what `path` affects dirty, on this node and downstream, stopping at plugs
     /// already dirty; iterative, so any depth of graph is safe.
     void propagateDirty(Node& node, const PlugPath& path);
@@ -152,6 +155,10 @@ public:
     bool isDriven(Node& node, const PlugPath& path) const;
     /// Sources whose destinations may still be set; unset: none.
     std::function<bool(Node& source)> lendsSetValues;
+
+    /// Grows with every change of nodes, names, values or connections (the scene's
+    /// "modified" state compares it).
+    unsigned long long revision() const { return m_revision; }
 
     GraphObservers observers;
     /// Each layer that adds implicit dependencies appends its function.
@@ -183,6 +190,7 @@ private:
     void notify(Node& node, const PlugPath& path, int message, Node* other = nullptr,
                 const PlugPath* otherPath = nullptr);
 
+    unsigned long long m_revision = 0;
     // Keyed by each node's creation number, so removing and restoring cost a lookup; the
     // list nodes() returns is rebuilt only when asked for after a change.
     std::map<unsigned long long, NodePtr> m_nodes;

@@ -71,6 +71,13 @@ MStatus Graph::connect(Node& source, const PlugPath& sourcePath, Node& destinati
     const Attribute& da = *destinationPath.attribute;
     if (!sa.readable || !sa.connectable) return fail("the source attribute is not readable");
     if (!da.writable || !da.connectable) return fail("the destination attribute is not writable");
+    if (sourcePath.isWholeArray() && !destinationPath.isWholeArray()) {
+        // An array source named without an index into a single plug is its first element,
+        // as the package resolves "node.worldMatrix" into one input (and writes it in files).
+        PlugPath first = sourcePath;
+        first.indices.back() = 0;
+        return connect(source, first, destination, destinationPath, force, error);
+    }
     if (sourcePath.isWholeArray() != destinationPath.isWholeArray())
         return fail("an array plug can only be connected to an array plug");
     // Each node may rule on the connection first (legalConnection); kUnknownParameter

@@ -57,6 +57,7 @@ bool Graph::isValidName(const std::string& requested) {
 
 MStatus Graph::renameNode(Node& node, const std::string& requested, std::string* finalName) {
     if (!isInGraph(node)) return MS::kInvalidParameter;
+    ++m_revision;
     std::string check = requested;
     if (!check.empty() && check.back() == '#') check.pop_back();
     if (!validName(check)) return MS::kInvalidParameter;

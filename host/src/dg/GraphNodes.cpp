@@ -37,6 +37,7 @@ NodePtr Graph::instantiate(const NodeType& type, MStatus* status) {
 MStatus Graph::insert(const NodePtr& node, const std::string& requestedName) {
     if (!node || node->m_alive) return MS::kInvalidParameter;
     if (!requestedName.empty() && !isValidName(requestedName)) return MS::kInvalidParameter;
+    ++m_revision;
     node->m_name = uniqueName(*node, requestedName);
     node->m_alive = true;
     node->m_sequence = ++m_nextSequence;
@@ -65,6 +66,7 @@ Graph::Removal Graph::removeNode(Node& node) {
     Removal removal;
     removal.node = sharedNode(node);
     if (!removal.node || !isInGraph(node)) return removal;
+    ++m_revision;
     if (observers.nodeRemoving) observers.nodeRemoving(node);
     std::vector<Connection*> all = node.incoming;
     all.insert(all.end(), node.outgoing.begin(), node.outgoing.end());
@@ -91,6 +93,7 @@ Graph::Removal Graph::removeNode(Node& node) {
 void Graph::restoreNode(const Removal& removal) {
     Node& node = *removal.node;
     if (node.m_alive) return;
+    ++m_revision;
     node.m_alive = true;
     node.m_name = uniqueName(node, node.m_name);
     m_nodes.emplace(node.m_sequence, removal.node);
@@ -128,6 +131,7 @@ size_t Graph::liveNodesOfType(const NodeType& type) const {
 
 void Graph::notify(Node& node, const PlugPath& path, int message, Node* other,
                    const PlugPath* otherPath) {
+    ++m_revision;
     if (observers.attributeChanged) observers.attributeChanged(node, path, message, other, otherPath);
 }
 

@@ -64,6 +64,12 @@ MStatus Graph::setSlot(Node& node, const PlugPath& path, const Slot& value) {
     return MS::kSuccess;
 }
 
+void Graph::valueStored(Node& node, const PlugPath& path) {
+    if (Slot* slot = node.data().find(path)) slot->setDirtyTree(false);
+    propagateDirty(node, path);
+    notify(node, path, kMsgAttributeSet);
+}
+
 void Graph::propagateDirty(Node& node, const PlugPath& path) {
     ++m_generation;
     // A worklist, not recursion: a chain of any length costs heap, never stack. Everything

@@ -87,6 +87,29 @@ bool splitSegments(const std::string& text, std::vector<Segment>& out, std::stri
 
 }  // namespace
 
+namespace {
+
+// The one attribute of that name below `parent` (null when none or more than one).
+const Attribute* uniqueDescendant(const Attribute& parent, const std::string& name) {
+    const Attribute* found = nullptr;
+    int count = 0;
+    std::vector<const Attribute*> pending{&parent};
+    while (!pending.empty()) {
+        const Attribute* a = pending.back();
+        pending.pop_back();
+        for (const auto& c : a->children) {
+            if (c->hasName(name)) {
+                found = c.get();
+                ++count;
+            }
+            pending.push_back(c.get());
+        }
+    }
+    return count == 1 ? found : nullptr;
+}
+
+}  // namespace
+
 PlugPath parseAttributePath(const Node& node, const std::string& text, std::string& error) {
     std::vector<Segment> segments;
     if (text.empty()) {
@@ -113,13 +136,17 @@ PlugPath parseAttributePath(const Node& node, const std::string& text, std::stri
     };
     if (!applyIndex(segments[0])) return PlugPath();
     for (size_t s = 1; s < segments.size(); ++s) {
+        // A descendant deeper down may be named directly, as "target[0].targetTranslateX".
         const Attribute* child = path.attribute->child(segments[s].name);
+        if (!child) child = uniqueDescendant(*path.attribute, segments[s].name);
         if (!child) {
             error = "No object matches name: " + node.name() + "." + text;
             return PlugPath();
         }
+        std::vector<const Attribute*> levels;
+        for (const Attribute* a = child; a != path.attribute.get(); a = a->parent) levels.push_back(a);
+        for (auto it = levels.rbegin(); it != levels.rend(); ++it) path.indices.push_back(-1);
         path.attribute = sharedAttribute(child);
-        path.indices.push_back(-1);
         if (!applyIndex(segments[s])) return PlugPath();
     }
     return path;

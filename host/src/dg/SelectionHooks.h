@@ -17,6 +17,9 @@ struct SelectionHooks {
     std::function<std::string(const MSelectionList::Item&)> itemName;
     /// The item's name with full DAG paths (ls -l); unset: itemName.
     std::function<std::string(const MSelectionList::Item&)> itemFullName;
+    /// The members a set node stands for when it is selected (select without -ne); false
+    /// for a node that is no set.
+    std::function<bool(const MObject& node, MSelectionList& members)> setMembers;
     /// How many elements a component object holds (getAttr -size); unset: no components.
     std::function<int(const MObject&)> componentSize;
 };

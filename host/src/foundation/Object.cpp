@@ -49,6 +49,11 @@ MFn::Type baseOf(MFn::Type type) {
         case MFn::kManipContainer: return MFn::kTransform;
         case MFn::kPluginManipContainer: return MFn::kManipContainer;
         case MFn::kManipulator3D: return MFn::kTransform;
+        case MFn::kConstraint: return MFn::kTransform;
+        case MFn::kAimConstraint:
+        case MFn::kOrientConstraint:
+        case MFn::kParentConstraint:
+        case MFn::kPointConstraint: return MFn::kConstraint;
         case MFn::kAttribute: return MFn::kBase;
         case MFn::kNumericAttribute:
         case MFn::kCompoundAttribute:
@@ -111,7 +116,8 @@ const char* fnTypeName(MFn::Type type) {
         KT_NAME(kNumericAttribute) KT_NAME(kCompoundAttribute) KT_NAME(kTypedAttribute)
         KT_NAME(kMatrixAttribute) KT_NAME(kUnitAttribute) KT_NAME(kMessageAttribute)
         KT_NAME(kEnumAttribute) KT_NAME(kMatrixData) KT_NAME(kStringData) KT_NAME(kMeshData)
-        KT_NAME(kPlugin)
+        KT_NAME(kPlugin) KT_NAME(kConstraint) KT_NAME(kAimConstraint) KT_NAME(kOrientConstraint)
+        KT_NAME(kParentConstraint) KT_NAME(kPointConstraint)
 #undef KT_NAME
         default: return "kBase";
     }

@@ -1,7 +1,9 @@
 #include "geometry/GeometryLayer.h"
 
 #include "dag/Deletion.h"
-
+#include "dag/ShapeBounds.h"
+#include "dag/ShapeHistory.h"
+#include "dg/PlugAccess.h"
 #include "geometry/ComponentNames.h"
 #include "geometry/GeometryFilter.h"
 #include "geometry/MeshShape.h"
@@ -9,8 +11,52 @@
 #include "geometry/PolyPrimitives.h"
 #include "geometry/SurfaceShape.h"
 #include "geometry/commands/GeometryCommands.h"
+#include "dg/SelectionHooks.h"
+#include "geometry/ObjectSet.h"
 
 namespace kthost {
+
+namespace {
+
+// A mesh's box is the box of its evaluated points.
+bool meshBounds(Node& shape, const MMatrix& toSpace, MBoundingBox& box) {
+    if (!isMeshShape(shape)) return false;
+    box = MBoundingBox();
+    if (std::shared_ptr<MeshData> mesh = shapeMesh(shape))
+        for (const MPoint& p : mesh->points()) box.expand(p * toSpace);
+    return true;
+}
+
+// A mesh lets go of its history by keeping the points and faces it shows now as its own
+// geometry, tweaks included, with inMesh cut off.
+bool bakeMeshHistory(Node& shape, GraphEdit& edit) {
+    if (!isMeshShape(shape)) return false;
+    Graph& graph = Graph::instance();
+    const PlugPath inMesh(sharedAs<Attribute>(MeshShapeAttributes::inMesh));
+    Connection* input = graph.incomingTo(shape, inMesh);
+    std::shared_ptr<MeshData> shown = shapeMesh(shape);
+    if (!input || !shown) return true;
+    edit.disconnect(*input);
+    const PlugPath own(sharedAs<Attribute>(MeshShapeAttributes::cachedInMesh));
+    const PlugPath pnts(sharedAs<Attribute>(MeshShapeAttributes::pnts));
+    NodePtr node = graph.sharedNode(shape);
+    auto keep = [&](const PlugPath& path, std::unique_ptr<Slot> after) {
+        std::shared_ptr<Slot> before;
+        if (Slot* s = graph.storedSlot(shape, path)) before = s->clone();
+        std::shared_ptr<Slot> next(std::move(after));
+        graph.setSlot(shape, path, *next);
+        edit.record([node, path, before] { if (before) Graph::instance().setSlot(*node, path, *before); },
+                    [node, path, next] { Graph::instance().setSlot(*node, path, *next); });
+    };
+    auto geometry = makeSlot(*own.attribute, false);
+    geometry->value = Value(ValueType::Data);
+    geometry->value.setData(std::static_pointer_cast<MeshData>(shown->clone()));
+    keep(own, std::move(geometry));
+    keep(pnts, makeSlot(*pnts.attribute, true));
+    return true;
+}
+
+}  // namespace
 
 void registerGeometryLayer() {
     static bool registered = false;
@@ -23,10 +69,19 @@ void registerGeometryLayer() {
     registerPrimitiveTypes();
     installComponentSelection();
     registerPolyCommands();
+    registerPolyEvaluateCommand();
     registerPointCommands();
     registerDeformerCommands();
     registerDuplicateCommands();
+    addShapeBounds(meshBounds);
+    addHistoryBake(bakeMeshHistory);
     addDeletionRule(doomDeformersWithoutGeometry);
+    selectionHooks().setMembers = [](const MObject& object, MSelectionList& members) {
+        Node* node = objectAs<Node>(object);
+        if (!node || !isObjectSet(*node)) return false;
+        members = memberList(*node, true);
+        return true;
+    };
 }
 
 }  // namespace kthost

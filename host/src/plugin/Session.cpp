@@ -6,7 +6,9 @@
 #include "command/MelBinding.h"
 #include "dag/DagLayer.h"
 #include "geometry/GeometryLayer.h"
+#include "rigging/RiggingLayer.h"
 #include "command/builtins/Builtins.h"
+#include "command/builtins/DeferredCommands.h"
 #include "dg/BuiltinTypes.h"
 #include "dg/SceneDefaults.h"
 #include "dg/Messages.h"
@@ -34,16 +36,18 @@ void startSession(const SessionOptions& options) {
     installGraphMessages();
     registerCoreBuiltins();
     registerDagLayer();
+    registerRiggingLayer();
     registerAnimLayer();
     registerGeometryLayer();
     registerSceneCommands();
     registerPluginCommands();
     MelBinding::instance();
-    createSceneDefaults();
+    newScene();
 }
 
 bool runMel(const std::string& source, const std::string& fileName) {
-    return MelBinding::instance().execute(source, fileName).ok;
+    const bool ok = MelBinding::instance().execute(source, fileName).ok;
+    return runDeferredScripts() && ok;
 }
 
 namespace {

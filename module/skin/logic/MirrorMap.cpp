@@ -95,10 +95,53 @@ class MirrorTree {
         for (const Entry& e : entries_) visit(Vec3{e.c[0], e.c[1], e.c[2]}, e.index);
     }
 
-    /// Nearest entry within `limit` (inclusive), lowest index among equals.
-    Best nearest(const double q[3], double limit) const {
+    /// A range of the tree with the cell of space that holds it (open towards infinity at
+    /// the root): every entry outside the range lies on or beyond the cell's walls.
+    struct Cell {
+        std::size_t lo, hi;
+        double low[3], high[3];
+    };
+
+    /// The cells from the root down to the leaf holding the last query, kept between calls:
+    /// queries in tree order fall near each other, so most start in the last query's leaf.
+    class Path {
+      public:
+        explicit Path(const MirrorTree& tree) {
+            Cell root{0, tree.entries_.size(), {}, {}};
+            for (int a = 0; a < 3; ++a) {
+                root.low[a] = -std::numeric_limits<double>::infinity();
+                root.high[a] = std::numeric_limits<double>::infinity();
+            }
+            cells_.push_back(root);
+        }
+
+      private:
+        friend class MirrorTree;
+        std::vector<Cell> cells_;
+    };
+
+    /// Nearest entry within `limit` (inclusive), lowest index among equals. The search starts
+    /// in the deepest cell of `path` whose walls are all farther than `limit` from q (with a
+    /// margin far above rounding), so no entry outside it can be within reach.
+    Best nearest(const double q[3], double limit, Path& path) const {
+        std::vector<Cell>& cells = path.cells_;
+        while (cells.size() > 1 && !holdsBall(cells.back(), q, limit)) cells.pop_back();
         Best best{limit, kNoPoint};
-        search(0, entries_.size(), q, best);
+        Cell cell = cells.back();
+        search(cell.lo, cell.hi, q, best);
+        while (!isLeaf(cell.lo, cell.hi)) {
+            const std::size_t mid = middle(cell.lo, cell.hi);
+            const int axis = entries_[mid].axis;
+            const double split = entries_[mid].c[axis];
+            if (q[axis] < split) {
+                cell.hi = mid;
+                cell.high[axis] = split;
+            } else {
+                cell.lo = mid + 1;
+                cell.low[axis] = split;
+            }
+            cells.push_back(cell);
+        }
         return best;
     }
 
@@ -110,6 +153,15 @@ class MirrorTree {
     };
 
     static std::size_t middle(std::size_t lo, std::size_t hi) { return lo + (hi - lo) / 2; }
+
+    // Each wall farther from q than the limit: an entry on or beyond a wall is then at a
+    // computed distance above the limit, since the margin dwarfs the rounding of the gaps.
+    static bool holdsBall(const Cell& cell, const double q[3], double limit) {
+        const double margin = limit * (1 + 1e-9);
+        for (int a = 0; a < 3; ++a)
+            if (!(q[a] - cell.low[a] > margin && cell.high[a] - q[a] > margin)) return false;
+        return true;
+    }
     static bool isLeaf(std::size_t lo, std::size_t hi) { return hi - lo <= kLeafSize; }
 
     void build(std::size_t lo, std::size_t hi) {
@@ -201,10 +253,11 @@ std::vector<int> mirrorMap(const std::vector<Vec3>& points, MirrorAxis axis, dou
     // Points left out of the tree (non-finite) have no image in reach and stay their own.
     std::vector<int> partners(points.size());
     std::iota(partners.begin(), partners.end(), 0);
+    MirrorTree::Path path(tree);
     tree.forEachEntry([&](const Vec3& point, int self) {
         const Vec3 image = mirrored(point, axis);
         const double q[3] = {image.x, image.y, image.z};
-        const Best best = tree.nearest(q, limit);
+        const Best best = tree.nearest(q, limit, path);
         const bool found = best.index() != kNoPoint && best.distance() < kMirrorSearchLimit;
         partners[static_cast<std::size_t>(self)] =
             partnerOf(self, found ? best.distance() : kMirrorSearchLimit,

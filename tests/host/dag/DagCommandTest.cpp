@@ -47,7 +47,7 @@ class DagCommandTest : public DagTest {
     /// inverse-scale links and the selection, as text.
     std::string snapshot() {
         std::ostringstream out;
-        for (const std::string& p : strings("ls -l -dag")) {
+        for (const std::string& p : strings("ls -l -dag -ap")) {
             out << p;
             const std::string type = str("nodeType \"" + p + "\"");
             if (type == "transform" || type == "joint") {

@@ -194,8 +194,10 @@ TEST_F(HierarchyTest, InstancesHaveTheirOwnPathsAndWorldMatrices) {
     EXPECT_TRUE(matricesNear(matrix("c.worldMatrix[1]"), Lc * translate(0, 0, -7), kTrig));
     EXPECT_TRUE(matricesNear(paths[1].inclusiveMatrix(), Lc * translate(0, 0, -7), kTrig));
     EXPECT_TRUE(matricesNear(paths[0].inclusiveMatrix(), Lc * Lb * La, kTrig));
-    EXPECT_EQ(strings("ls -l c"), (std::vector<std::string>{"|a|b|c", "|g|c"}));
-    EXPECT_EQ(strings("ls c"), (std::vector<std::string>{"b|c", "g|c"}));
+    // ls names an instanced node by its first path unless every path is asked for.
+    EXPECT_EQ(strings("ls -l -ap c"), (std::vector<std::string>{"|a|b|c", "|g|c"}));
+    EXPECT_EQ(strings("ls -ap c"), (std::vector<std::string>{"b|c", "g|c"}));
+    EXPECT_EQ(strings("ls -l c"), (std::vector<std::string>{"|a|b|c"}));
 }
 
 TEST_F(HierarchyTest, DeletingATransformTakesItsChildrenAndUndoPutsThemBack) {

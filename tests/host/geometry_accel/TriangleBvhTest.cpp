@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -168,6 +169,89 @@ TEST(TriangleBvh, ClosestPointsMatchThePerTriangleLoop) {
                 EXPECT_EQ(a->point.x, b->point.x);
             }
         }
+    }
+}
+
+// Layouts that push the build off its usual path: coincident centroids (no split the
+// heuristic can use, so median splits), sizes halving from one triangle to the next (a
+// lopsided tree), a handful of triangles (a root with unused slots), and coordinates beyond
+// float range or below its normal numbers (the rounding of the float boxes).
+TEST(TriangleBvh, UnusualLayoutsMatchThePerTriangleLoop) {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> jitter(-1.0, 1.0);
+    auto soupOf = [](const std::vector<std::array<Vec3, 3>>& triangles) {
+        TriangleMesh mesh;
+        for (const auto& corners : triangles) {
+            MeshTriangle tri;
+            for (int k = 0; k < 3; ++k) {
+                tri.vertex[k] = static_cast<int>(mesh.points.size());
+                mesh.points.push_back(corners[static_cast<std::size_t>(k)]);
+            }
+            tri.face = static_cast<int>(mesh.triangles.size());
+            mesh.triangles.push_back(tri);
+        }
+        return mesh;
+    };
+    auto scaled = [&](double size, double offset, double unit) {
+        std::array<Vec3, 3> corners;
+        for (Vec3& p : corners)
+            p = {unit * (offset + size * jitter(rng)), unit * size * jitter(rng),
+                 unit * size * jitter(rng)};
+        return corners;
+    };
+    struct Layout {
+        const char* name;
+        std::vector<std::array<Vec3, 3>> triangles;
+    };
+    std::vector<Layout> layouts = {{"coincident centroids", {}}, {"halving sizes", {}},
+                                   {"five triangles", {}},       {"beyond float", {}},
+                                   {"below float normals", {}}};
+    for (int t = 0; t < 400; ++t) {
+        const double s = 0.01 + 0.002 * t;
+        layouts[0].triangles.push_back({Vec3{-s, -s, 0}, Vec3{s, -s, 0}, Vec3{0, 2 * s, 0}});
+    }
+    // Down to 1e-11: smaller triangles are below what the ray test resolves from origins
+    // about 1 away.
+    for (int t = 0; t < 36; ++t)
+        layouts[1].triangles.push_back(scaled(std::ldexp(0.3, -t), std::ldexp(1.0, -t), 1));
+    for (int t = 0; t < 5; ++t) layouts[2].triangles.push_back(scaled(0.3, t - 2.0, 1));
+    for (int t = 0; t < 200; ++t) {
+        layouts[3].triangles.push_back(scaled(0.2, jitter(rng), 1e39));
+        layouts[4].triangles.push_back(scaled(0.2, jitter(rng), 1e-40));
+    }
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        const TriangleMesh mesh = soupOf(layout.triangles);
+        const TriangleBvh bvh = build(mesh);
+        for (const Ray& ray : randomRays(rng, mesh, 200)) {
+            // The random origins are about 1 from the mesh; scale them to its size.
+            const double unit = std::fabs(mesh.points[0].x) + std::fabs(mesh.points[0].y);
+            const Ray scaledRay{{ray.origin.x * unit, ray.origin.y * unit, ray.origin.z * unit},
+                                ray.direction};
+            for (const Ray& r : {ray, scaledRay}) {
+                expectSameHits(bvh.intersect(r), intersectEachTriangle(mesh, r));
+                const std::optional<ClosestPoint> a = bvh.closestPoint(r.origin);
+                const std::optional<ClosestPoint> b = closestPointEachTriangle(mesh, r.origin);
+                ASSERT_EQ(a.has_value(), b.has_value());
+                if (a) {
+                    EXPECT_EQ(a->distance, b->distance);
+                    EXPECT_EQ(a->triangle, b->triangle);
+                }
+            }
+        }
+    }
+}
+
+// Nearly 30 000 triangles: the packed triangles and nodes take the large-page blocks.
+TEST(TriangleBvh, LargeMeshesMatchThePerTriangleLoop) {
+    std::mt19937 rng(9);
+    const TriangleMesh mesh = heightField(rng, 120);
+    TriangleBvh bvh = build(mesh);
+    const TriangleBvh moved = std::move(bvh);
+    for (const Ray& ray : randomRays(rng, mesh, 100)) {
+        expectSameHits(moved.intersect(ray), intersectEachTriangle(mesh, ray));
+        EXPECT_EQ(moved.closestPoint(ray.origin)->triangle,
+                  closestPointEachTriangle(mesh, ray.origin)->triangle);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <thread>
 #include <vector>
@@ -49,18 +50,38 @@ TEST(ThreadPool, EveryTaskRunsOnceAndTheRegionJoins) {
     MThreadPool::release();
 }
 
+// Each task waits (boundedly) until tasks have run on two threads, so a busy machine cannot
+// let the caller finish every task before a worker wakes; a pool that never hands a task to
+// a worker still fails.
+struct Meeting {
+    std::atomic<std::thread::id> first{};
+    std::atomic<bool> second{false};
+    std::chrono::steady_clock::time_point deadline;  // shared, so the whole wait is bounded
+};
+Meeting meeting;
+
+MThreadRetVal meet(void*) {
+    const std::thread::id self = std::this_thread::get_id();
+    std::thread::id none{};
+    if (!meeting.first.compare_exchange_strong(none, self) && none != self) meeting.second = true;
+    while (!meeting.second && std::chrono::steady_clock::now() < meeting.deadline)
+        std::this_thread::yield();
+    return 0;
+}
+
+void meetRoot(void*, MThreadRootTask* task) {
+    for (int t = 0; t < 8; ++t) MThreadPool::createTask(meet, nullptr, task);
+    MThreadPool::executeAndJoin(task);
+}
+
 TEST(ThreadPool, UsesWorkerThreadsWhileInitialised) {
+    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core: no worker to see";
     ASSERT_TRUE(MThreadPool::init());
     ASSERT_TRUE(MThreadPool::init());  // reference counted
     MThreadPool::release();
-    std::vector<double> out(1 << 20);
-    Region r = split(out, 64);
-    MThreadPool::newParallelRegion(root, &r);
-    std::set<std::thread::id> threads;
-    for (const Slice& s : r.slices) threads.insert(s.ranOn);
-    if (std::thread::hardware_concurrency() > 1) {
-        EXPECT_GT(threads.size(), 1u);
-    }
+    meeting.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    ASSERT_TRUE(MThreadPool::newParallelRegion(meetRoot, nullptr));
+    EXPECT_TRUE(meeting.second) << "every task ran on one thread";
     MThreadPool::release();
 }
 

@@ -177,6 +177,9 @@ TEST(MirrorMap, TreeEqualsDefinitionOnRandomAndAdversarialSets) {
         expectSameAsDefinition(std::vector<Vec3>(300, Vec3{0, 1, 2}), MirrorAxis::x, 1e-4,
                                tag + " one point repeated");
         expectSameAsDefinition(sets.uniform(500, 1e150), MirrorAxis::y, kInf, tag + " huge");
+        // A deeper tree, whose searches mostly start in the last query's cell and sometimes
+        // reach across its walls.
+        expectSameAsDefinition(sets.uniform(5000, 1.0), MirrorAxis::x, 0.03, tag + " deep");
     }
 }
 

@@ -255,9 +255,7 @@ MStatus setPlugFromArgs(Node& node, const PlugPath& path, const std::vector<MArg
     return s;
 }
 
-namespace {
-
-bool isIntegral(ValueType t) {
+bool isIntegralType(ValueType t) {
     switch (t) {
         case ValueType::Bool:
         case ValueType::Char:
@@ -271,6 +269,8 @@ bool isIntegral(ValueType t) {
         default: return false;
     }
 }
+
+namespace {
 
 void appendSlot(const Attribute& a, const Slot& s, CommandResult& r, bool& numeric) {
     if (s.isArrayLevel()) {
@@ -320,9 +320,9 @@ bool plugToResult(Node& node, const PlugPath& path, CommandResult& result, std::
     if (!numeric) {
         result.kind = single ? CommandResult::Kind::String : CommandResult::Kind::StringArray;
     } else if (single) {
-        result.kind = isIntegral(slot->value.type()) ? CommandResult::Kind::Int : CommandResult::Kind::Float;
+        result.kind = isIntegralType(slot->value.type()) ? CommandResult::Kind::Int : CommandResult::Kind::Float;
     } else {
-        result.kind = isIntegral(slot->value.type()) && slot->children.empty() && !slot->isArrayLevel()
+        result.kind = isIntegralType(slot->value.type()) && slot->children.empty() && !slot->isArrayLevel()
                           ? CommandResult::Kind::IntArray
                           : CommandResult::Kind::FloatArray;
     }

@@ -21,6 +21,9 @@ MStatus setPlugFromArgs(Node& node, const PlugPath& path, const std::vector<MArg
 bool plugToResult(Node& node, const PlugPath& path, CommandResult& result, std::string& error,
                   EvalContext* context = nullptr);
 
+/// True for the whole-number value types (bool, byte, short, long and their tuples).
+bool isIntegralType(ValueType type);
+
 /// The type name getAttr -type reports.
 std::string plugTypeName(const PlugPath& path);
 

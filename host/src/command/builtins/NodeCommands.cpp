@@ -9,6 +9,7 @@
 #include <maya/MStringArray.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace kthost {
 
@@ -144,6 +145,11 @@ public:
         s.addFlag("-dag", "-dag");
         s.addFlag("-tr", "-transforms");
         s.addFlag("-s", "-shapes");
+        s.addFlag("-sn", "-shortNames");
+        s.addFlag("-ap", "-allPaths");
+        s.addFlag("-o", "-objectsOnly");
+        s.addFlag("-fl", "-flatten");
+        s.addFlag("-os", "-orderedSelection");
         s.setObjectType(MSyntax::kStringObjects);
         return s;
     }
@@ -158,8 +164,15 @@ public:
         MStringArray patterns;
         args.getObjects(patterns);
         const bool dagOnly = args.isFlagSet("-dag") || args.isFlagSet("-s");
+        Naming naming;
+        naming.longNames = args.isFlagSet("-l") && !args.isFlagSet("-sn");
+        naming.objectsOnly = args.isFlagSet("-o");
+        naming.flatten = args.isFlagSet("-fl");
+        naming.allPaths = args.isFlagSet("-ap");
         MStringArray out;
-        for (const Candidate& c : candidates(args.isFlagSet("-sl"), args.isFlagSet("-l"))) {
+        // The selection keeps the order things were selected in, so both flags read it.
+        const bool selection = args.isFlagSet("-sl") || args.isFlagSet("-os");
+        for (const Candidate& c : candidates(selection, naming)) {
             if (!c.node || (dagOnly && !c.node->type().dag)) continue;
             if (args.isFlagSet("-s") && !c.node->type().shape) continue;
             if (!types.empty() && std::none_of(types.begin(), types.end(), [&](const std::string& t) {
@@ -167,7 +180,7 @@ public:
                 }))
                 continue;
             if (patterns.length() && std::none_of(patterns.begin(), patterns.end(), [&](const MString& p) {
-                    return matches(p.str(), c);
+                    return matches(p.str(), c) || (dagOnly && belowMatch(p.str(), c));
                 }))
                 continue;
             out.append(MString(c.text));
@@ -184,40 +197,95 @@ private:
         std::string full;  // the full DAG path, for patterns of paths
     };
 
-    // The selection's items, or every node; a DAG node once per path to it.
-    static std::vector<Candidate> candidates(bool selection, bool longNames) {
+    struct Naming {
+        bool longNames = false;
+        bool objectsOnly = false;  // a component or plug item as its node
+        bool flatten = false;      // a component range as one name per element
+        bool allPaths = false;     // an instanced DAG node once per path
+    };
+
+    // The selection's items, or every node (a DAG node by its first path unless all its
+    // paths are asked for).
+    static std::vector<Candidate> candidates(bool selection, const Naming& naming) {
         std::vector<Candidate> out;
         if (selection) {
             MSelectionList list;
             MGlobal::getActiveSelectionList(list);
-            addItems(list, longNames, out);
+            addItems(list, naming, out);
             return out;
         }
         for (const NodePtr& n : Graph::instance().nodes()) {
             MSelectionList one;  // by name, so that a DAG node comes with its paths
             one.add(MString(n->name()));
-            addItems(one, longNames, out, n.get());
+            addItems(one, naming, out, n.get());
         }
         return out;
     }
 
-    // The items of `list` (those of `only`, when given: other nodes may share its name).
-    static void addItems(const MSelectionList& list, bool longNames, std::vector<Candidate>& out,
+    // The items of `list` (those of `only`, when given: other nodes may share its name; and
+    // then only its first path unless all paths are asked for).
+    static void addItems(const MSelectionList& list, const Naming& naming, std::vector<Candidate>& out,
                          const Node* only = nullptr) {
         const SelectionHooks& hooks = selectionHooks();
+        bool listed = false;
         for (unsigned int i = 0; i < list.length(); ++i) {
-            const MSelectionList::Item& item = list.items()[i];
+            MSelectionList::Item item = list.items()[i];
             if (only && nodeOf(item.node) != only) continue;
-            std::string text;
-            if (longNames && hooks.itemFullName) {
-                text = hooks.itemFullName(item);
+            if (only && listed && !naming.allPaths) break;
+            listed = true;
+            if (naming.objectsOnly) item.component = MObject();
+            std::vector<std::string> texts;
+            if (naming.longNames && hooks.itemFullName) {
+                texts.push_back(hooks.itemFullName(item));
             } else {
+                MSelectionList one;
+                one.append(item, false);
                 MStringArray names;
-                list.getSelectionStrings(i, names);
-                text = names.length() ? names[0].str() : "";
+                one.getSelectionStrings(0, names);
+                for (const MString& n : names) texts.push_back(n.str());
             }
-            out.push_back({nodeOf(item.node), text, hooks.itemFullName ? hooks.itemFullName(item) : text});
+            for (const std::string& text : texts)
+                for (const std::string& name : naming.flatten ? flattened(text, item) : std::vector<std::string>{text})
+                    if (!naming.objectsOnly || std::none_of(out.begin(), out.end(), [&](const Candidate& c) {
+                            return c.text == name;
+                        }))
+                        out.push_back({nodeOf(item.node), name,
+                                       hooks.itemFullName ? hooks.itemFullName(item) : name});
         }
+    }
+
+    // "box.vtx[0:2]" as "box.vtx[0]", "box.vtx[1]", "box.vtx[2]"; "[*]" as every element.
+    static std::vector<std::string> flattened(const std::string& text, const MSelectionList::Item& item) {
+        const size_t open = text.rfind('[');
+        if (open == std::string::npos || text.back() != ']' || item.component.isNull()) return {text};
+        const std::string range = text.substr(open + 1, text.size() - open - 2);
+        long first = 0, last = -1;
+        if (range == "*") {
+            const SelectionHooks& hooks = selectionHooks();
+            last = hooks.componentSize ? hooks.componentSize(item.component) - 1 : -1;
+        } else {
+            const size_t colon = range.find(':');
+            if (colon == std::string::npos) return {text};
+            first = std::strtol(range.c_str(), nullptr, 10);
+            last = std::strtol(range.c_str() + colon + 1, nullptr, 10);
+        }
+        std::vector<std::string> out;
+        for (long i = first; i <= last; ++i)
+            out.push_back(text.substr(0, open) + "[" + std::to_string(i) + "]");
+        return out;
+    }
+
+    // ls -dag with names lists what lies below them too: a node whose path passes through a
+    // node the pattern names.
+    static bool belowMatch(const std::string& pattern, const Candidate& c) {
+        if (pattern.find('|') != std::string::npos || c.full.empty() || c.full[0] != '|') return false;
+        size_t start = 1;
+        for (size_t bar = c.full.find('|', start); bar != std::string::npos;
+             bar = c.full.find('|', start)) {
+            if (wildcardMatch(pattern, c.full.substr(start, bar - start))) return true;
+            start = bar + 1;
+        }
+        return false;
     }
 
     // A pattern with a '|' matches the DAG path as printed; any other the node's own name.
@@ -297,6 +365,7 @@ public:
         MGlobal::getActiveSelectionList(m_before);
         MSelectionList named;
         if (!args.getObjects(named)) return MS::kFailure;
+        if (!args.isFlagSet("-ne")) named = expandSets(named);
         MGlobal::ListAdjustment mode = MGlobal::kReplaceList;
         if (args.isFlagSet("-add")) mode = MGlobal::kAddToList;
         else if (args.isFlagSet("-af")) mode = MGlobal::kAddToHeadOfList;
@@ -311,6 +380,18 @@ public:
     MStatus redoIt() override { return MGlobal::setActiveSelectionList(m_after); }
 
 private:
+    // As the package selects: a set named stands for its members; -ne keeps the set itself.
+    static MSelectionList expandSets(const MSelectionList& named) {
+        const auto& members = selectionHooks().setMembers;
+        if (!members) return named;
+        MSelectionList out;
+        for (const MSelectionList::Item& item : named.items()) {
+            MSelectionList setMembers;
+            if (item.component.isNull() && members(item.node, setMembers)) out.merge(setMembers);
+            else out.append(item, true);
+        }
+        return out;
+    }
     MSelectionList m_before, m_after;
 };
 

@@ -1,5 +1,6 @@
 // undo, redo, undoInfo, flushUndo.
 #include "command/builtins/Builtins.h"
+#include "command/builtins/DeferredCommands.h"
 
 #include "command/UndoQueue.h"
 
@@ -126,6 +127,7 @@ void registerCoreBuiltins() {
     registerConnectionCommands();
     registerUndoCommands();
     registerSystemCommands();
+    registerDeferredCommands();
     registerAttributeQueryCommands();
     registerAttributeEditCommands();
     registerGraphQueryCommands();

@@ -1,8 +1,9 @@
-// createNode, delete and rename as the DAG needs them, spaceLocator, joint.
+// createNode, delete and rename as the DAG needs them, spaceLocator.
 #include "dag/commands/DagCommands.h"
 
 #include "dag/DagTypes.h"
 #include "dag/Deletion.h"
+#include "dag/ShapeHistory.h"
 #include "dag/TransformAccess.h"
 #include "dg/PlugAccess.h"
 #include "dg/PlugNames.h"
@@ -84,6 +85,7 @@ class DagDeleteCommand : public DagCommand {
   public:
     static MSyntax newSyntax() {
         MSyntax s;
+        s.addFlag("-ch", "-constructionHistory");
         s.setObjectType(MSyntax::kSelectionList);
         s.useSelectionAsDefault(true);
         return s;
@@ -104,11 +106,37 @@ class DagDeleteCommand : public DagCommand {
             if (seen.insert(node).second) named.push_back(node);
         }
         if (named.empty()) return handOver("delete", argList);
+        if (args.isFlagSet("-ch")) return deleteHistory(named);
         const std::vector<Node*> doomed = deletionOrder(named);
         for (Node* node : doomed)
             if (node->locked) return error("Cannot delete locked node '" + uniqueNodeName(*node) + "'.");
         for (Node* node : doomed)
             if (node->alive()) m_edit.removeNode(*node);
+        return MS::kSuccess;
+    }
+
+  private:
+    // delete -constructionHistory: every shape at or below the objects keeps what its
+    // history gives it now, and the history goes.
+    MStatus deleteHistory(const std::vector<Node*>& named) {
+        std::vector<Node*> shapes;
+        for (Node* n : named) {
+            std::vector<Node*> candidates{n};
+            for (Node* d : dagDescendants(*n)) candidates.push_back(d);
+            for (Node* c : candidates)
+                if (isShapeNode(*c) && std::find(shapes.begin(), shapes.end(), c) == shapes.end())
+                    shapes.push_back(c);
+        }
+        for (Node* shape : shapes) {
+            const std::vector<Node*> history = constructionHistory(*shape);
+            if (history.empty()) continue;
+            for (Node* node : history)
+                if (node->locked)
+                    return fail("Cannot delete locked node '" + uniqueNodeName(*node) + "'.");
+            if (!bakeHistory(*shape, m_edit)) continue;
+            for (Node* node : history)
+                if (node->alive()) m_edit.removeNode(*node);
+        }
         return MS::kSuccess;
     }
 };
@@ -198,62 +226,6 @@ class SpaceLocatorCommand : public DagCommand {
     }
 };
 
-// A new joint goes under the selected joint, if the last selected object is one, and takes
-// that joint's scale as its inverseScale.
-class JointCommand : public DagCommand {
-  public:
-    static MSyntax newSyntax() {
-        MSyntax s;
-        s.addFlag("-n", "-name", MSyntax::kString);
-        s.addFlag("-p", "-position", MSyntax::kDouble, MSyntax::kDouble, MSyntax::kDouble);
-        s.addFlag("-o", "-orientation", MSyntax::kDouble, MSyntax::kDouble, MSyntax::kDouble);
-        s.addFlag("-a", "-absolute");
-        s.addFlag("-r", "-relative");
-        return s;
-    }
-
-    MStatus run(const MArgDatabase& args) override {
-        if (args.isFlagSet("-r") && args.isFlagSet("-a"))
-            return error("joint: -relative and -absolute cannot be used together");
-        MString name("joint#");
-        args.getFlagArgument("-n", 0, name);
-        if (!Graph::isValidName(name.str()))
-            return error("joint: '" + name.str() + "' is not a valid node name");
-        Node* parent = selectedJoint();
-        std::string why;
-        NodePtr joint = m_edit.createNode(typeNamed("joint"), name.str(), parent, why);
-        if (!joint) return fail("joint: " + why);
-        if (parent)
-            m_edit.connect(*parent, TransformAttributes::scale, *joint,
-                           JointAttributes::inverseScale, why);
-        TransformValues values = readTransform(*joint);
-        if (args.isFlagSet("-p")) {
-            MPoint p(distanceIn(args.flagArgumentDouble("-p", 0)),
-                     distanceIn(args.flagArgumentDouble("-p", 1)),
-                     distanceIn(args.flagArgumentDouble("-p", 2)));
-            if (!args.isFlagSet("-r") && parent) p = p * worldMatrixOf(*parent).inverse();
-            values.xform.setTranslation(MVector(p), MSpace::kTransform);
-        }
-        if (args.isFlagSet("-o"))
-            values.jointOrient = MEulerRotation(angleIn(args.flagArgumentDouble("-o", 0)),
-                                                angleIn(args.flagArgumentDouble("-o", 1)),
-                                                angleIn(args.flagArgumentDouble("-o", 2)));
-        if (!m_edit.setTransform(*joint, values, why)) return fail("joint: " + why);
-        m_edit.select(selectionOf({joint.get()}));
-        setResult(MString(joint->name()));
-        return MS::kSuccess;
-    }
-
-  private:
-    static Node* selectedJoint() {
-        MSelectionList selection;
-        MGlobal::getActiveSelectionList(selection);
-        if (selection.isEmpty()) return nullptr;
-        Node* last = nodeOf(selection.items().back().node);
-        return last && last->type().isA("joint") ? last : nullptr;
-    }
-};
-
 }  // namespace
 
 void registerCreationCommands() {
@@ -261,7 +233,6 @@ void registerCreationCommands() {
     addBuiltin<DagDeleteCommand>("delete");
     addBuiltin<DagRenameCommand>("rename");
     addBuiltin<SpaceLocatorCommand>("spaceLocator");
-    addBuiltin<JointCommand>("joint");
 }
 
 }  // namespace kthost

@@ -47,6 +47,12 @@ bool dagTargets(const MSelectionList& list, std::vector<DagTarget>& out, std::st
     return true;
 }
 
+bool namedDagTargets(const MArgDatabase& args, std::vector<DagTarget>& out, std::string& why) {
+    MSelectionList list;
+    why.clear();
+    return args.getObjects(list) && dagTargets(list, out, why);
+}
+
 DagChain firstPath(Node& node) {
     std::vector<DagChain> all = dagPaths(node);
     return all.empty() ? DagChain() : all.front();
@@ -88,6 +94,12 @@ MStatus DagCommand::redoIt() {
 MStatus DagCommand::fail(const std::string& text) {
     m_edit.rollBack();
     return error(text);
+}
+
+MSyntax replacedSyntax(const std::string& name) {
+    auto it = replacedCommands().find(name);
+    return it != replacedCommands().end() && it->second.syntaxCreator ? it->second.syntaxCreator()
+                                                                      : MSyntax();
 }
 
 MStatus DagCommand::handOver(const std::string& name, const MArgList& args) {
@@ -154,7 +166,7 @@ bool reparent(DagEdit& edit, const DagTarget& child, Node& parent, const Reparen
 }
 
 void registerDagCommands() {
-    for (const char* name : {"createNode", "delete", "rename"})
+    for (const char* name : {"createNode", "delete", "rename", "select"})
         if (const CommandEntry* entry = CommandTable::instance().find(name)) {
             replacedCommands()[name] = *entry;
             CommandTable::instance().remove(name);
@@ -165,6 +177,10 @@ void registerDagCommands() {
     registerManipulationCommands();
     registerMakeIdentityCommand();
     registerListHistoryCommand();
+    registerBoundsCommands();
+    registerSelectCommand();
+    registerJointCommand();
+    registerInstanceCommand();
 }
 
 }  // namespace kthost

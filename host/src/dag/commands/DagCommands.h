@@ -15,8 +15,9 @@
 
 namespace kthost {
 
-/// Registers parent, group, listRelatives, spaceLocator, joint, xform, move, rotate, scale
-/// and makeIdentity, and replaces createNode, delete and rename with their DAG-aware versions.
+/// Registers parent, group, listRelatives, spaceLocator, joint, xform, move, rotate, scale,
+/// makeIdentity and exactWorldBoundingBox, and replaces createNode, delete, rename and
+/// select with their DAG-aware versions.
 void registerDagCommands();
 
 void registerHierarchyCommands();
@@ -24,6 +25,13 @@ void registerCreationCommands();
 void registerXformCommand();
 void registerManipulationCommands();
 void registerMakeIdentityCommand();
+void registerBoundsCommands();
+void registerSelectCommand();
+void registerJointCommand();
+void registerInstanceCommand();
+
+/// The syntax of the graph layer's command this layer replaces (empty when there is none).
+MSyntax replacedSyntax(const std::string& name);
 void registerListHistoryCommand();
 
 /// A DAG node named by a command, with the path it was named by.
@@ -35,6 +43,10 @@ struct DagTarget {
 /// The DAG nodes of a selection list's items, each once (its first named path). False
 /// with `error` for an item that is not a DAG node or is the world.
 bool dagTargets(const MSelectionList& list, std::vector<DagTarget>& out, std::string& error);
+
+/// The DAG nodes a command's objects name (or the selection, as its syntax says), as
+/// dagTargets gives them. False with `why`, empty when the parser has reported the problem.
+bool namedDagTargets(const MArgDatabase& args, std::vector<DagTarget>& out, std::string& why);
 
 /// The first path to a node (the world's empty path for the world).
 DagChain firstPath(Node& node);

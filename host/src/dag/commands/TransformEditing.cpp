@@ -19,13 +19,6 @@ MMatrix parentWorld(const DagTarget& t) {
     return parentMatrixOf(*t.node, instanceNumber(t.path));
 }
 
-MMatrix linearPart(const MMatrix& m) {
-    MMatrix linear = m;
-    for (int i = 0; i < 3; ++i) linear[3][i] = linear[i][3] = 0.0;
-    linear[3][3] = 1.0;
-    return linear;
-}
-
 MVector divided(const MVector& v, const MVector& by) {
     auto safe = [](double a, double b) { return b != 0.0 ? a / b : a; };
     return MVector(safe(v.x, by.x), safe(v.y, by.y), safe(v.z, by.z));

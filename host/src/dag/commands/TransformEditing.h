@@ -16,7 +16,6 @@ namespace kthost::dagcmd {
 bool transformTargets(const MSelectionList& list, std::vector<DagTarget>& out, std::string& why);
 /// The parent's world matrix on the path a target was named by.
 MMatrix parentWorld(const DagTarget& target);
-MMatrix linearPart(const MMatrix& m);
 /// Component-wise quotient (a zero divisor leaves the component as it is) and product.
 MVector divided(const MVector& v, const MVector& by);
 MVector times(const MVector& v, const MVector& by);

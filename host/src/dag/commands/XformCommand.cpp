@@ -4,6 +4,7 @@
 #include "dag/commands/TransformEditing.h"
 
 #include "command/ArgConvert.h"
+#include "dag/ShapeBounds.h"
 #include "dag/TransformAccess.h"
 
 #include <maya/MDoubleArray.h>
@@ -60,11 +61,12 @@ const XformFlag kXformFlags[] = {
     {"r", "relative", 0},
     {"a", "absolute", 0},
     {"wd", "worldSpaceDistance", 0},
+    {"bb", "boundingBox", 0},
 };
 
-const char* const kXformValueFlags[] = {"translation", "rotation",   "scale",  "shear",
-                                        "rotatePivot", "scalePivot", "pivots", "rotateAxis",
-                                        "rotateOrder", "matrix"};
+const char* const kXformValueFlags[] = {"translation", "rotation",   "scale",      "shear",
+                                        "rotatePivot", "scalePivot", "pivots",     "rotateAxis",
+                                        "rotateOrder", "matrix",     "boundingBox"};
 
 struct XformArgs {
     std::map<std::string, std::vector<double>> numbers;  // by long name
@@ -221,6 +223,11 @@ class XformCommand : public DagCommand {
             appendDistances(out, pivot(v, parent, false));
         } else if (flag == "rotateAxis") {
             appendAngles(out, eulerIn(x.rotationOrientation(), MEulerRotation::kXYZ).asVector());
+        } else if (flag == "boundingBox") {
+            // The box of what lies below, in the object's space or carried to the world.
+            MBoundingBox box = objectBox(*t.node);
+            if (world()) box.transformUsing(localMatrix(v) * parent);
+            for (const MPoint& p : {box.min(), box.max()}) appendDistances(out, MVector(p));
         } else if (flag == "matrix") {
             const MMatrix m = world() ? localMatrix(v) * parent : localMatrix(v);
             for (int i = 0; i < 16; ++i) out.append(m[i / 4][i % 4]);
@@ -249,6 +256,7 @@ class XformCommand : public DagCommand {
     // ---- edit
 
     MStatus edit(const std::vector<DagTarget>& targets) {
+        if (m_args.has("boundingBox")) return error("xform: -boundingBox can only be queried");
         if (m_args.has("matrix") && relative()) return error("xform: -matrix cannot be relative");
         MEulerRotation::RotationOrder order = MEulerRotation::kXYZ;
         if (m_args.has("rotateOrder") && !orderNamed(m_args.rotateOrder, order))

@@ -10,9 +10,16 @@
 namespace kthost::geometry {
 namespace {
 
-constexpr std::size_t kLeafSize = 4;
-// A median split keeps the tree balanced, so this bounds the depth for any 32-bit count.
-constexpr std::size_t kStackSize = 96;
+// Surface-area heuristic: a box test costs about what one triangle test does.
+constexpr double kTraversalCost = 1.0;
+constexpr std::size_t kMaxLeafSize = 8;
+constexpr int kBins = 16;
+// Below this depth the heuristic chooses the splits; deeper ranges are halved, which bounds
+// the depth by kSahDepth + 32 for any 32-bit count.
+constexpr int kSahDepth = 64;
+constexpr std::size_t kStackSize = kSahDepth + 40;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 double coordinate(const Vec3& v, int axis) {
     return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
@@ -20,16 +27,12 @@ double coordinate(const Vec3& v, int axis) {
 
 // NaN sorts last so the median split keeps a strict weak order on any input.
 double sortKey(double value) {
-    return std::isnan(value) ? std::numeric_limits<double>::infinity() : value;
+    return std::isnan(value) ? kInf : value;
 }
 
 struct Bounds {
-    double lo[3] = {std::numeric_limits<double>::infinity(),
-                    std::numeric_limits<double>::infinity(),
-                    std::numeric_limits<double>::infinity()};
-    double hi[3] = {-std::numeric_limits<double>::infinity(),
-                    -std::numeric_limits<double>::infinity(),
-                    -std::numeric_limits<double>::infinity()};
+    double lo[3] = {kInf, kInf, kInf};
+    double hi[3] = {-kInf, -kInf, -kInf};
 
     void grow(const Vec3& p) {
         for (int a = 0; a < 3; ++a) {
@@ -38,17 +41,31 @@ struct Bounds {
             if (c > hi[a]) hi[a] = c;
         }
     }
+    void grow(const Bounds& b) {
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], b.lo[a]);
+            hi[a] = std::max(hi[a], b.hi[a]);
+        }
+    }
+    Vec3 centre() const {
+        return {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
+    }
+    double extent(int a) const { return hi[a] - lo[a]; }
     int widestAxis() const {
         int axis = 0;
         double widest = -1.0;
         for (int a = 0; a < 3; ++a) {
-            const double extent = hi[a] - lo[a];
-            if (extent > widest) {
-                widest = extent;
+            if (extent(a) > widest) {
+                widest = extent(a);
                 axis = a;
             }
         }
         return axis;
+    }
+    double halfArea() const {
+        if (!(lo[0] <= hi[0] && lo[1] <= hi[1] && lo[2] <= hi[2])) return 0.0;
+        const double x = extent(0), y = extent(1), z = extent(2);
+        return x * y + y * z + z * x;
     }
 };
 
@@ -56,7 +73,188 @@ double maxAbs(const Vec3& v) {
     return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
 }
 
+float roundDown(double value) {
+    const float f = static_cast<float>(value);
+    return f > value ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+}
+float roundUp(double value) {
+    const float f = static_cast<float>(value);
+    return f < value ? std::nextafter(f, std::numeric_limits<float>::infinity()) : f;
+}
+
 }  // namespace
+
+// Top-down build over per-triangle boxes: binned surface-area splits on the centroids, and
+// a median split where the heuristic finds none (coincident centroids) or the tree is deep.
+struct TriangleBvh::Builder {
+    TriangleBvh& bvh;
+    std::vector<Bounds> boxes;
+    std::vector<Vec3> centres;
+    std::vector<std::uint32_t> order;
+    std::vector<Node<2>> binary;
+
+    static Box toBox(const Bounds& b) {
+        Box box;
+        for (int a = 0; a < 3; ++a) {
+            box.lo[a] = roundDown(b.lo[a]);
+            box.hi[a] = roundUp(b.hi[a]);
+        }
+        return box;
+    }
+
+    struct Split {
+        int axis = -1;
+        int bin = 0;  // centroids in bins below this go left
+        double cost = kInf;
+    };
+
+    static int binOf(double c, double lo, double scale) {
+        const double x = (c - lo) * scale;
+        if (!(x >= 0)) return 0;
+        return x >= kBins - 1 ? kBins - 1 : static_cast<int>(x);
+    }
+
+    Split bestSplit(std::size_t begin, std::size_t end, const Bounds& box,
+                    const Bounds& centreBox) const {
+        Split best;
+        const double area = box.halfArea();
+        if (!(area > 0) || !std::isfinite(area)) return best;
+        for (int a = 0; a < 3; ++a) {
+            const double extent = centreBox.extent(a);
+            if (!(extent > 0) || !std::isfinite(extent)) continue;
+            const double scale = kBins / extent;
+            Bounds binBox[kBins];
+            std::size_t binCount[kBins] = {};
+            for (std::size_t i = begin; i < end; ++i) {
+                const int b = binOf(coordinate(centres[order[i]], a), centreBox.lo[a], scale);
+                binBox[b].grow(boxes[order[i]]);
+                ++binCount[b];
+            }
+            double rightArea[kBins];
+            std::size_t rightCount[kBins];
+            Bounds right;
+            std::size_t count = 0;
+            for (int b = kBins - 1; b > 0; --b) {
+                right.grow(binBox[b]);
+                count += binCount[b];
+                rightArea[b] = right.halfArea();
+                rightCount[b] = count;
+            }
+            Bounds left;
+            std::size_t leftCount = 0;
+            for (int b = 1; b < kBins; ++b) {
+                left.grow(binBox[b - 1]);
+                leftCount += binCount[b - 1];
+                if (leftCount == 0 || rightCount[b] == 0) continue;
+                const double cost =
+                    kTraversalCost + (left.halfArea() * static_cast<double>(leftCount) +
+                                      rightArea[b] * static_cast<double>(rightCount[b])) /
+                                         area;
+                if (cost < best.cost) best = {a, b, cost};
+            }
+        }
+        return best;
+    }
+
+    Ref leaf(std::size_t begin, std::size_t end) {
+        const Ref ref{static_cast<std::uint32_t>(bvh.packed_.size()),
+                      static_cast<std::uint32_t>(end - begin)};
+        for (std::size_t i = begin; i < end; ++i) {
+            const MeshTriangle& tri = bvh.mesh_.triangles[order[i]];
+            Packed packed;
+            for (int k = 0; k < 3; ++k)
+                packed.v[k] = bvh.mesh_.points[static_cast<std::size_t>(tri.vertex[k])];
+            packed.triangle = order[i];
+            packed.face = tri.face;
+            packed.faceTriangle = tri.faceTriangle;
+            bvh.packed_.push_back(packed);
+        }
+        return ref;
+    }
+
+    Ref build(std::size_t begin, std::size_t end, int depth, Bounds& box) {
+        Bounds centreBox;
+        for (std::size_t i = begin; i < end; ++i) {
+            box.grow(boxes[order[i]]);
+            centreBox.grow(centres[order[i]]);
+        }
+        const std::size_t n = end - begin;
+        const Split split = depth < kSahDepth && n > 1 ? bestSplit(begin, end, box, centreBox)
+                                                       : Split{};
+        if (n <= kMaxLeafSize && !(split.cost < static_cast<double>(n))) return leaf(begin, end);
+
+        std::size_t mid;
+        if (split.axis >= 0) {
+            const double lo = centreBox.lo[split.axis];
+            const double scale = kBins / centreBox.extent(split.axis);
+            const auto first = order.begin() + static_cast<std::ptrdiff_t>(begin);
+            const auto middle =
+                std::partition(first, order.begin() + static_cast<std::ptrdiff_t>(end),
+                               [&](std::uint32_t t) {
+                                   return binOf(coordinate(centres[t], split.axis), lo, scale) <
+                                          split.bin;
+                               });
+            mid = begin + static_cast<std::size_t>(middle - first);
+        } else {
+            const int axis = centreBox.widestAxis();
+            mid = begin + n / 2;
+            std::nth_element(order.begin() + static_cast<std::ptrdiff_t>(begin),
+                             order.begin() + static_cast<std::ptrdiff_t>(mid),
+                             order.begin() + static_cast<std::ptrdiff_t>(end),
+                             [&](std::uint32_t a, std::uint32_t b) {
+                                 return sortKey(coordinate(centres[a], axis)) <
+                                        sortKey(coordinate(centres[b], axis));
+                             });
+        }
+        const auto index = static_cast<std::uint32_t>(binary.size());
+        binary.emplace_back();
+        Bounds leftBox, rightBox;
+        const Ref left = build(begin, mid, depth + 1, leftBox);
+        const Ref right = build(mid, end, depth + 1, rightBox);
+        binary[index] = Node<2>{{toBox(leftBox), toBox(rightBox)}, {left, right}};
+        return Ref{index, 0};
+    }
+
+    static double halfArea(const Box& box) {
+        const double x = double{box.hi[0]} - box.lo[0], y = double{box.hi[1]} - box.lo[1],
+                     z = double{box.hi[2]} - box.lo[2];
+        return x * y + y * z + z * x;
+    }
+
+    // The binary node `ref` as a kWidth-wide one: its largest inner children are opened until
+    // the slots are filled, so a walk takes fewer steps and waits on memory less often.
+    Ref collapse(Ref ref) {
+        if (ref.count > 0) return ref;
+        Box box[kWidth];
+        Ref child[kWidth];
+        int n = 0;
+        for (int k = 0; k < 2; ++k, ++n) {
+            box[n] = binary[ref.index].box[k];
+            child[n] = binary[ref.index].child[k];
+        }
+        while (n < kWidth) {
+            int open = -1;
+            for (int k = 0; k < n; ++k)
+                if (child[k].count == 0 && (open < 0 || halfArea(box[k]) > halfArea(box[open])))
+                    open = k;
+            if (open < 0) break;
+            const Node<2>& inner = binary[child[open].index];
+            box[n] = inner.box[1];
+            child[n++] = inner.child[1];
+            box[open] = inner.box[0];
+            child[open] = inner.child[0];
+        }
+        const auto index = static_cast<std::uint32_t>(bvh.nodes_.size());
+        bvh.nodes_.emplace_back();
+        WideNode node;
+        for (int k = 0; k < kWidth; ++k) {
+            node.box[k] = k < n ? box[k] : kEmptyBox;
+            node.child[k] = k < n ? collapse(child[k]) : kNoChild;
+        }
+        bvh.nodes_[index] = node;
+        return Ref{index, 0};
+    }
+};
 
 TriangleBvh::TriangleBvh(TriangleMesh mesh) : mesh_(std::move(mesh)) {}
 
@@ -72,64 +270,21 @@ std::optional<TriangleBvh> TriangleBvh::build(TriangleMesh mesh, std::string& er
     const std::size_t n = bvh.mesh_.triangles.size();
     if (n == 0) return bvh;
 
-    std::vector<Vec3> centroids(n);
+    Builder builder{bvh, std::vector<Bounds>(n), std::vector<Vec3>(n),
+                    std::vector<std::uint32_t>(n), {}};
     for (std::size_t t = 0; t < n; ++t) {
-        const MeshTriangle& tri = bvh.mesh_.triangles[t];
-        const Vec3& a = bvh.mesh_.points[static_cast<std::size_t>(tri.vertex[0])];
-        const Vec3& b = bvh.mesh_.points[static_cast<std::size_t>(tri.vertex[1])];
-        const Vec3& c = bvh.mesh_.points[static_cast<std::size_t>(tri.vertex[2])];
-        centroids[t] = {(a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3, (a.z + b.z + c.z) / 3};
+        for (int v : bvh.mesh_.triangles[t].vertex)
+            builder.boxes[t].grow(bvh.mesh_.points[static_cast<std::size_t>(v)]);
+        builder.centres[t] = builder.boxes[t].centre();
     }
-    std::vector<std::uint32_t> order(n);
-    std::iota(order.begin(), order.end(), 0u);
-    bvh.nodes_.reserve(2 * (n / kLeafSize + 1));
+    std::iota(builder.order.begin(), builder.order.end(), 0u);
+    builder.binary.reserve(n / 2 + 1);
     bvh.packed_.reserve(n);
-    bvh.buildNode(order, centroids, 0, n);
+    Bounds box;
+    const Ref binaryRoot = builder.build(0, n, 0, box);
+    bvh.rootBox_ = Builder::toBox(box);
+    bvh.root_ = builder.collapse(binaryRoot);
     return bvh;
-}
-
-std::uint32_t TriangleBvh::buildNode(std::vector<std::uint32_t>& order,
-                                     const std::vector<Vec3>& centroids, std::size_t begin,
-                                     std::size_t end) {
-    const auto index = static_cast<std::uint32_t>(nodes_.size());
-    nodes_.push_back(Node{});
-    Bounds box, centroidBox;
-    for (std::size_t i = begin; i < end; ++i) {
-        const MeshTriangle& tri = mesh_.triangles[order[i]];
-        for (int v : tri.vertex) box.grow(mesh_.points[static_cast<std::size_t>(v)]);
-        centroidBox.grow(centroids[order[i]]);
-    }
-    std::copy(box.lo, box.lo + 3, nodes_[index].lo);
-    std::copy(box.hi, box.hi + 3, nodes_[index].hi);
-
-    if (end - begin <= kLeafSize) {
-        nodes_[index].first = static_cast<std::uint32_t>(packed_.size());
-        nodes_[index].count = static_cast<std::uint32_t>(end - begin);
-        for (std::size_t i = begin; i < end; ++i) {
-            const MeshTriangle& tri = mesh_.triangles[order[i]];
-            Packed packed;
-            for (int k = 0; k < 3; ++k)
-                packed.v[k] = mesh_.points[static_cast<std::size_t>(tri.vertex[k])];
-            packed.triangle = order[i];
-            packed.face = tri.face;
-            packed_.push_back(packed);
-        }
-        return index;
-    }
-    const int axis = centroidBox.widestAxis();
-    const std::size_t mid = begin + (end - begin) / 2;
-    std::nth_element(order.begin() + static_cast<std::ptrdiff_t>(begin),
-                     order.begin() + static_cast<std::ptrdiff_t>(mid),
-                     order.begin() + static_cast<std::ptrdiff_t>(end),
-                     [&](std::uint32_t a, std::uint32_t b) {
-                         return sortKey(coordinate(centroids[a], axis)) <
-                                sortKey(coordinate(centroids[b], axis));
-                     });
-    buildNode(order, centroids, begin, mid);
-    const std::uint32_t right = buildNode(order, centroids, mid, end);
-    nodes_[index].first = right;
-    nodes_[index].count = 0;
-    return index;
 }
 
 // Boxes are widened at query time by far more than the rounding of any test, so the
@@ -141,39 +296,80 @@ double TriangleBvh::queryPadding(const Vec3& query) const {
 std::vector<RayHit> TriangleBvh::intersect(const Ray& ray, const RayOptions& options) const {
     std::vector<RayHit> hits;
     const std::optional<detail::RayFrame> frame = detail::makeRayFrame(ray, options);
-    if (!frame || nodes_.empty()) return hits;
+    if (!frame || packed_.empty()) return hits;
     const double pad = queryPadding(ray.origin);
     const double origin[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
-    const double inverse[3] = {1.0 / ray.direction.x, 1.0 / ray.direction.y, 1.0 / ray.direction.z};
-    auto entersBox = [&](const Node& node) {
+    const double direction[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+    // Per axis: the reciprocal, which box side the ray meets first, and the padded origin
+    // each side is measured from.
+    double inverse[3], nearOrigin[3], farOrigin[3];
+    int nearSide[3];
+    for (int a = 0; a < 3; ++a) {
+        inverse[a] = 1.0 / direction[a];
+        const bool negative = std::signbit(inverse[a]);
+        nearSide[a] = negative ? 3 : 0;
+        nearOrigin[a] = negative ? origin[a] - pad : origin[a] + pad;
+        farOrigin[a] = negative ? origin[a] + pad : origin[a] - pad;
+    }
+    // The entry parameter of the padded box, or infinity when the ray misses it.
+    auto entry = [&](const Box& box) {
+        const float* sides = box.lo;  // lo[0..2] then hi[0..2]
         double tNear = frame->tMin, tFar = frame->tMax;
         for (int a = 0; a < 3; ++a) {
-            double t0 = (node.lo[a] - pad - origin[a]) * inverse[a];
-            double t1 = (node.hi[a] + pad - origin[a]) * inverse[a];
-            if (t0 > t1) std::swap(t0, t1);
+            const double t0 = (double{sides[nearSide[a] + a]} - nearOrigin[a]) * inverse[a];
+            const double t1 = (double{sides[3 - nearSide[a] + a]} - farOrigin[a]) * inverse[a];
             // NaN (a ray lying in a slab plane) leaves the interval as it is.
             tNear = t0 > tNear ? t0 : tNear;
             tFar = t1 < tFar ? t1 : tFar;
         }
-        return tNear <= tFar;
+        return tNear <= tFar ? tNear : kInf;
     };
 
-    std::uint32_t stack[kStackSize];
-    std::size_t top = 0;
-    stack[top++] = 0;
-    while (top > 0) {
-        const Node& node = nodes_[stack[--top]];
-        if (!entersBox(node)) continue;
-        if (node.count == 0) {
-            stack[top++] = node.first;
-            stack[top++] = static_cast<std::uint32_t>(&node - nodes_.data()) + 1;
-            continue;
+    auto prefetch = [&](Ref ref) {
+        if (ref.count == 0) {
+            const char* node = reinterpret_cast<const char*>(&nodes_[ref.index]);
+            for (std::size_t line = 0; line < sizeof(WideNode); line += 64)
+                __builtin_prefetch(node + line);
+        } else {
+            const char* first = reinterpret_cast<const char*>(&packed_[ref.index]);
+            const char* last = reinterpret_cast<const char*>(&packed_[ref.index + ref.count]);
+            for (; first < last; first += 64) __builtin_prefetch(first);
         }
-        for (std::uint32_t i = node.first; i < node.first + node.count; ++i) {
+    };
+    Ref stack[(kWidth - 1) * kStackSize + 1];
+    std::size_t top = 0;
+    if (entry(rootBox_) < kInf) stack[top++] = root_;
+    while (top > 0) {
+        Ref ref = stack[--top];
+        while (ref.count == 0) {
+            const WideNode& node = nodes_[ref.index];
+            // Children are fetched while the boxes are tested: the walk waits on memory.
+            for (const Ref& child : node.child)
+                if (child.exists()) prefetch(child);
+            // The children entered, nearest first.
+            double t[kWidth];
+            Ref entered[kWidth];
+            int n = 0;
+            for (int k = 0; k < kWidth && node.child[k].exists(); ++k) {
+                const double tk = entry(node.box[k]);
+                if (!(tk < kInf)) continue;
+                int at = n++;
+                for (; at > 0 && t[at - 1] > tk; --at) {
+                    t[at] = t[at - 1];
+                    entered[at] = entered[at - 1];
+                }
+                t[at] = tk;
+                entered[at] = node.child[k];
+            }
+            if (n == 0) break;
+            for (int k = n - 1; k > 0; --k) stack[top++] = entered[k];
+            ref = entered[0];
+        }
+        for (std::uint32_t i = ref.index; i < ref.index + ref.count; ++i) {
             const Packed& tri = packed_[i];
             if (auto hit = detail::intersectTriangle(*frame, tri.v[0], tri.v[1], tri.v[2]))
-                hits.push_back(
-                    detail::makeHit(*frame, mesh_, static_cast<int>(tri.triangle), *hit));
+                hits.push_back(detail::makeHit(*frame, static_cast<int>(tri.triangle), tri.face,
+                                               tri.faceTriangle, *hit));
         }
     }
     detail::finishHits(hits, detail::crossingTolerance(scale_, *frame));
@@ -181,46 +377,48 @@ std::vector<RayHit> TriangleBvh::intersect(const Ray& ray, const RayOptions& opt
 }
 
 std::optional<ClosestPoint> TriangleBvh::closestPoint(const Vec3& query) const {
-    if (!detail::isFinite(query) || nodes_.empty()) return std::nullopt;
+    if (!detail::isFinite(query) || packed_.empty()) return std::nullopt;
     const double pad = queryPadding(query);
     const double q[3] = {query.x, query.y, query.z};
-    auto boundSquared = [&](const Node& node) {
+    auto boundSquared = [&](const Box& box) {
         double sum = 0.0;
         for (int a = 0; a < 3; ++a) {
-            double d = node.lo[a] - pad - q[a];
-            if (!(d > 0)) d = std::max(0.0, q[a] - node.hi[a] - pad);
+            double d = double{box.lo[a]} - pad - q[a];
+            if (!(d > 0)) d = std::max(0.0, q[a] - double{box.hi[a]} - pad);
             sum += d * d;
         }
         return sum;
     };
 
-    detail::Candidate best{std::numeric_limits<double>::infinity(), 0, -1};
+    detail::Candidate best{kInf, 0, -1};
     detail::TriangleClosest bestPoint{};
     struct Entry {
-        std::uint32_t node;
+        Ref ref;
         double bound;
     };
-    Entry stack[kStackSize];
+    Entry stack[(kWidth - 1) * kStackSize + 1];
     std::size_t top = 0;
-    stack[top++] = {0, boundSquared(nodes_[0])};
+    stack[top++] = {root_, boundSquared(rootBox_)};
     while (top > 0) {
         const Entry entry = stack[--top];
         if (entry.bound > best.distanceSquared) continue;
-        const Node& node = nodes_[entry.node];
-        if (node.count == 0) {
-            const Entry left{entry.node + 1, boundSquared(nodes_[entry.node + 1])};
-            const Entry right{node.first, boundSquared(nodes_[node.first])};
-            // The nearer child goes on top so it is searched first and tightens the bound.
-            if (left.bound <= right.bound) {
-                stack[top++] = right;
-                stack[top++] = left;
-            } else {
-                stack[top++] = left;
-                stack[top++] = right;
+        if (entry.ref.count == 0) {
+            const WideNode& node = nodes_[entry.ref.index];
+            // The children within reach, pushed farthest first so the nearest is searched
+            // first and tightens the bound.
+            Entry near[kWidth];
+            int n = 0;
+            for (int k = 0; k < kWidth && node.child[k].exists(); ++k) {
+                const Entry e{node.child[k], boundSquared(node.box[k])};
+                if (e.bound > best.distanceSquared) continue;
+                int at = n++;
+                for (; at > 0 && near[at - 1].bound < e.bound; --at) near[at] = near[at - 1];
+                near[at] = e;
             }
+            for (int k = 0; k < n; ++k) stack[top++] = near[k];
             continue;
         }
-        for (std::uint32_t i = node.first; i < node.first + node.count; ++i) {
+        for (std::uint32_t i = entry.ref.index; i < entry.ref.index + entry.ref.count; ++i) {
             const Packed& tri = packed_[i];
             const detail::TriangleClosest c =
                 detail::closestOnTriangle(query, tri.v[0], tri.v[1], tri.v[2]);
@@ -247,7 +445,8 @@ std::vector<RayHit> intersectEachTriangle(const TriangleMesh& mesh, const Ray& r
         const Vec3& b = mesh.points[static_cast<std::size_t>(tri.vertex[1])];
         const Vec3& c = mesh.points[static_cast<std::size_t>(tri.vertex[2])];
         if (auto hit = detail::intersectTriangle(*frame, a, b, c))
-            hits.push_back(detail::makeHit(*frame, mesh, static_cast<int>(t), *hit));
+            hits.push_back(
+                detail::makeHit(*frame, static_cast<int>(t), tri.face, tri.faceTriangle, *hit));
     }
     detail::finishHits(hits,
                        detail::crossingTolerance(detail::coordinateScale(mesh.points), *frame));

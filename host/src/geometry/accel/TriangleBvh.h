@@ -7,6 +7,7 @@
 // hierarchy is tested and measured against.
 #pragma once
 
+#include "geometry/accel/LargePageAllocator.h"
 #include "geometry/accel/MeshTriangles.h"
 
 #include <cstdint>
@@ -69,26 +70,51 @@ class TriangleBvh {
     std::optional<ClosestPoint> closestPoint(const Vec3& query) const;
 
   private:
-    struct Node {
-        double lo[3];
-        double hi[3];
-        std::uint32_t first;  // leaf: first packed triangle; inner: index of the right child
-        std::uint32_t count;  // leaf: triangle count; inner: 0 (left child follows the node)
+    /// A subtree: an inner node's index, or a leaf's first packed triangle and count.
+    struct Ref {
+        std::uint32_t index = 0;
+        std::uint32_t count = 0;  // 0 for an inner node
+        /// False for kNoChild, the filler of unused slots: node 0 is the root, never a child.
+        bool exists() const { return count > 0 || index > 0; }
     };
+    /// Float boxes rounded outwards, so they hold every double coordinate they cover.
+    struct Box {
+        float lo[3];
+        float hi[3];
+    };
+    /// An inner node holds its children's boxes, so the walk decides which to enter without
+    /// fetching them. Slots past the last child hold kNoChild and kEmptyBox. The build makes
+    /// a binary tree and the queries walk it kWidth wide.
+    template <int Width>
+    struct alignas(64) Node {
+        Box box[Width];
+        Ref child[Width];
+    };
+    static constexpr int kWidth = 4;
+    using WideNode = Node<kWidth>;
+    static constexpr Ref kNoChild{0, 0};
+    static constexpr Box kEmptyBox{{std::numeric_limits<float>::infinity(),
+                                    std::numeric_limits<float>::infinity(),
+                                    std::numeric_limits<float>::infinity()},
+                                   {-std::numeric_limits<float>::infinity(),
+                                    -std::numeric_limits<float>::infinity(),
+                                    -std::numeric_limits<float>::infinity()}};
     struct Packed {
         Vec3 v[3];
         std::uint32_t triangle;
         int face;
+        int faceTriangle;
     };
+    struct Builder;
 
     explicit TriangleBvh(TriangleMesh mesh);
-    std::uint32_t buildNode(std::vector<std::uint32_t>& order, const std::vector<Vec3>& centroids,
-                            std::size_t begin, std::size_t end);
     double queryPadding(const Vec3& query) const;
 
     TriangleMesh mesh_;
-    std::vector<Node> nodes_;
-    std::vector<Packed> packed_;
+    Box rootBox_{};
+    Ref root_;
+    std::vector<WideNode, LargePageAllocator<WideNode>> nodes_;
+    std::vector<Packed, LargePageAllocator<Packed>> packed_;
     double scale_ = 0.0;  // largest coordinate magnitude in the mesh, for box padding
 };
 

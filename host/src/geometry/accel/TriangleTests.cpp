@@ -129,13 +129,12 @@ std::optional<TriangleHit> intersectTriangle(const RayFrame& ray, const Vec3& a,
     return TriangleHit{t, v / det, w / det};
 }
 
-RayHit makeHit(const RayFrame& ray, const TriangleMesh& mesh, int index, const TriangleHit& hit) {
-    const MeshTriangle& tri = mesh.triangles[static_cast<std::size_t>(index)];
+RayHit makeHit(const RayFrame& ray, int index, int face, int faceTriangle, const TriangleHit& hit) {
     RayHit out;
     out.rayParam = hit.t;
     out.point = add(ray.origin, scale(ray.direction, hit.t));
-    out.face = tri.face;
-    out.faceTriangle = tri.faceTriangle;
+    out.face = face;
+    out.faceTriangle = faceTriangle;
     out.triangle = index;
     out.bary1 = hit.bary1;
     out.bary2 = hit.bary2;

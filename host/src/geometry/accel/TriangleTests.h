@@ -33,8 +33,9 @@ struct TriangleHit {
 std::optional<TriangleHit> intersectTriangle(const RayFrame& ray, const Vec3& a, const Vec3& b,
                                              const Vec3& c);
 
-/// The hit record of triangle `index` of `mesh` for a successful test.
-RayHit makeHit(const RayFrame& ray, const TriangleMesh& mesh, int index, const TriangleHit& hit);
+/// The hit record of triangle `index` (of polygon `face`, its `faceTriangle`th) for a
+/// successful test.
+RayHit makeHit(const RayFrame& ray, int index, int face, int faceTriangle, const TriangleHit& hit);
 
 /// Largest finite coordinate magnitude of the points (0 for none).
 double coordinateScale(const std::vector<Vec3>& points);

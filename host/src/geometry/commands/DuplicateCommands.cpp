@@ -3,6 +3,7 @@
 
 #include "dag/DagEdit.h"
 #include "dag/DagTypes.h"
+#include "dag/TransformAccess.h"
 #include "dg/PlugAccess.h"
 #include "dg/PlugNames.h"
 #include "geometry/MeshShape.h"
@@ -28,6 +29,9 @@ class DuplicateCommand : public GeometryCommand {
         s.addFlag("-n", "-name", MSyntax::kString);
         s.addFlag("-rr", "-returnRootsOnly");
         s.addFlag("-rc", "-renameChildren");
+        s.addFlag("-un", "-upstreamNodes");
+        s.addFlag("-ic", "-inputConnections");
+        s.addFlag("-st", "-smartTransform");
         s.setObjectType(MSyntax::kSelectionList);
         s.useSelectionAsDefault(true);
         return s;
@@ -58,6 +62,13 @@ class DuplicateCommand : public GeometryCommand {
             roots.add(copy->asMObject());
             for (size_t k = 0; k < (rootsOnly ? 1 : created.size()); ++k)
                 result.append(MString(created[k]));
+            if (args.isFlagSet("-st") && list.length() == 1) smartTransform(*node, *copy);
+        }
+        if (args.isFlagSet("-un") || args.isFlagSet("-ic")) {
+            std::vector<std::string> upstream;
+            if (!copyInputs(args.isFlagSet("-un"), upstream, why)) return fail("duplicate: " + why);
+            for (size_t k = 0; k < (rootsOnly ? 0 : upstream.size()); ++k)
+                result.append(MString(upstream[k]));
         }
         m_edit.select(roots);
         setResult(result);
@@ -72,6 +83,7 @@ class DuplicateCommand : public GeometryCommand {
         NodePtr copy = m_edit.createNode(node.type().name, name, parent, why);
         if (!copy) return nullptr;
         created.push_back(copy->name());
+        m_copies.push_back({Graph::instance().sharedNode(node), copy});
         copyValues(node, *copy);
         if (isMeshShape(node)) {
             if (auto mesh = shapeMesh(node)) {
@@ -93,6 +105,81 @@ class DuplicateCommand : public GeometryCommand {
         }
         return copy;
     }
+
+    NodePtr copyOf(const Node& original) const {
+        for (const auto& [from, to] : m_copies)
+            if (from.get() == &original) return to;
+        return nullptr;
+    }
+
+    // The copies take the originals' input connections: from the copy of a source that was
+    // duplicated too, else from the source itself. With `upstream`, dependency nodes feeding
+    // the copies are duplicated as well (the scene's time node stays shared).
+    bool copyInputs(bool upstream, std::vector<std::string>& created, std::string& why) {
+        Graph& graph = Graph::instance();
+        for (size_t i = 0; i < m_copies.size(); ++i) {
+            const NodePtr original = m_copies[i].first, copy = m_copies[i].second;
+            for (Connection* c : std::vector<Connection*>(original->incoming)) {
+                NodePtr source = copyOf(*c->source);
+                if (!source && upstream && !isDagNode(*c->source) && !c->source->type().isA("time")) {
+                    std::vector<std::string> made;
+                    source = duplicate(*c->source, nullptr, c->source->name(), made, why);
+                    if (!source) return false;
+                    created.insert(created.end(), made.begin(), made.end());
+                }
+                if (!source) source = c->source;
+                if (graph.incomingTo(*copy, c->destinationPath)) continue;
+                if (!m_edit.connect(*source, c->sourcePath, *copy, c->destinationPath, why)) return false;
+            }
+        }
+        return true;
+    }
+
+    // duplicate -smartTransform: duplicating the last copy again repeats the step from its
+    // original to it (translate and rotate added, scale multiplied).
+    void smartTransform(Node& original, Node& copy) {
+        static std::weak_ptr<Node> lastOriginal, lastCopy;
+        const NodePtr previousOriginal = lastOriginal.lock();
+        if (lastCopy.lock().get() == &original && previousOriginal && previousOriginal->alive() &&
+            isTransformNode(original)) {
+            const TransformValues from = readTransform(*previousOriginal), to = readTransform(original);
+            TransformValues next = readTransform(copy);
+            MTransformationMatrix& x = next.xform;
+            x.setTranslation(to.xform.getTranslation(MSpace::kTransform) * 2.0 -
+                                 from.xform.getTranslation(MSpace::kTransform),
+                             MSpace::kTransform);
+            const MVector r = to.xform.eulerRotation().asVector() * 2.0 - from.xform.eulerRotation().asVector();
+            x.rotateTo(MEulerRotation(r, to.xform.eulerRotation().order));
+            double sf[3], st[3];
+            from.xform.getScale(sf, MSpace::kTransform);
+            to.xform.getScale(st, MSpace::kTransform);
+            double sn[3];
+            for (int i = 0; i < 3; ++i) sn[i] = sf[i] != 0.0 ? st[i] * st[i] / sf[i] : st[i];
+            x.setScale(sn, MSpace::kTransform);
+            std::string ignored;
+            setTransformRecorded(copy, next);
+        }
+        lastOriginal = Graph::instance().sharedNode(original);
+        lastCopy = Graph::instance().sharedNode(copy);
+    }
+
+    void setTransformRecorded(Node& node, const TransformValues& values) {
+        const TransformValues before = readTransform(node);
+        std::string ignored;
+        if (!writeTransform(node, values, ignored)) return;
+        NodePtr shared = Graph::instance().sharedNode(node);
+        m_edit.record(
+            [shared, before] {
+                std::string e;
+                writeTransform(*shared, before, e);
+            },
+            [shared, values] {
+                std::string e;
+                writeTransform(*shared, values, e);
+            });
+    }
+
+    std::vector<std::pair<NodePtr, NodePtr>> m_copies;
 
     // Values of the inputs the user sets (stored, not computed, not fed by a connection).
     void copyValues(Node& from, Node& to) {

@@ -13,6 +13,8 @@ namespace kthost {
 
 /// Registers polyCube, polyPlane, polySphere, polyCylinder and polyCreateFacet.
 void registerPolyCommands();
+/// Registers polyEvaluate.
+void registerPolyEvaluateCommand();
 /// Registers pointPosition, and puts component moves in front of move.
 void registerPointCommands();
 /// Registers deformer and sets.
