@@ -1,6 +1,7 @@
 #include "geometry/SurfaceShape.h"
 
 #include "dag/DagTypes.h"
+#include "dag/ShapeBounds.h"
 #include "dg/ActiveSelection.h"
 #include "dg/NodeType.h"
 #include "dg/PlugAccess.h"
@@ -82,6 +83,14 @@ void registerSurfaceShapeType() {
     type->shape = true;
     registry.registerType(std::move(type), "shape", initSurfaceShape);
     setPluginBaseType(MPxNode::kSurfaceShape, kSurfaceShapeTypeName, MFn::kPluginShape);
+    // A bounded plug-in shape's box is its own boundingBox().
+    addShapeBounds([](Node& node, const MMatrix& toSpace, MBoundingBox& box) {
+        const MPxSurfaceShape* shape = surfaceShapeOf(node);
+        if (!shape || !shape->isBounded()) return false;
+        box = shape->boundingBox();
+        box.transformUsing(toSpace);
+        return true;
+    });
 }
 
 MPxSurfaceShape* surfaceShapeOf(const Node& node) {

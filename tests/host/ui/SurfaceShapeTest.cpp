@@ -40,6 +40,12 @@ TEST_F(SurfaceShapeTest, IsCreatedUnderItsOwnTransform) {
     // Every surface shape has control points.
     mel("setAttr testShape1.controlPoints[2] 1 2 3");
     EXPECT_EQ(strings("getAttr testShape1.cp[2]"), (std::vector<std::string>{"1", "2", "3"}));
+    // Its box is the shape's own, through the transform.
+    mel("move 0 1 0 transform1");
+    MDoubleArray box;
+    ASSERT_TRUE(MGlobal::executeCommand("exactWorldBoundingBox transform1", box));
+    EXPECT_EQ(std::vector<double>(box.begin(), box.end()), (std::vector<double>{0, 1, 0, 3, 1, 0}));
+    EXPECT_EQ(MFnDagNode(node("testShape1")).boundingBox().max(), MPoint(3, 0, 0));
 }
 
 TEST_F(SurfaceShapeTest, DrawsThroughItsRequestsWithTheDisplayStatus) {
