@@ -8,6 +8,7 @@
 #include "dg/NodeType.h"
 #include "dg/PluginBaseTypes.h"
 
+#include <maya/MDataHandle.h>
 #include <maya/MDrawData.h>
 #include <maya/MDrawInfo.h>
 #include <maya/MDrawRequestQueue.h>
@@ -108,6 +109,14 @@ struct TestShape : MPxSurfaceShape {
         return true;
     }
 
+    // controlPoints[i] reads as point i.
+    bool getInternalValue(const MPlug& plug, MDataHandle& handle) override {
+        if (plug.attribute() != mControlPoints || !plug.isElement() || plug.logicalIndex() >= points.size())
+            return MPxSurfaceShape::getInternalValue(plug, handle);
+        const MPoint& p = points[plug.logicalIndex()];
+        handle.set3Double(p.x, p.y, p.z);
+        return true;
+    }
     bool isBounded() const override { return true; }
     MBoundingBox boundingBox() const override {
         MBoundingBox box;

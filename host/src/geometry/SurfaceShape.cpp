@@ -34,6 +34,8 @@ MStatus initSurfaceShape() {
                        MPxSurfaceShape::mControlValueY, MPxSurfaceShape::mControlValueZ);
     numeric.setArray(true);
     numeric.setUsesArrayDataBuilder(true);
+    // A shape may keep its points itself and answer for them (getInternalValue).
+    numeric.setInternal(true);
     MPxSurfaceShape::mHasHistoryOnCreate =
         numeric.create("hasHistoryOnCreate", "hhoc", MFnNumericData::kBoolean, 0.0);
     numeric.setHidden(true);

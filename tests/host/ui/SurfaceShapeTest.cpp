@@ -37,9 +37,11 @@ TEST_F(SurfaceShapeTest, IsCreatedUnderItsOwnTransform) {
     EXPECT_EQ(str("nodeType testShape1"), "testShape");
     EXPECT_TRUE(node("testShape1").hasFn(MFn::kPluginShape));
     EXPECT_TRUE(node("testShape1").hasFn(MFn::kSurface));
-    // Every surface shape has control points.
-    mel("setAttr testShape1.controlPoints[2] 1 2 3");
-    EXPECT_EQ(strings("getAttr testShape1.cp[2]"), (std::vector<std::string>{"1", "2", "3"}));
+    // Every surface shape has control points; this one answers for them itself (internal).
+    EXPECT_EQ(strings("getAttr testShape1.cp[1]"), (std::vector<std::string>{"1", "0", "0"}));
+    shape().points[1] = MPoint(4, 5, 6);
+    EXPECT_EQ(strings("getAttr testShape1.controlPoints[1]"), (std::vector<std::string>{"4", "5", "6"}));
+    shape().points[1] = MPoint(1, 0, 0);
     // Its box is the shape's own, through the transform.
     mel("move 0 1 0 transform1");
     MDoubleArray box;
