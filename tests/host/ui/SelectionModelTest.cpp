@@ -1,6 +1,6 @@
 // The selection as modules read it: MItSelectionList with and without a filter, the
 // kActiveListModified message on every change (commands and clicks), and filterExpand
-// of vertices on meshes and on a plug-in shape.
+// and ls -fl / -o of vertices on meshes and on a plug-in shape.
 #include "UiTesting.h"
 
 #include "TestShape.h"
@@ -73,6 +73,10 @@ TEST_F(SelectionModelTest, FilterExpandSortsBySelectionType) {
               (std::vector<std::string>{"pCube1.vtx[6]", "pCube1.vtx[7]", "transform1.vtx[0]", "transform1.vtx[1]"}));
     EXPECT_EQ(strings("filterExpand -sm 34 -sm 31 -ex false"),
               (std::vector<std::string>{"pCube1.vtx[6:7]", "transform1.vtx[0:1]", "pCube1.f[2]"}));
+    // ls flattens ranges with -fl, and names the objects of components with -o.
+    EXPECT_EQ(strings("ls -sl -fl"), (std::vector<std::string>{"pCube1.vtx[6]", "pCube1.vtx[7]", "transform1.vtx[0]",
+                                                               "transform1.vtx[1]", "pCube1.f[2]"}));
+    EXPECT_EQ(strings("ls -sl -o"), (std::vector<std::string>{"pCubeShape1", "testShape1"}));
     mel("select -r pCube1 transform1");
     EXPECT_EQ(strings("filterExpand -sm 12"), std::vector<std::string>{"pCube1"});
     EXPECT_TRUE(strings("filterExpand -sm 31").empty());
