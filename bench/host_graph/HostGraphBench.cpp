@@ -1,13 +1,18 @@
 // The cost of the graph's bookkeeping as a scene grows: create, rename, reparent and delete
 // N transforms through the API, laid out flat (all under one parent) or as one deep chain,
 // against the same bookkeeping done in plain std::vector / std::unordered_map structures in
-// the same run. Counters: ns per node for both, and their ratio; per-node figures that stay
-// level from 25,000 to 100,000 nodes show linear growth. Both sides must end with the same
-// names and child counts.
+// the same run; and writing every point of a mesh one at a time (MFnMesh::setPoint) against
+// writing a std::vector of points. Counters: ns per node or point for both, and their
+// ratio; per-item figures that stay level as the size grows show linear growth. Both sides
+// must end with the same names, child counts or points.
 #include <kthost/Session.h>
 
 #include <maya/MDGModifier.h>
 #include <maya/MFnDagNode.h>
+#include <maya/MFnMesh.h>
+#include <maya/MGlobal.h>
+#include <maya/MPointArray.h>
+#include <maya/MSelectionList.h>
 #include <maya/MObjectArray.h>
 
 #include <benchmark/benchmark.h>
@@ -172,6 +177,47 @@ void BM_CreateRenameReparentDelete(benchmark::State& state, Layout layout) {
     state.counters["baseline_ns_per_node"] = 1e9 * plain / nodes;
     state.counters["host_over_baseline"] = plain > 0 ? host / plain : 0.0;
 }
+
+// A plane without history of (n+1)^2 points, each moved by one setPoint.
+void BM_SetEveryPointOneByOne(benchmark::State& state) {
+    kthost::startSession({MGlobal::kBatch, ""});
+    const int n = static_cast<int>(state.range(0));
+    double host = 0.0, plain = 0.0;
+    size_t points = 0;
+    for (auto _ : state) {
+        kthost::resetScene();
+        kthost::runMel("polyPlane -n p -ch 0 -sx " + std::to_string(n) + " -sy " + std::to_string(n) + ";");
+        MSelectionList list;
+        MDagPath path;
+        list.add("p");
+        list.getDagPath(0, path);
+        MFnMesh mesh(path);
+        const int count = mesh.numVertices();
+        points = static_cast<size_t>(count);
+        auto start = Clock::now();
+        for (int i = 0; i < count; ++i) mesh.setPoint(i, MPoint(i, 1.0, 2.0));
+        host += secondsSince(start);
+        start = Clock::now();
+        std::vector<MPoint> baseline(points);
+        for (int i = 0; i < count; ++i) baseline[static_cast<size_t>(i)] = MPoint(i, 1.0, 2.0);
+        benchmark::DoNotOptimize(baseline.data());
+        plain += secondsSince(start);
+        MPointArray result;
+        mesh.getPoints(result);
+        if (result.items() != baseline) {
+            state.SkipWithError("the mesh and the baseline disagree");
+            break;
+        }
+    }
+    kthost::resetScene();
+    const double items = static_cast<double>(points) * static_cast<double>(state.iterations());
+    state.counters["points"] = static_cast<double>(points);
+    state.counters["host_ns_per_point"] = 1e9 * host / items;
+    state.counters["baseline_ns_per_point"] = 1e9 * plain / items;
+    state.counters["host_over_baseline"] = plain > 0 ? host / plain : 0.0;
+}
+
+BENCHMARK(BM_SetEveryPointOneByOne)->Arg(100)->Arg(300)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_CreateRenameReparentDelete, flat, Layout::Flat)
     ->Arg(25000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);

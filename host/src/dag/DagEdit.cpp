@@ -59,14 +59,15 @@ bool DagEdit::setTransform(Node& node, const TransformValues& values, std::strin
     const TransformValues before = readTransform(node);
     if (!writeTransform(node, values, error)) return false;
     NodePtr shared = Graph::instance().sharedNode(node);
+    // What connections drive follows its drivers back and forth by itself.
     record(
         [shared, before] {
             std::string ignored;
-            writeTransform(*shared, before, ignored);
+            writeTransform(*shared, before, ignored, true);
         },
         [shared, values] {
             std::string ignored;
-            writeTransform(*shared, values, ignored);
+            writeTransform(*shared, values, ignored, true);
         });
     return true;
 }

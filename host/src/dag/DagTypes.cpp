@@ -160,6 +160,32 @@ MMatrix localOf(Node& node, MDataBlock& block) {
     return localMatrix(readTransform(block, node.type().isA("joint")));
 }
 
+// Chains may be deeper than evaluation can recurse: the dirty world matrices above `node`
+// are evaluated from the top down first, so each one finds its parent's ready.
+void evaluateDirtyAncestorsFirst(Node& node, unsigned int instance, EvalContext* context) {
+    Graph& graph = Graph::instance();
+    std::vector<std::pair<Node*, unsigned int>> dirty;
+    Node* at = &node;
+    unsigned int atInstance = instance;
+    for (;;) {
+        Node* parent = nullptr;
+        unsigned int parentInstance = 0;
+        if (!instanceParent(*at, atInstance, parent, parentInstance) || isWorld(*parent)) break;
+        PlugPath path(sharedAs<Attribute>(D::worldMatrix));
+        path.indices.back() = static_cast<int>(parentInstance);
+        Slot* slot = graph.storedSlot(*parent, path, context);
+        if (!slot || !slot->dirty) break;
+        dirty.emplace_back(parent, parentInstance);
+        at = parent;
+        atInstance = parentInstance;
+    }
+    for (auto it = dirty.rbegin(); it != dirty.rend(); ++it) {
+        PlugPath path(sharedAs<Attribute>(D::worldMatrix));
+        path.indices.back() = static_cast<int>(it->second);
+        graph.evaluate(*it->first, path, context);
+    }
+}
+
 // The world matrix instance i hangs under, read through the graph in this block's context so
 // that a read at another time is right all the way up.
 MMatrix parentOf(Node& node, unsigned int instance, MDataBlock& block) {
@@ -170,6 +196,7 @@ MMatrix parentOf(Node& node, unsigned int instance, MDataBlock& block) {
         return MMatrix();
     PlugPath path(sharedAs<Attribute>(D::worldMatrix));
     path.indices.back() = static_cast<int>(parentInstance);
+    evaluateDirtyAncestorsFirst(*parent, parentInstance, block.hostContext());
     Slot* slot = Graph::instance().evaluate(*parent, path, block.hostContext());
     return slot ? slot->value.asMatrix() : MMatrix();
 }

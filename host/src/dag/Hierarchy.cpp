@@ -293,8 +293,15 @@ size_t dagPathCount(Node& node) {
 
 bool instanceParent(Node& node, unsigned int instance, Node*& parent,
                     unsigned int& parentInstance) {
+    const std::vector<Node*> parents = dagParents(node);
+    // The first path always exists: no need to count the paths above.
+    if (instance == 0 && !parents.empty()) {
+        parent = parents.front();
+        parentInstance = 0;
+        return true;
+    }
     size_t remaining = instance;
-    for (Node* p : dagParents(node)) {
+    for (Node* p : parents) {
         const size_t n = dagPathCount(*p);
         if (remaining < n) {
             parent = p;

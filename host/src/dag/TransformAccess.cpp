@@ -9,6 +9,7 @@
 #include <maya/MDataBlock.h>
 #include <maya/MPoint.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -153,9 +154,16 @@ TransformValues readTransform(MDataBlock& block, bool isJoint) {
     return readWith([&](const MObject& a) { return block.inputValue(a).asDouble(); }, isJoint);
 }
 
-bool writeTransform(Node& node, const TransformValues& values, std::string& error) {
-    const std::vector<Write> writes = changes(node, readTransform(node), values);
+bool writeTransform(Node& node, const TransformValues& values, std::string& error,
+                    bool skipDriven) {
+    std::vector<Write> writes = changes(node, readTransform(node), values);
     Graph& graph = Graph::instance();
+    if (skipDriven)
+        writes.erase(std::remove_if(writes.begin(), writes.end(),
+                                    [&](const Write& w) {
+                                        return graph.isDriven(node, pathTo(*w.attribute));
+                                    }),
+                     writes.end());
     for (const Write& w : writes)
         if (graph.isDriven(node, pathTo(*w.attribute))) {
             error = "'" + plugName(node, pathTo(*w.attribute)) +

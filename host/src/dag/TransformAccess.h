@@ -21,8 +21,9 @@ TransformValues readTransform(Node& node, EvalContext* context = nullptr);
 TransformValues readTransform(MDataBlock& block, bool isJoint);
 
 /// Writes the attributes whose values differ from the node's. Changes nothing and says why
-/// when one of them is driven by a connection.
-bool writeTransform(Node& node, const TransformValues& values, std::string& error);
+/// when one of them is driven by a connection, unless `skipDriven` leaves those alone.
+bool writeTransform(Node& node, const TransformValues& values, std::string& error,
+                    bool skipDriven = false);
 
 /// The node's worldMatrix and parentMatrix for an instance, in the normal context.
 MMatrix worldMatrixOf(Node& node, unsigned int instance = 0);

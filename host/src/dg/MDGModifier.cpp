@@ -138,7 +138,9 @@ PlugRef refOf(const MPlug& plug) { return PlugRef{sharedAs<Node>(plug.node()), p
 MStatus MDGModifier::connect(const MPlug& source, const MPlug& destination) {
     PlugRef src = refOf(source), dst = refOf(destination);
     if (!src.valid() || !dst.valid()) return MS::kInvalidParameter;
-    record({[src, dst]() -> MStatus {
+    // Undo gives the destination back the value it had before the connection fed it.
+    auto previous = std::make_shared<std::unique_ptr<Slot>>();
+    record({[src, dst, previous]() -> MStatus {
                 if (isLockedWithin(*dst.node, dst.path)) {
                     MGlobal::displayError(MString(
                         "Connection not made: '" + plugName(*src.node, src.path) + "' -> '" +
@@ -146,12 +148,17 @@ MStatus MDGModifier::connect(const MPlug& source, const MPlug& destination) {
                     return MS::kFailure;
                 }
                 std::string error;
+                Slot* before = dst.node->data().find(dst.path);
+                *previous = before ? before->clone() : nullptr;
                 MStatus s = Graph::instance().connect(*src.node, src.path, *dst.node, dst.path,
                                                       false, &error);
                 if (!s) MGlobal::displayError(MString("Connection not made: ") + error.c_str());
                 return s;
             },
-            [src, dst]() { Graph::instance().disconnect(*src.node, src.path, *dst.node, dst.path); }});
+            [src, dst, previous]() {
+                Graph::instance().disconnect(*src.node, src.path, *dst.node, dst.path);
+                if (*previous) Graph::instance().setSlot(*dst.node, dst.path, **previous);
+            }});
     return MS::kSuccess;
 }
 

@@ -2,6 +2,7 @@
 
 #include "dag/DagEdit.h"
 #include "dg/AttributeAccess.h"
+#include "geometry/MeshShape.h"
 
 namespace kthost {
 
@@ -53,6 +54,24 @@ bool GeometryEdit::setValue(Node& node, const PlugPath& path, const Value& value
     Slot slot;
     slot.value = value;
     return setSlot(node, path, slot);
+}
+
+void setMeshPoints(GraphEdit& edit, Node& shape, const std::vector<MPoint>& points) {
+    const PlugPath paths[2] = {attributePath(MeshShapeAttributes::cachedInMesh),
+                               attributePath(MeshShapeAttributes::pnts)};
+    auto snapshot = [&] {
+        std::vector<std::shared_ptr<Slot>> slots;
+        for (const PlugPath& p : paths) slots.push_back(Graph::instance().storedSlot(shape, p)->clone());
+        return slots;
+    };
+    auto restore = [paths](Node& node, const std::vector<std::shared_ptr<Slot>>& slots) {
+        for (size_t k = 0; k < 2; ++k) Graph::instance().setSlot(node, paths[k], *slots[k]);
+    };
+    const auto before = snapshot();
+    setShapePoints(shape, points);
+    const auto after = snapshot();
+    NodePtr node = Graph::instance().sharedNode(shape);
+    edit.record([=] { restore(*node, before); }, [=] { restore(*node, after); });
 }
 
 }  // namespace kthost

@@ -4,7 +4,10 @@
 
 #include "dg/GraphEdit.h"
 
+#include <maya/MPoint.h>
+
 #include <string>
+#include <vector>
 
 namespace kthost {
 
@@ -20,6 +23,10 @@ class GeometryEdit : public GraphEdit {
     bool setSlot(Node& node, const PlugPath& path, const Slot& value);
     bool setValue(Node& node, const PlugPath& path, const Value& value);
 };
+
+/// Gives a mesh shape these points (as tweaks over its history, if it has one), recorded in
+/// `edit` with the shape's own geometry and tweaks before and after.
+void setMeshPoints(GraphEdit& edit, Node& shape, const std::vector<MPoint>& points);
 
 /// The path of a top-level attribute given by its handle, with optional element indices.
 PlugPath attributePath(const MObject& attribute, std::vector<int> indices = {});

@@ -3,20 +3,38 @@
 #include "dag/Deletion.h"
 #include "dag/ShapeBounds.h"
 #include "dag/ShapeHistory.h"
+#include "dag/commands/DagCommands.h"
 #include "dg/PlugAccess.h"
+#include "dg/SelectionHooks.h"
 #include "geometry/ComponentNames.h"
+#include "geometry/GeometryEdit.h"
 #include "geometry/GeometryFilter.h"
 #include "geometry/MeshShape.h"
 #include "geometry/ObjectSet.h"
 #include "geometry/PolyPrimitives.h"
 #include "geometry/SurfaceShape.h"
 #include "geometry/commands/GeometryCommands.h"
-#include "dg/SelectionHooks.h"
-#include "geometry/ObjectSet.h"
 
 namespace kthost {
 
 namespace {
+
+// A frozen transform's mesh takes the transform into its points, so it stays in place.
+// Intermediate shapes stay as they are: what they feed is what shows.
+bool freezeMeshPoints(GraphEdit& edit, Node& shape, const MMatrix& carried, std::string&) {
+    if (!isMeshShape(shape)) return true;
+    Slot* intermediate = Graph::instance().evaluate(shape, PlugPath(shape.findAttribute("intermediateObject")));
+    if (intermediate && intermediate->value.asDouble() != 0.0) return true;
+    auto mesh = shapeMesh(shape);
+    if (!mesh) return true;
+    std::vector<MPoint> points = mesh->points();
+    for (MPoint& p : points) {
+        p = p * carried;
+        p.w = 1.0;
+    }
+    setMeshPoints(edit, shape, points);
+    return true;
+}
 
 // A mesh's box is the box of its evaluated points.
 bool meshBounds(Node& shape, const MMatrix& toSpace, MBoundingBox& box) {
@@ -76,6 +94,7 @@ void registerGeometryLayer() {
     addShapeBounds(meshBounds);
     addHistoryBake(bakeMeshHistory);
     addDeletionRule(doomDeformersWithoutGeometry);
+    addShapeFreezer(freezeMeshPoints);
     selectionHooks().setMembers = [](const MObject& object, MSelectionList& members) {
         Node* node = objectAs<Node>(object);
         if (!node || !isObjectSet(*node)) return false;

@@ -271,6 +271,16 @@ MStatus MFnMesh::getPoint(int vertexId, MPoint& pos, MSpace::Space space) const 
 }
 
 MStatus MFnMesh::setPoint(int vertexId, const MPoint& pos, MSpace::Space space) {
+    // A shape's own points move one at a time, without evaluating the shape first.
+    MDagPath shapePath = m_path;
+    if (!isMeshData(m_object) && vertexId >= 0 &&
+        (shapePath.isValid() || MDagPath::getAPathTo(m_object, shapePath)) && shapePath.extendToShape())
+        if (Node* shape = nodeOf(shapePath.node())) {
+            const MMatrix world = space == MSpace::kWorld ? shapePath.inclusiveMatrix() : MMatrix();
+            MPoint p = space == MSpace::kWorld ? pos * world.inverse() : pos;
+            p.w = 1.0;
+            if (setOwnPoint(*shape, static_cast<unsigned int>(vertexId), p)) return MS::kSuccess;
+        }
     MeshTarget target = targetOf(m_object, m_path);
     if (!target) return MS::kInvalidParameter;
     bool ok;

@@ -217,4 +217,25 @@ MStatus setShapePoints(Node& shape, const std::vector<MPoint>& points) {
     return setTweaks(shape, tweaks);
 }
 
+bool setOwnPoint(Node& shape, unsigned int index, const MPoint& point) {
+    Graph& graph = Graph::instance();
+    if (!isMeshShape(shape) || graph.isDestination(shape, pathOf(A::inMesh))) return false;
+    Slot* tweaks = graph.storedSlot(shape, pathOf(A::pnts));
+    if (!tweaks || (tweaks->elements && !tweaks->elements->empty())) return false;
+    Slot* cached = graph.storedSlot(shape, pathOf(A::cachedInMesh));
+    auto own = cached ? std::dynamic_pointer_cast<MeshData>(cached->value.asData()) : nullptr;
+    if (!own || index >= static_cast<unsigned int>(own->vertexCount())) return false;
+    // The outputs are made again from these points: their copies go, so that the points
+    // are shared only with other nodes, which keep theirs (copy on write).
+    if (Slot* out = graph.storedSlot(shape, pathOf(A::outMesh))) out->value.setData(nullptr);
+    if (Slot* worlds = graph.storedSlot(shape, pathOf(A::worldMesh)); worlds && worlds->elements)
+        for (size_t i = 0; i < worlds->elements->size(); ++i)
+            worlds->elements->slotAt(i).value.setData(nullptr);
+    if (own.use_count() > 2) own = std::static_pointer_cast<MeshData>(own->clone());
+    own->editPoints()[index] = point;
+    Value value(ValueType::Data);
+    value.setData(std::move(own));
+    return graph.setValue(shape, pathOf(A::cachedInMesh), value);
+}
+
 }  // namespace kthost

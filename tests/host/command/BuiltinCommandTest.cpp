@@ -88,3 +88,51 @@ TEST_F(CommandTest, ErrorsStopTheScriptUnlessCaught) {
 }
 
 }  // namespace kttest
+
+namespace kttest {
+
+// Compounds join the node with their last child, as the package adds them.
+TEST_F(CommandTest, AddAttrBuildsCompoundsFromTheirChildren) {
+    mel("createNode -n d testDoubler;"
+        "addAttr -ln info -at compound -nc 2 d;"
+        "addAttr -ln count -at long -p info d;");
+    EXPECT_EQ(num("addAttr -q -ex d.info"), 0);
+    mel("addAttr -ln label -dt \"string\" -p info d;"
+        "addAttr -ln pos -at float3 d; addAttr -ln px -at float -p pos d;"
+        "addAttr -ln py -at float -p pos d; addAttr -ln pz -at float -dv 4 -p pos d;"
+        "setAttr d.count 3; setAttr d.label -type \"string\" hi; setAttr d.pos 1 2 3;");
+    EXPECT_EQ(num("getAttr d.info.count"), 3);
+    EXPECT_EQ(str("getAttr d.label"), "hi");
+    EXPECT_EQ(num("getAttr d.py"), 2);
+    EXPECT_EQ(num("addAttr -q -nc d.info"), 2);
+    EXPECT_EQ(str("addAttr -q -p d.pz"), "pos");
+    EXPECT_EQ(str("addAttr -q -at d.pos"), "float3");
+    EXPECT_EQ(strings("addAttr -q -dt d.label"), std::vector<std::string>{"string"});
+    EXPECT_EQ(num("addAttr -q -dv d.pz"), 4);
+    mel("undo; undo; undo;");  // the setAttrs
+    mel("undo;");              // pz: pos is a plain tuple again
+    EXPECT_EQ(num("addAttr -q -ex d.px"), 0);
+    EXPECT_EQ(num("addAttr -q -ex d.pos"), 1);
+    mel("redo;");
+    EXPECT_EQ(str("addAttr -q -p d.px"), "pos");
+}
+
+TEST_F(CommandTest, AddAttrQueriesAndEditsSettingsAndTheEditUndoes) {
+    mel("createNode -n d testDoubler;"
+        "addAttr -ln w -at double -min 0 -max 10 -dv 2 -k 1 -h 0 d;"
+        "addAttr -ln mode -at enum -en \"off:on:auto=5\" d; addAttr -ln link -at message -m d;");
+    EXPECT_EQ(num("addAttr -q -max d.w"), 10);
+    EXPECT_EQ(num("addAttr -q -k d.w"), 1);
+    EXPECT_EQ(str("addAttr -q -en d.mode"), "off=0:on=1:auto=5");
+    EXPECT_EQ(num("addAttr -q -m d.link"), 1);
+    EXPECT_EQ(str("addAttr -q -at d.link"), "message");
+    mel("addAttr -e -max 4 -nn \"Weight\" d.w; setAttr d.w 9;");
+    EXPECT_EQ(num("getAttr d.w"), 4);
+    EXPECT_EQ(str("addAttr -q -nn d.w"), "Weight");
+    mel("undo; undo;");
+    EXPECT_EQ(num("addAttr -q -max d.w"), 10);
+    expectErrors();
+    EXPECT_FALSE(kthost::runMel("addAttr -e -max 1 d.input;"));
+}
+
+}  // namespace kttest

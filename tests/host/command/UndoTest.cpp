@@ -164,20 +164,25 @@ TEST_F(UndoQueueTest, AModifiersMelIsUndoneAndRedoneByTheModifier) {
     EXPECT_DOUBLE_EQ(num("getAttr m.input"), 6.0);
 }
 
-TEST_F(UndoQueueTest, UndoingAModifiersRemoveMultiInstanceRemakesItsConnections) {
-    mel("createNode -n a testDoubler; createNode -n s testSummer; createNode -n d testDoubler;"
-        "setAttr a.input 2; connectAttr a.output s.values[3]; setAttr s.values[1] 5;"
-        "connectAttr s.values[3] d.input;");
-    EXPECT_DOUBLE_EQ(num("getAttr s.total"), 9.0);
-    mel("testModifier removeElement s.values[3];");
-    EXPECT_EQ(num("isConnected a.output s.values[3]"), 0);
-    EXPECT_DOUBLE_EQ(num("getAttr s.total"), 5.0);
-    mel("undo;");
-    EXPECT_EQ(num("isConnected a.output s.values[3]"), 1);
-    EXPECT_EQ(num("isConnected s.values[3] d.input"), 1);
-    EXPECT_DOUBLE_EQ(num("getAttr s.total"), 9.0);
-    mel("redo;");
-    EXPECT_EQ(num("isConnected s.values[3] d.input"), 0);
+// Through a modifier or the MEL command, undo remakes the connections the removal broke.
+TEST_F(UndoQueueTest, UndoingRemoveMultiInstanceRemakesItsConnections) {
+    for (const char* remove : {"testModifier removeElement s.values[3];",
+                               "removeMultiInstance -b true s.values[3];"}) {
+        kthost::resetScene();
+        mel("createNode -n a testDoubler; createNode -n s testSummer; createNode -n d testDoubler;"
+            "setAttr a.input 2; connectAttr a.output s.values[3]; setAttr s.values[1] 5;"
+            "connectAttr s.values[3] d.input;");
+        EXPECT_DOUBLE_EQ(num("getAttr s.total"), 9.0);
+        mel(remove);
+        EXPECT_EQ(num("isConnected a.output s.values[3]"), 0) << remove;
+        EXPECT_DOUBLE_EQ(num("getAttr s.total"), 5.0) << remove;
+        mel("undo;");
+        EXPECT_EQ(num("isConnected a.output s.values[3]"), 1) << remove;
+        EXPECT_EQ(num("isConnected s.values[3] d.input"), 1) << remove;
+        EXPECT_DOUBLE_EQ(num("getAttr s.total"), 9.0) << remove;
+        mel("redo;");
+        EXPECT_EQ(num("isConnected s.values[3] d.input"), 0) << remove;
+    }
 }
 
 }  // namespace kttest

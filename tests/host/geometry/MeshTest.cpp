@@ -208,3 +208,48 @@ TEST_F(GeometryTest, PointWritesReachShapesWithAndWithoutHistory) {
 
 }  // namespace
 }  // namespace kttest
+
+namespace kttest {
+
+// Frozen, a mesh's transform goes into its points (tweaks, stored as floats, over its
+// history): the mesh stays where it was, and undo brings the transform and points back.
+TEST_F(GeometryTest, MakeIdentityApplyBakesTheTransformIntoTheMesh) {
+    mel("polyCube -n b; move 1 2 3 b; rotate 0 30 0 b; scale 2 1 1 b;");
+    const std::vector<MPoint> world = points("b", MSpace::kWorld);
+    const std::vector<MPoint> local = points("b");
+    mel("makeIdentity -apply true b;");
+    EXPECT_TRUE(MMatrix(path("b").inclusiveMatrix()) == MMatrix());
+    const std::vector<MPoint> frozen = points("b", MSpace::kWorld);
+    ASSERT_EQ(frozen.size(), world.size());
+    for (size_t i = 0; i < world.size(); ++i)
+        EXPECT_LT(frozen[i].distanceTo(world[i]), 1e-6) << i;
+    mel("undo;");
+    EXPECT_EQ(points("b"), local);
+    mel("redo;");
+    EXPECT_LT(points("b", MSpace::kWorld)[5].distanceTo(world[5]), 1e-6);
+}
+
+}  // namespace kttest
+
+namespace kttest {
+
+// Points written one at a time into a mesh without history: every write shows, in either
+// space, and a copy of the mesh taken before (another node's) keeps its points.
+TEST_F(GeometryTest, OnePointWritesLeaveCopiesTakenBeforeAlone) {
+    mel("polyCube -n baked -ch 0; move 0 5 0 baked;");
+    MPlug out(path("bakedShape").node(), MFnDependencyNode(path("bakedShape").node()).attribute("outMesh"));
+    MObject before;
+    ASSERT_TRUE(out.getValue(before));
+    MFnMesh mesh(path("baked"));
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(mesh.setPoint(i, MPoint(i, 0, 0), MSpace::kObject));
+    ASSERT_TRUE(mesh.setPoint(3, MPoint(1, 6, 1), MSpace::kWorld));
+    const std::vector<MPoint> now = points("baked");
+    EXPECT_EQ(now[2], MPoint(2, 0, 0));
+    EXPECT_EQ(now[3], MPoint(1, 1, 1));
+    MPointArray old;
+    ASSERT_TRUE(MFnMesh(before).getPoints(old));
+    EXPECT_EQ(old[3], MPoint(0.5, 0.5, 0.5));
+    EXPECT_EQ(num("getAttr -size bakedShape.pnts"), 0);
+}
+
+}  // namespace kttest

@@ -1,4 +1,4 @@
-// setAttr, getAttr, addAttr, removeMultiInstance.
+// setAttr, getAttr, removeMultiInstance.
 #include "command/builtins/AttributeValues.h"
 #include "command/builtins/Builtins.h"
 
@@ -9,6 +9,7 @@
 #include "dg/PlugState.h"
 #include "dg/SelectionHooks.h"
 
+#include <maya/MDGModifier.h>
 #include <maya/MFnCompoundAttribute.h>
 #include <maya/MFnEnumAttribute.h>
 #include <maya/MFnMatrixAttribute.h>
@@ -223,6 +224,7 @@ public:
     }
 };
 
+// The modifier breaks the element's connections and puts them back on undo.
 class RemoveMultiInstanceCommand : public BuiltinCommand {
 public:
     static MSyntax newSyntax() {
@@ -242,167 +244,26 @@ public:
         if (!p.node) return error(why);
         if (!p.path.isElement())
             return error("removeMultiInstance: '" + text.str() + "' is not an element of an array");
-        m_node = Graph::instance().sharedNode(*p.node);
-        m_path = p.path;
-        if (Slot* s = p.node->data().find(p.path)) m_before = s->clone();
-        if (!Graph::instance().removeElement(*p.node, p.path, breakConnections))
+        const MPlug plug(MObject(Graph::instance().sharedNode(*p.node)), MObject(p.path.attribute),
+                         p.path.indices);
+        if (!m_modifier.removeMultiInstance(plug, breakConnections) || !m_modifier.doIt())
             return error("removeMultiInstance: '" + text.str() +
                          "' is connected; use -b true to break its connections");
         return MS::kSuccess;
     }
-    MStatus undoIt() override {
-        if (m_before) Graph::instance().setSlot(*m_node, m_path, *m_before);
-        return MS::kSuccess;
-    }
-    MStatus redoIt() override { return Graph::instance().removeElement(*m_node, m_path, true); }
+    MStatus undoIt() override { return m_modifier.undoIt(); }
+    MStatus redoIt() override { return m_modifier.doIt(); }
 
 private:
-    NodePtr m_node;
-    PlugPath m_path;
-    std::unique_ptr<Slot> m_before;
+    MDGModifier m_modifier;
 };
 
-class AddAttrCommand : public BuiltinCommand {
-public:
-    static MSyntax newSyntax() {
-        MSyntax s;
-        s.addFlag("-ln", "-longName", MSyntax::kString);
-        s.addFlag("-sn", "-shortName", MSyntax::kString);
-        s.addFlag("-nn", "-niceName", MSyntax::kString);
-        s.addFlag("-at", "-attributeType", MSyntax::kString);
-        s.addFlag("-dt", "-dataType", MSyntax::kString);
-        s.addFlag("-dv", "-defaultValue", MSyntax::kDouble);
-        s.addFlag("-min", "-minValue", MSyntax::kDouble);
-        s.addFlag("-max", "-maxValue", MSyntax::kDouble);
-        s.addFlag("-smn", "-softMinValue", MSyntax::kDouble);
-        s.addFlag("-smx", "-softMaxValue", MSyntax::kDouble);
-        s.addFlag("-en", "-enumName", MSyntax::kString);
-        s.addFlag("-k", "-keyable", MSyntax::kBoolean);
-        s.addFlag("-h", "-hidden", MSyntax::kBoolean);
-        s.addFlag("-m", "-multi");
-        s.addFlag("-im", "-indexMatters", MSyntax::kBoolean);
-        s.setObjectType(MSyntax::kSelectionList, 0, 1);
-        s.useSelectionAsDefault(true);
-        return s;
-    }
-    bool isUndoable() const override { return true; }
-    MStatus run(const MArgDatabase& args) override {
-        std::vector<Node*> nodes;
-        std::string why;
-        if (!namedNodes(args, nodes, why)) return MS::kFailure;
-        if (nodes.size() != 1) return error("addAttr: name exactly one node");
-        if (nodes[0]->locked)
-            return error("addAttr: the node '" + uniqueNodeName(*nodes[0]) + "' is locked and its attributes cannot be changed");
-        MString longName, shortName;
-        if (!args.isFlagSet("-ln")) return error("addAttr: a long name (-ln) is required");
-        args.getFlagArgument("-ln", 0, longName);
-        if (args.isFlagSet("-sn")) args.getFlagArgument("-sn", 0, shortName);
-        MObject attr = makeAttribute(args, longName, shortName, why);
-        if (attr.isNull()) return error("addAttr: " + why);
-        m_node = Graph::instance().sharedNode(*nodes[0]);
-        m_attribute = sharedAs<Attribute>(attr);
-        if (!m_node->addDynamicAttribute(m_attribute))
-            return error("addAttr: the node '" + m_node->name() + "' already has an attribute named '" +
-                         longName.str() + "'");
-        return MS::kSuccess;
-    }
-    MStatus undoIt() override { return m_node->removeDynamicAttribute(*m_attribute); }
-    MStatus redoIt() override {
-        m_attribute->index = -1;
-        return m_node->addDynamicAttribute(m_attribute);
-    }
-
-private:
-    static MObject makeAttribute(const MArgDatabase& args, const MString& ln, const MString& sn,
-                                 std::string& why) {
-        MString at, dt;
-        if (args.isFlagSet("-at")) args.getFlagArgument("-at", 0, at);
-        if (args.isFlagSet("-dt")) args.getFlagArgument("-dt", 0, dt);
-        if (at.isEmpty() && dt.isEmpty()) at = "double";
-        double dv = 0;
-        args.getFlagArgument("-dv", 0, dv);
-        MStatus status;
-        MObject attr;
-        const std::string t = at.str();
-        if (!dt.isEmpty()) {
-            static const std::pair<const char*, MFnData::Type> dataTypes[] = {
-                {"string", MFnData::kString}, {"matrix", MFnData::kMatrix},
-                {"doubleArray", MFnData::kDoubleArray}, {"Int32Array", MFnData::kIntArray},
-                {"stringArray", MFnData::kStringArray}, {"pointArray", MFnData::kPointArray},
-                {"vectorArray", MFnData::kVectorArray}, {"mesh", MFnData::kMesh}};
-            for (const auto& [name, type] : dataTypes)
-                if (dt == name) attr = MFnTypedAttribute().create(ln, sn, type, &status);
-            if (attr.isNull()) why = "the data type '" + dt.str() + "' is not supported";
-        } else if (t == "message") {
-            attr = MFnMessageAttribute().create(ln, sn, &status);
-        } else if (t == "enum") {
-            MFnEnumAttribute fn;
-            attr = fn.create(ln, sn, static_cast<short>(dv), &status);
-            MString fields;
-            args.getFlagArgument("-en", 0, fields);
-            MStringArray parts;
-            fields.split(':', parts);
-            short index = 0;
-            for (const MString& part : parts) {
-                const int eq = part.index('=');
-                if (eq > 0) {
-                    index = static_cast<short>(part.substring(eq + 1, part.length() - 1).asInt());
-                    fn.addField(part.substring(0, eq - 1), index++);
-                } else {
-                    fn.addField(part, index++);
-                }
-            }
-        } else if (t == "matrix") {
-            attr = MFnMatrixAttribute().create(ln, sn, MFnMatrixAttribute::kDouble, &status);
-        } else if (t == "doubleLinear" || t == "doubleAngle" || t == "time") {
-            const auto unit = t == "doubleLinear" ? MFnUnitAttribute::kDistance
-                              : t == "doubleAngle" ? MFnUnitAttribute::kAngle
-                                                   : MFnUnitAttribute::kTime;
-            attr = MFnUnitAttribute().create(ln, sn, unit, dv, &status);
-        } else {
-            static const std::pair<const char*, MFnNumericData::Type> numericTypes[] = {
-                {"double", MFnNumericData::kDouble}, {"float", MFnNumericData::kFloat},
-                {"long", MFnNumericData::kLong}, {"short", MFnNumericData::kShort},
-                {"byte", MFnNumericData::kByte}, {"char", MFnNumericData::kChar},
-                {"bool", MFnNumericData::kBoolean}, {"double2", MFnNumericData::k2Double},
-                {"double3", MFnNumericData::k3Double}, {"float2", MFnNumericData::k2Float},
-                {"float3", MFnNumericData::k3Float}, {"long2", MFnNumericData::k2Long},
-                {"long3", MFnNumericData::k3Long}, {"short2", MFnNumericData::k2Short},
-                {"short3", MFnNumericData::k3Short}};
-            for (const auto& [name, type] : numericTypes)
-                if (t == name) attr = MFnNumericAttribute().create(ln, sn, type, dv, &status);
-            if (attr.isNull() && status) why = "the attribute type '" + t + "' is not supported";
-        }
-        if (attr.isNull()) {
-            if (why.empty()) why = "'" + ln.str() + "' is not a valid attribute name";
-            return attr;
-        }
-        Attribute* a = attributeOf(attr);
-        double d;
-        if (args.getFlagArgument("-min", 0, d)) a->minimum = d;
-        if (args.getFlagArgument("-max", 0, d)) a->maximum = d;
-        if (args.getFlagArgument("-smn", 0, d)) a->softMinimum = d;
-        if (args.getFlagArgument("-smx", 0, d)) a->softMaximum = d;
-        bool b;
-        if (args.getFlagArgument("-k", 0, b)) a->keyable = b;
-        if (args.getFlagArgument("-h", 0, b)) a->hidden = b;
-        if (args.isFlagSet("-m")) a->array = true;
-        if (args.getFlagArgument("-im", 0, b)) a->indexMatters = b;
-        MString nice;
-        if (args.getFlagArgument("-nn", 0, nice)) a->niceName = nice.str();
-        return attr;
-    }
-
-    NodePtr m_node;
-    AttributePtr m_attribute;
-};
 
 }  // namespace
 
 void registerAttributeCommands() {
     addBuiltin<SetAttrCommand>("setAttr");
     addBuiltin<GetAttrCommand>("getAttr");
-    addBuiltin<AddAttrCommand>("addAttr");
     addBuiltin<RemoveMultiInstanceCommand>("removeMultiInstance");
 }
 

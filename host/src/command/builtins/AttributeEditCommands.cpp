@@ -30,11 +30,6 @@ bool targetPlug(const MArgDatabase& args, const std::string& command, ParsedPlug
     return out.node != nullptr;
 }
 
-std::string lockedError(const std::string& command, const Node& node) {
-    return command + ": the node '" + uniqueNodeName(node) +
-           "' is locked and its attributes cannot be changed";
-}
-
 class DeleteAttrCommand : public BuiltinCommand {
   public:
     static MSyntax newSyntax() {
@@ -275,6 +270,11 @@ class AliasAttrCommand : public BuiltinCommand {
 };
 
 }  // namespace
+
+std::string lockedError(const std::string& command, const Node& node) {
+    return command + ": the node '" + uniqueNodeName(node) +
+           "' is locked and its attributes cannot be changed";
+}
 
 void registerAttributeEditCommands() {
     addBuiltin<DeleteAttrCommand>("deleteAttr");

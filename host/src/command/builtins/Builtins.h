@@ -20,6 +20,7 @@ void registerCoreBuiltins();
 
 void registerNodeCommands();
 void registerAttributeCommands();
+void registerDynamicAttributeCommands();
 void registerConnectionCommands();
 void registerUndoCommands();
 void registerSystemCommands();
@@ -46,6 +47,34 @@ protected:
         return MS::kFailure;
     }
 };
+
+/// A command whose changes are one recorded edit (a GraphEdit or a layer's kind of it),
+/// undone and redone as a whole.
+template <typename Edit>
+class EditCommand : public BuiltinCommand {
+public:
+    bool isUndoable() const override { return true; }
+    MStatus undoIt() override {
+        m_edit.undo();
+        return MS::kSuccess;
+    }
+    MStatus redoIt() override {
+        m_edit.redo();
+        return MS::kSuccess;
+    }
+
+protected:
+    /// Takes back what the command did so far and reports `text`.
+    MStatus fail(const std::string& text) {
+        m_edit.rollBack();
+        return error(text);
+    }
+
+    Edit m_edit;
+};
+
+/// The error of `command` when a locked node refuses changes to its attributes.
+std::string lockedError(const std::string& command, const Node& node);
 
 /// The nodes a command names (or the selection): each name must match.
 bool namedNodes(const MArgDatabase& args, std::vector<Node*>& nodes, std::string& error);

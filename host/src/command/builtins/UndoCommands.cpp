@@ -124,6 +124,7 @@ void registerCoreBuiltins() {
     done = true;
     registerNodeCommands();
     registerAttributeCommands();
+    registerDynamicAttributeCommands();
     registerConnectionCommands();
     registerUndoCommands();
     registerSystemCommands();

@@ -7,8 +7,10 @@
 #include "dag/DagEdit.h"
 #include "dag/Hierarchy.h"
 
+#include <maya/MMatrix.h>
 #include <maya/MSelectionList.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +79,14 @@ class DagCommand : public BuiltinCommand {
   private:
     std::unique_ptr<MPxCommand> m_replaced;
 };
+
+/// How a kind of shape keeps its place when its transform is frozen (makeIdentity -apply):
+/// `carried` is what the transform gave up, for the shape to take into its points. Each
+/// freezer leaves shapes of other kinds alone; higher layers add theirs (meshes).
+using ShapeFreezer =
+    std::function<bool(GraphEdit& edit, Node& shape, const MMatrix& carried, std::string& why)>;
+void addShapeFreezer(ShapeFreezer freezer);
+const std::vector<ShapeFreezer>& shapeFreezers();
 
 /// How a node moves under a new parent.
 struct ReparentOptions {

@@ -1,6 +1,7 @@
 // makeIdentity: reset translate (with the pivot translations), rotate (with the rotate
-// axis) and scale (with shear); with -apply the children keep their world placement and a
-// locator's shape its place and size. Joints keep their translate, and an applied rotation
+// axis) and scale (with shear); with -apply the children keep their world placement, a
+// locator's shape its place and size, and other shapes (meshes) take the transform into
+// their points. Joints keep their translate, and an applied rotation
 // moves into the joint orient.
 #include "dag/commands/TransformEditing.h"
 
@@ -104,7 +105,11 @@ class MakeIdentityCommand : public DagCommand {
             matchMatrix(v, local * carried);
             return m_edit.setTransform(child, v, why);
         }
-        if (child.type().name != "locator") return true;
+        if (child.type().name != "locator") {
+            for (const ShapeFreezer& freeze : shapeFreezers())
+                if (!freeze(m_edit, child, carried, why)) return false;
+            return true;
+        }
         using L = LocatorAttributes;
         auto value = [&](const MObject& a) {
             Slot* s = Graph::instance().evaluate(child, PlugPath(sharedAs<Attribute>(a)));
@@ -127,6 +132,16 @@ class MakeIdentityCommand : public DagCommand {
 };
 
 }  // namespace
+
+namespace {
+std::vector<ShapeFreezer>& freezers() {
+    static std::vector<ShapeFreezer> list;
+    return list;
+}
+}  // namespace
+
+void addShapeFreezer(ShapeFreezer freezer) { freezers().push_back(std::move(freezer)); }
+const std::vector<ShapeFreezer>& shapeFreezers() { return freezers(); }
 
 void registerMakeIdentityCommand() {
     addBuiltin<MakeIdentityCommand>("makeIdentity");

@@ -23,26 +23,7 @@ void registerDeformerCommands();
 void registerDuplicateCommands();
 
 /// A command whose changes are one GeometryEdit, undone and redone as a whole.
-class GeometryCommand : public BuiltinCommand {
-  public:
-    bool isUndoable() const override { return true; }
-    MStatus undoIt() override {
-        m_edit.undo();
-        return MS::kSuccess;
-    }
-    MStatus redoIt() override {
-        m_edit.redo();
-        return MS::kSuccess;
-    }
-
-  protected:
-    /// Takes back what the command did so far and reports `text`.
-    MStatus fail(const std::string& text) {
-        m_edit.rollBack();
-        return error(text);
-    }
-    GeometryEdit m_edit;
-};
+using GeometryCommand = EditCommand<GeometryEdit>;
 
 /// The path to the mesh shape an item names (the shape, or a transform's visible mesh);
 /// false when it names none.

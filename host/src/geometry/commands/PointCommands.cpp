@@ -264,7 +264,7 @@ class ComponentMoveCommand : public ComponentCommand {
                 points[i] = p * inverse;
                 points[i].w = 1.0;
             }
-            movePoints(*shape, points);
+            setMeshPoints(m_edit, *shape, points);
         }
         return MS::kSuccess;
     }
@@ -291,26 +291,6 @@ class ComponentMoveCommand : public ComponentCommand {
         m_edit.record([apply] { apply(MPxSurfaceShape::kRestorePoints); },
                       [apply] { apply(MPxSurfaceShape::kUpdatePoints); });
         return MS::kSuccess;
-    }
-
-    // The shape's own geometry and tweaks before and after, for undo.
-    void movePoints(Node& shape, const std::vector<MPoint>& points) {
-        const PlugPath paths[2] = {attributePath(MeshShapeAttributes::cachedInMesh),
-                                   attributePath(MeshShapeAttributes::pnts)};
-        auto snapshot = [&] {
-            std::vector<std::shared_ptr<Slot>> slots;
-            for (const PlugPath& p : paths)
-                slots.push_back(Graph::instance().storedSlot(shape, p)->clone());
-            return slots;
-        };
-        auto restore = [paths](Node& node, const std::vector<std::shared_ptr<Slot>>& slots) {
-            for (size_t k = 0; k < 2; ++k) Graph::instance().setSlot(node, paths[k], *slots[k]);
-        };
-        const auto before = snapshot();
-        setShapePoints(shape, points);
-        const auto after = snapshot();
-        NodePtr node = Graph::instance().sharedNode(shape);
-        m_edit.record([=] { restore(*node, before); }, [=] { restore(*node, after); });
     }
 };
 
