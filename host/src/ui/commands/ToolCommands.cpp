@@ -16,12 +16,6 @@ namespace kthost {
 
 namespace {
 
-MString firstName(const MArgDatabase& args) {
-    MStringArray objects;
-    args.getObjects(objects);
-    return objects.length() ? objects[0] : MString();
-}
-
 class SetToolToCommand : public BuiltinCommand {
   public:
     static MSyntax newSyntax() {
@@ -33,7 +27,7 @@ class SetToolToCommand : public BuiltinCommand {
   protected:
     MStatus run(const MArgDatabase& args) override {
         std::string why;
-        return setTool(firstName(args).str(), why) ? MStatus(MS::kSuccess) : error(why);
+        return setTool(firstObject(args).str(), why) ? MStatus(MS::kSuccess) : error(why);
     }
 };
 
@@ -62,7 +56,7 @@ class ContextInfoCommand : public BuiltinCommand {
 
   protected:
     MStatus run(const MArgDatabase& args) override {
-        const std::string name = firstName(args).str();
+        const std::string name = firstObject(args).str();
         MPxContext* context = findContext(name);
         if (args.isFlagSet("-ex")) {
             setResult(context != nullptr);

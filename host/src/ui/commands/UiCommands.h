@@ -24,6 +24,9 @@ void registerSelectionCommands();
 /// reporting "CMD: Object 'NAME' not found." (or that no panel has the focus).
 Panel* commandPanel(const std::string& command, const MString& name);
 
+/// The command's `index`-th object as a string; empty when it has fewer.
+MString firstObject(const MArgDatabase& args, unsigned int index = 0);
+
 /// Plug edits with their undo: the camera commands record what they set.
 class PlugEdits {
   public:
