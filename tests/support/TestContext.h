@@ -1,6 +1,7 @@
 // A small painting tool context for testing the host's tool machinery without the module:
 // it logs every call it receives with the event's position, button and modifiers, and
-// shows a title, help string and pencil cursor as a painting tool does.
+// shows a title, help string and pencil cursor as a painting tool does; and its context
+// command, whose -e and -q reach the context it made.
 #pragma once
 
 #include <kthost/Contexts.h>
@@ -8,6 +9,7 @@
 #include <maya/MCursor.h>
 #include <maya/MEvent.h>
 #include <maya/MPxContext.h>
+#include <maya/MPxContextCommand.h>
 
 #include <memory>
 #include <string>
@@ -17,6 +19,7 @@ namespace kttest {
 
 struct TestPaintContext : MPxContext {
     static inline std::vector<std::string> calls;  // "press 10 20 left shift", "toolOnSetup", …
+    double brushSize = 3;
 
     TestPaintContext() {
         setTitleString("Test Paint Tool");
@@ -47,7 +50,24 @@ struct TestPaintContext : MPxContext {
 
     /// Makes a context of this kind named `name`, as its context command would.
     static void make(const std::string& name) {
-        kthost::contexts()[name] = {std::make_unique<TestPaintContext>(), "testPaintCtx"};
+        kthost::contexts()[name] = {std::make_unique<TestPaintContext>(), "testPaintCtx", nullptr};
+    }
+};
+
+// Its context command: -bs sets and queries the brush size of the context it made.
+struct TestPaintContextCommand : MPxContextCommand {
+    TestPaintContext* made = nullptr;
+    static void* creator() { return new TestPaintContextCommand; }
+    MPxContext* makeObj() override { return made = new TestPaintContext; }
+    MStatus appendSyntax() override { return hostSyntax().addFlag("-bs", "-brushSize", MSyntax::kDouble); }
+    MStatus doEditFlags() override {
+        MArgParser args = parser();
+        if (args.isFlagSet("-bs")) return args.getFlagArgument("-bs", 0, made->brushSize);
+        return MS::kSuccess;
+    }
+    MStatus doQueryFlags() override {
+        if (parser().isFlagSet("-bs")) setResult(made->brushSize);
+        return MS::kSuccess;
     }
 };
 

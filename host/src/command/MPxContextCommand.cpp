@@ -65,7 +65,8 @@ MStatus MPxContextCommand::doEditFlags() { return MS::kSuccess; }
 MStatus MPxContextCommand::doQueryFlags() { return MS::kSuccess; }
 MStatus MPxContextCommand::appendSyntax() { return MS::kSuccess; }
 
-MStatus MPxContextCommand::hostRun(const MArgList& args, const MString& commandName) {
+MStatus MPxContextCommand::hostRun(const MArgList& args, const MString& commandName,
+                                   std::string* created) {
     m_syntax = MSyntax();
     m_syntax.enableQuery();
     m_syntax.enableEdit();
@@ -82,6 +83,8 @@ MStatus MPxContextCommand::hostRun(const MArgList& args, const MString& commandN
             MGlobal::displayError(MString("Object '") + given.c_str() + "' not found.");
             return MS::kFailure;
         }
+        MPxContextCommand* maker = kthost::contexts()[given].command.get();
+        if (maker && maker != this) return maker->hostRun(args, commandName);
         return m_parser.isEdit() ? doEditFlags() : doQueryFlags();
     }
     std::unique_ptr<MPxContext> context(makeObj());
@@ -95,7 +98,8 @@ MStatus MPxContextCommand::hostRun(const MArgList& args, const MString& commandN
                 break;
             }
     }
-    kthost::contexts()[name] = {std::move(context), commandName.str()};
+    kthost::contexts()[name] = {std::move(context), commandName.str(), nullptr};
+    if (created) *created = name;
     MPxCommand::setResult(MString(name));
     return doEditFlags();
 }

@@ -41,7 +41,7 @@ constexpr int kClickBox = 7;
 
 void resetTools() {
     if (!findContext(kSelectToolName))
-        contexts()[kSelectToolName] = {std::make_unique<SelectSuperContext>(), kSelectToolName};
+        contexts()[kSelectToolName] = {std::make_unique<SelectSuperContext>(), kSelectToolName, nullptr};
     state() = ToolState();
 }
 

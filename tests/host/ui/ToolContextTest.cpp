@@ -151,4 +151,22 @@ TEST_F(ToolContextTest, ComponentModePicksThePointsOfHilitedObjects) {
     EXPECT_EQ(hilited.length(), 0u);
 }
 
+// Made through a plug-in's context command, a context keeps its command: -e and -q of
+// that context reach the command that made it.
+TEST_F(ToolContextTest, ContextCommandsEditAndQueryTheContextTheyMade) {
+    mel(std::string("loadPlugin \"") + KT_TEST_PLUGIN_DIR + "/testTools.so\"");
+    EXPECT_EQ(str("testPaintCtx -bs 5"), "testPaintCtx1");
+    EXPECT_EQ(str("testPaintCtx myPaint"), "myPaint");
+    mel("testPaintCtx -e -bs 9 myPaint");
+    EXPECT_EQ(num("testPaintCtx -q -bs myPaint"), 9);
+    EXPECT_EQ(num("testPaintCtx -q -bs testPaintCtx1"), 5);
+    EXPECT_EQ(str("contextInfo -c myPaint"), "testPaint");
+    EXPECT_EQ(str("contextInfo -t myPaint"), "Test Paint Tool");
+    mel("setToolTo myPaint; hostMouse -press 3 4; hostMouse -release 3 4");
+    EXPECT_EQ(str("currentCtx"), "myPaint");
+    melFails("testPaintCtx -e -bs 1 nothing");
+    EXPECT_EQ(errors().back(), "Object 'nothing' not found.");
+    mel("setToolTo selectSuperContext");
+}
+
 }  // namespace kttest
