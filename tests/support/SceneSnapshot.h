@@ -78,7 +78,7 @@ inline void writeSlot(std::ostringstream& out, const kthost::Attribute& attribut
 
 inline std::string plugText(const kthost::Node& node, const kthost::PlugPath& path) {
     std::string out = node.name();
-    const std::vector<const kthost::Attribute*> chain = path.attribute->chain();
+    const kthost::AttributeChain chain = path.attribute->chain();
     for (size_t i = 0; i < chain.size(); ++i) {
         out += "." + chain[i]->longName;
         if (i < path.indices.size() && path.indices[i] >= 0)

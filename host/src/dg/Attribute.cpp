@@ -27,11 +27,15 @@ MFn::Type Attribute::apiType() const {
     return MFn::kAttribute;
 }
 
-std::vector<const Attribute*> Attribute::chain() const {
-    std::vector<const Attribute*> out;
-    for (const Attribute* a = this; a; a = a->parent) out.push_back(a);
-    std::reverse(out.begin(), out.end());
-    return out;
+AttributeChain::AttributeChain(const Attribute* leaf) {
+    for (const Attribute* a = leaf; a; a = a->parent) ++m_size;
+    const Attribute** out = m_inline;
+    if (m_size > kInline) {
+        m_deep.resize(m_size);
+        out = m_deep.data();
+    }
+    std::size_t k = m_size;
+    for (const Attribute* a = leaf; a; a = a->parent) out[--k] = a;
 }
 
 const Attribute* Attribute::child(const std::string& name) const {

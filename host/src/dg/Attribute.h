@@ -14,7 +14,29 @@
 
 namespace kthost {
 
+class Attribute;
 class NodeType;
+
+/// The attributes from the top-level one down to a given attribute. Every plug access walks
+/// one, so the depths attribute trees have are held inline and nothing is allocated.
+class AttributeChain {
+public:
+    explicit AttributeChain(const Attribute* leaf);
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    const Attribute* operator[](std::size_t i) const { return data()[i]; }
+    const Attribute* front() const { return data()[0]; }
+    const Attribute* back() const { return data()[m_size - 1]; }
+    const Attribute* const* begin() const { return data(); }
+    const Attribute* const* end() const { return data() + m_size; }
+
+private:
+    static constexpr std::size_t kInline = 8;
+    const Attribute* const* data() const { return m_size <= kInline ? m_inline : m_deep.data(); }
+    const Attribute* m_inline[kInline] = {};
+    std::vector<const Attribute*> m_deep;  // only for trees deeper than kInline
+    std::size_t m_size = 0;
+};
 
 enum class AttributeKind { Numeric, Compound, Typed, Matrix, Unit, Message, Enum, Generic };
 
@@ -70,7 +92,7 @@ public:
     bool hasName(const std::string& name) const { return name == longName || name == shortName; }
     bool isCompound() const { return kind == AttributeKind::Compound; }
     /// Attributes from the top-level one down to this one.
-    std::vector<const Attribute*> chain() const;
+    AttributeChain chain() const { return AttributeChain(this); }
     /// Child with this long or short name, or null.
     const Attribute* child(const std::string& name) const;
     /// The default value for a new element of this attribute.

@@ -213,7 +213,7 @@ namespace {
 
 // Recursion over the attribute chain only (a handful of levels), fanning out over the
 // elements of an array named without an index.
-void visitAt(Slot& s, const std::vector<const Attribute*>& chain, const std::vector<int>& indices,
+void visitAt(Slot& s, const AttributeChain& chain, const std::vector<int>& indices,
              size_t k, const std::function<void(Slot&)>& visit) {
     const Attribute& a = *chain[k];
     const bool last = k + 1 == chain.size();

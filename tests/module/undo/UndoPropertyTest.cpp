@@ -51,9 +51,8 @@ public:
             case 9: return "disconnectAttr \"" + a + ".ty\" \"" + b + ".sz\"";
             case 10: return "addAttr -ln dyn" + id + " -at double -dv " + v + " \"" + a + "\"";
             case 11: return "setKeyframe -t " + std::to_string(1 + m_random() % 20) + " -v " + v + " -at ry \"" + a + "\"";
-            // cutKey stays out until its redo leaves a directly set keyed value as the
-            // command did (it gives back the curve's value instead).
-            case 12: return "setKeyframe -t " + std::to_string(1 + m_random() % 20) + " -at tx \"" + a + "\"";
+            case 12: return coin() ? "setKeyframe -t " + std::to_string(1 + m_random() % 20) + " -at tx \"" + a + "\""
+                                   : "cutKey -cl \"" + a + "\"";
             case 13: return "xform -ws -t " + v + " 1 2 \"" + a + "\"";
             case 14: return "move -r 1 " + v + " 0 \"" + a + "\"";
             case 15: return "rotate -r 0 " + v + " 0 \"" + a + "\"";

@@ -39,11 +39,19 @@ class CutKeyCommand : public KeyEditingCommand {
             MFnAnimCurve fn(c->thisMObject());
             // A curve losing every key goes first, once the plugs it drives hold its value:
             // breaking a connection keeps what the destination holds.
+            // The values are also set after the deletion, so that a redo, which finds the
+            // plugs in whatever state undo left them, gives them the same values again.
             if (chosen.size() == fn.numKeys()) {
+                std::vector<std::pair<MPlug, double>> held;
                 if (Node* curve = nodeOf(c->thisMObject()))
-                    for (const Connection* out : std::vector<Connection*>(curve->outgoing))
+                    for (const Connection* out : std::vector<Connection*>(curve->outgoing)) {
                         Graph::instance().evaluate(*out->destination, out->destinationPath);
+                        const MPlug plug = makePlug(*out->destination, out->destinationPath);
+                        double value = 0.0;
+                        if (plug.getValue(value)) held.emplace_back(plug, value);
+                    }
                 m_record.modifier.deleteNode(c->thisMObject());
+                for (const auto& [plug, value] : held) m_record.modifier.newPlugValueDouble(plug, value);
                 m_record.modifier.doIt();
             }
             for (auto k = chosen.rbegin(); k != chosen.rend(); ++k)

@@ -1,0 +1,447 @@
+// Building the trail geometry: keys and handles, rotation triads, samples, speeds and speed
+// colours, in one of three modes (world space, adaptive with cached parent matrices, or the
+// matrices evaluated at every time).
+#include <trail/logic/MotionGeom.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
+
+namespace kt::trail {
+namespace {
+
+// The key range before any key is seen: start after end means no range.
+constexpr double kNoRangeStart = 100000.0;
+constexpr double kNoRangeEnd = -1000.0;
+
+double valueOf(TrailCurve* curve, double frame) { return curve ? curve->evaluate(frame) : 0.0; }
+
+Vec3 channelsAt(const std::array<TrailCurve*, 3>& curves, double frame) {
+    return {valueOf(curves[0], frame), valueOf(curves[1], frame), valueOf(curves[2], frame)};
+}
+
+// Appends a curve's keys at finite times to `keys`, ascending whatever order it gave them in.
+void appendSortedKeys(const TrailCurve& curve, std::vector<CurveKey>& keys) {
+    keys.clear();
+    curve.appendKeys(keys);
+    keys.erase(std::remove_if(keys.begin(), keys.end(),
+                              [](const CurveKey& k) { return !std::isfinite(k.time); }),
+               keys.end());
+    const auto earlier = [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; };
+    if (!std::is_sorted(keys.begin(), keys.end(), earlier)) std::sort(keys.begin(), keys.end(), earlier);
+}
+
+bool outside(double t, double start, double end) { return t < start || t > end; }
+
+// Keys every curve at `frame` that has none there, keeping the value it passes through.
+void addMissingKeys(const std::array<TrailCurve*, 3>& curves, double frame) {
+    for (TrailCurve* curve : curves)
+        if (curve && !curve->tangentsAt(frame)) curve->addKey(frame, curve->evaluate(frame));
+}
+
+Matrix4 rotationXYZ(const Vec3& radians) {
+    // The triads take their sines and cosines in single precision.
+    const float cx = std::cos(static_cast<float>(radians.x)), sx = std::sin(static_cast<float>(radians.x));
+    const float cy = std::cos(static_cast<float>(radians.y)), sy = std::sin(static_cast<float>(radians.y));
+    const float cz = std::cos(static_cast<float>(radians.z)), sz = std::sin(static_cast<float>(radians.z));
+    const Matrix4 rx{1, 0, 0, 0, 0, cx, sx, 0, 0, -sx, cx, 0, 0, 0, 0, 1};
+    const Matrix4 ry{cy, 0, -sy, 0, 0, 1, 0, 0, sy, 0, cy, 0, 0, 0, 0, 1};
+    const Matrix4 rz{cz, sz, 0, 0, -sz, cz, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    return multiply(multiply(rx, ry), rz);
+}
+
+float segmentLength(const Float3& a, const Float3& b) {
+    const float dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// One channel's components of the tangent vectors: tan(angle) x weight x scale per side.
+void setTangentComponents(const KeyTangents& tangents, double scale, double& in, double& out) {
+    in = std::tan(tangents.inAngle) * tangents.inWeight * scale;
+    out = std::tan(tangents.outAngle) * tangents.outWeight * scale;
+}
+
+}  // namespace
+
+TangentPair tangentVectors(const std::array<TrailCurve*, 3>& translate, double frame,
+                           double tangentScale, unsigned channels) {
+    TangentPair pair;
+    double* in[3] = {&pair.in.x, &pair.in.y, &pair.in.z};
+    double* out[3] = {&pair.out.x, &pair.out.y, &pair.out.z};
+    for (int c = 0; c < 3; ++c) {
+        if (!translate[c] || !(channels & (1u << c))) continue;
+        const std::optional<KeyTangents> tangents = translate[c]->tangentsAt(frame);
+        if (tangents) setTangentComponents(*tangents, tangentScale, *in[c], *out[c]);
+    }
+    return pair;
+}
+
+Matrix4 MotionGeom::read(const TrailInputs& inputs, MatrixInput which, double frame) const {
+    return inputs.readMatrix ? inputs.readMatrix(which, frame) : identityMatrix();
+}
+
+void MotionGeom::gatherKeyTimes(const TrailInputs& inputs, const BuildOptions& options) {
+    // Translation keys: the union of the three curves' times, each time with the channels
+    // keyed there, so that tangents are only asked of curves that have a key.
+    m_keyTimes.clear();
+    for (unsigned c = 0; c < 3; ++c) {
+        if (!inputs.translate[c]) continue;
+        appendSortedKeys(*inputs.translate[c], m_curveKeys);
+        m_curveKeyTimes.clear();
+        for (const CurveKey& key : m_curveKeys) {
+            KeyedTime keyed{key.time, 1u << c, {}};
+            keyed.tangents[c] = key.tangents;
+            m_curveKeyTimes.push_back(keyed);
+        }
+        m_mergedKeyTimes.clear();
+        std::merge(m_keyTimes.begin(), m_keyTimes.end(), m_curveKeyTimes.begin(), m_curveKeyTimes.end(),
+                   std::back_inserter(m_mergedKeyTimes),
+                   [](const KeyedTime& a, const KeyedTime& b) { return a.time < b.time; });
+        m_keyTimes.swap(m_mergedKeyTimes);
+    }
+    std::size_t kept = 0;
+    for (const KeyedTime& k : m_keyTimes) {
+        if (kept > 0 && m_keyTimes[kept - 1].time == k.time) {
+            KeyedTime& into = m_keyTimes[kept - 1];
+            into.channels |= k.channels;
+            for (unsigned c = 0; c < 3; ++c)
+                if (k.channels & (1u << c)) into.tangents[c] = k.tangents[c];
+        } else {
+            m_keyTimes[kept++] = k;
+        }
+    }
+    m_keyTimes.resize(kept);
+
+    m_rotKeyTimes.clear();
+    for (TrailCurve* curve : inputs.rotate) {
+        if (!curve) continue;
+        appendSortedKeys(*curve, m_curveKeys);
+        for (const CurveKey& key : m_curveKeys) m_rotKeyTimes.push_back(key.time);
+    }
+    std::sort(m_rotKeyTimes.begin(), m_rotKeyTimes.end());
+    m_rotKeyTimes.erase(std::unique(m_rotKeyTimes.begin(), m_rotKeyTimes.end()), m_rotKeyTimes.end());
+
+    if (options.useTimeline) {
+        const double start = inputs.playbackStart, end = inputs.playbackEnd;
+        m_keyTimes.erase(std::remove_if(m_keyTimes.begin(), m_keyTimes.end(),
+                                        [&](const KeyedTime& k) { return outside(k.time, start, end); }),
+                         m_keyTimes.end());
+        m_rotKeyTimes.erase(std::remove_if(m_rotKeyTimes.begin(), m_rotKeyTimes.end(),
+                                           [&](double t) { return outside(t, start, end); }),
+                            m_rotKeyTimes.end());
+    }
+}
+
+bool MotionGeom::keyTimesChanged() const {
+    // Both lists ascend: one pass finds a gathered time that the last build had no key at.
+    if (m_keys.empty()) return true;
+    auto previous = m_keys.begin();
+    for (const KeyedTime& k : m_keyTimes) {
+        while (previous != m_keys.end() && previous->time < k.time) ++previous;
+        if (previous == m_keys.end() || previous->time != k.time) return true;
+    }
+    return false;
+}
+
+void MotionGeom::build(TrailInputs& inputs, const BuildOptions& options, bool& keySetChanged) {
+    m_tangentScale = options.tangentScale;
+
+    // The playback range trims the keys before they are compared with the last build's,
+    // so that the key-matrix cache always belongs to the keys actually on the trail.
+    gatherKeyTimes(inputs, options);
+    if (!keySetChanged && !m_keyTimes.empty() && keyTimesChanged()) keySetChanged = true;
+
+    m_drawOver = options.drawOver;
+    m_speedDisplay = options.speedDisplay;
+    m_samples.clear();
+    m_sampleColors.clear();
+    m_sampleSpeeds.clear();
+    m_rotKeyPositions.clear();
+    for (auto& arm : m_triad) arm.clear();
+    m_keys.clear();
+    for (const KeyedTime& k : m_keyTimes) m_keys.push_back({k.time, {}, {}, {}});
+
+    if (keySetChanged || m_keyParentMatrices.size() != m_keys.size()) {
+        m_keyParentMatrices.clear();
+        keySetChanged = true;
+    }
+
+    // The sampled range is the playback range, or the keys' own range.
+    Range range{kNoRangeStart, kNoRangeEnd};
+    if (options.useTimeline)
+        range = {inputs.playbackStart, inputs.playbackEnd};
+    else if (!m_keys.empty())
+        range = {m_keys.front().time, m_keys.back().time};
+
+    // A step that is not a positive number would never reach the end of the range.
+    const bool sampling = options.step > 0.0 && std::isfinite(options.step);
+    m_sampleTimes.clear();
+    const double step = sampling ? sampleTimes(options.step, range) : options.step;
+    const bool alwaysEvaluate = !options.worldSpace && !options.adaptive;
+    // Unless keys are inserted on the way, the curves hold still: one ascending pass over
+    // key and sample times together evaluates each curve segment once.
+    if (!alwaysEvaluate && !options.addKeys) evaluateAt(inputs, true);
+
+    const Matrix4 parent = read(inputs, MatrixInput::Parent, inputs.currentTime);
+    Matrix4 working = parent;
+    buildKeys(inputs, options, keySetChanged, parent, working);
+    buildTriads(inputs, options, working);
+    if (sampling) {
+        if (!alwaysEvaluate && options.addKeys) evaluateAt(inputs, false);
+        buildSamples(inputs, options, keySetChanged, parent, range, step);
+    }
+    buildSpeedsAndColours();
+}
+
+void MotionGeom::evaluateAt(const TrailInputs& inputs, bool withKeys) {
+    m_times.clear();
+    m_keySlot.clear();
+    m_sampleSlot.clear();
+    const std::size_t keys = withKeys ? m_keys.size() : 0;
+    std::size_t k = 0, i = 0;
+    while (k < keys || i < m_sampleTimes.size()) {
+        const bool takeKey =
+            k < keys && (i == m_sampleTimes.size() || m_keys[k].time <= m_sampleTimes[i]);
+        const double t = takeKey ? m_keys[k].time : m_sampleTimes[i];
+        if (m_times.empty() || m_times.back() != t) m_times.push_back(t);
+        (takeKey ? m_keySlot : m_sampleSlot).push_back(m_times.size() - 1);
+        takeKey ? ++k : ++i;
+    }
+    for (int c = 0; c < 3; ++c) {
+        m_values[c].resize(m_times.size());
+        if (inputs.translate[c])
+            inputs.translate[c]->evaluate(m_times.data(), m_times.size(), m_values[c].data());
+        else
+            std::fill(m_values[c].begin(), m_values[c].end(), 0.0);
+    }
+}
+
+void MotionGeom::buildKeys(TrailInputs& inputs, const BuildOptions& options,
+                           bool keySetChanged, const Matrix4& parent, Matrix4& working) {
+    const Vec3& pivot = inputs.pivot;
+    // Without key insertion the curves hold still, so the values evaluated in advance and
+    // the tangents gathered with the keys are current; an inserted key changes its
+    // neighbours' computed tangents, so then each key is read afresh after its insertions.
+    const bool inserting = options.addKeys;
+    for (std::size_t k = 0; k < m_keys.size(); ++k) {
+        TrailKey& key = m_keys[k];
+        const double t = key.time;
+        TangentPair tangent;
+        if (inserting) {
+            addMissingKeys(inputs.translate, t);
+            tangent = tangentVectors(inputs.translate, t, options.tangentScale);
+        } else {
+            const KeyedTime& keyed = m_keyTimes[k];
+            double* in[3] = {&tangent.in.x, &tangent.in.y, &tangent.in.z};
+            double* out[3] = {&tangent.out.x, &tangent.out.y, &tangent.out.z};
+            for (unsigned c = 0; c < 3; ++c)
+                if (keyed.channels & (1u << c))
+                    setTangentComponents(keyed.tangents[c], options.tangentScale, *in[c], *out[c]);
+        }
+        if (!options.worldSpace && !options.adaptive) {
+            const Matrix4 world = read(inputs, MatrixInput::World, t);
+            const Matrix4 parentInverse = read(inputs, MatrixInput::ParentInverse, t);
+            const Matrix4 parentAtT = inverseOrIdentity(parentInverse);
+            const Vec3 local = translationOf(multiply(world, parentInverse));
+            key.position = transformPoint(pivot, world);
+            key.inHandle = transformPoint(local - tangent.in, parentAtT);
+            key.outHandle = transformPoint(local + tangent.out, parentAtT);
+        } else {
+            if (!options.worldSpace) {
+                if (keySetChanged)
+                    m_keyParentMatrices.push_back(read(inputs, MatrixInput::Parent, t));
+                working = m_keyParentMatrices[k];
+            }
+            const Matrix4& m = options.worldSpace ? parent : working;
+            const Vec3 p = (inserting ? channelsAt(inputs.translate, t) : channelValues(m_keySlot[k])) + pivot;
+            key.position = transformPoint(p, m);
+            key.inHandle = transformPoint(p - tangent.in, m);
+            key.outHandle = transformPoint(p + tangent.out, m);
+        }
+    }
+}
+
+void MotionGeom::buildTriads(TrailInputs& inputs, const BuildOptions& options,
+                             Matrix4& working) {
+    const Vec3& pivot = inputs.pivot;
+    const double s = options.triadScale;
+    const Vec3 arms[3] = {{s, 0, 0}, {0, s, 0}, {0, 0, s}};
+    std::size_t j = 0;
+    for (double t : m_rotKeyTimes) {
+        if (options.addKeys) addMissingKeys(inputs.rotate, t);
+        if (!options.worldSpace && !options.adaptive) {
+            const Matrix4 world = read(inputs, MatrixInput::World, t);
+            m_rotKeyPositions.push_back(toFloat3(transformPoint(pivot, world)));
+            for (int a = 0; a < 3; ++a)
+                m_triad[a].push_back(toFloat3(transformPoint(arms[a] + pivot, world)));
+        } else {
+            // The j-th key's parent matrix stands in for the j-th rotation key's.
+            if (options.adaptive && j < m_keyParentMatrices.size()) working = m_keyParentMatrices[j];
+            const Vec3 origin = channelsAt(inputs.translate, t) + pivot;
+            m_rotKeyPositions.push_back(toFloat3(transformPoint(origin, working)));
+            const Matrix4 local = withTranslation(rotationXYZ(channelsAt(inputs.rotate, t)), origin);
+            const Matrix4 toWorld = multiply(local, working);
+            for (int a = 0; a < 3; ++a)
+                m_triad[a].push_back(toFloat3(transformPoint(arms[a], toWorld)));
+        }
+        ++j;
+    }
+}
+
+double MotionGeom::sampleTimes(double step, const Range& range) {
+    if (!(range.start <= range.end)) return step;
+    // A range that would need more samples than the bound is walked with a wider step.
+    const double span = range.end - range.start;
+    if (span / step > static_cast<double>(kMaxSamples - 1))
+        step = span / static_cast<double>(kMaxSamples - 1);
+    // Times are start + k step, with the end taken within rounding, as the host's tick-exact
+    // time arithmetic walks a range whose length is a whole number of steps.
+    const double last = range.end + 1e-9 * std::fmax(1.0, std::fabs(range.end));
+    for (std::size_t k = 0; k < kMaxSamples; ++k) {
+        const double t = range.start + static_cast<double>(k) * step;
+        if (!(t <= last)) break;
+        m_sampleTimes.push_back(t);
+    }
+    return step;
+}
+
+void MotionGeom::buildSamples(TrailInputs& inputs, const BuildOptions& options,
+                              bool& keySetChanged, const Matrix4& parent, const Range& range,
+                              double step) {
+    const Vec3& pivot = inputs.pivot;
+    m_samples.reserve(m_sampleTimes.size() + 1);
+
+    if (options.worldSpace) {
+        for (std::size_t k = 0; k < m_sampleTimes.size(); ++k)
+            m_samples.push_back(
+                toFloat3(transformPoint(channelValues(m_sampleSlot[k]) + pivot, parent)));
+    } else if (!options.adaptive) {
+        for (double t : m_sampleTimes)
+            m_samples.push_back(toFloat3(transformPoint(pivot, read(inputs, MatrixInput::World, t))));
+        m_samples.push_back(toFloat3(transformPoint(pivot, read(inputs, MatrixInput::World, range.end))));
+    } else {
+        const bool cacheMatches =
+            m_sampleParentMatrices.size() == m_sampleTimes.size() &&
+            (m_sampleTimes.empty() ||
+             (m_cachedSampleStart == m_sampleTimes.front() && m_cachedSampleStep == step));
+        if (keySetChanged || !cacheMatches) {
+            m_sampleParentMatrices.clear();
+            m_sampleParentMatrices.reserve(m_sampleTimes.size());
+            for (double t : m_sampleTimes)
+                m_sampleParentMatrices.push_back(read(inputs, MatrixInput::Parent, t));
+            m_cachedSampleStart = m_sampleTimes.empty() ? 0.0 : m_sampleTimes.front();
+            m_cachedSampleStep = step;
+            keySetChanged = false;
+        }
+        for (std::size_t k = 0; k < m_sampleTimes.size(); ++k)
+            m_samples.push_back(toFloat3(
+                transformPoint(channelValues(m_sampleSlot[k]) + pivot, m_sampleParentMatrices[k])));
+    }
+}
+
+void MotionGeom::buildSpeedsAndColours() {
+    const std::size_t n = m_samples.size();
+    if (n < 2) return;
+    m_sampleSpeeds.resize(n);
+    double total = 0.0;
+    // The true extremes: a fixed starting minimum would be wrong for very fast objects.
+    float measuredMax = -1.0f;
+    float measuredMin = std::numeric_limits<float>::infinity();
+    for (std::size_t i = 0; i < n; ++i) {
+        // The last sample repeats the last segment's length.
+        const float length =
+            i + 1 < n ? segmentLength(m_samples[i], m_samples[i + 1]) : m_sampleSpeeds[n - 2];
+        m_sampleSpeeds[i] = length;
+        total += length;
+        if (length > measuredMax) measuredMax = length;
+        if (length < measuredMin) measuredMin = length;
+    }
+
+    // colour = (high - v) / span x from + (v - low) / span x to, in double precision.
+    const DrawSettings& s = settings;
+    const bool relative = m_speedDisplay == kSpeedRelative;
+    double high = measuredMax, low = measuredMin;
+    double span = relative ? (total == 0.0 ? 0.01 : total) : measuredMax - measuredMin;
+    if (s.speedMax > s.speedMin && s.speedMax > 0.0) {
+        high = s.speedMax;
+        low = s.speedMin;
+        span = relative ? s.speedMax : s.speedMax - s.speedMin;
+    } else if (span == 0.0) {
+        // Every sample equally fast (or still): the measured range is empty, and the mix
+        // would be 0 or 0 / 0, so the whole trail takes the colour of the fastest (b = 1).
+        low = measuredMax - 1.0;
+        span = 1.0;
+    }
+    const auto& from = s.speedFromColor;
+    const auto& to = s.speedToColor;
+    const float alpha = static_cast<float>(s.alpha);
+    m_sampleColors.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double v = m_sampleSpeeds[i];
+        const double a = (high - v) / span, b = (v - low) / span;
+        m_sampleColors[i] = {static_cast<float>(a * from[0] + b * to[0]),
+                             static_cast<float>(a * from[1] + b * to[1]),
+                             static_cast<float>(a * from[2] + b * to[2]), alpha};
+    }
+}
+
+Vec3 MotionGeom::keyPosition(std::size_t k) const {
+    return k < m_keys.size() ? m_keys[k].position : Vec3{};
+}
+
+Vec3 MotionGeom::inHandle(std::size_t k) const {
+    return k < m_keys.size() ? m_keys[k].inHandle : Vec3{};
+}
+
+Vec3 MotionGeom::outHandle(std::size_t k) const {
+    return k < m_keys.size() ? m_keys[k].outHandle : Vec3{};
+}
+
+Vec3 MotionGeom::point(std::size_t i) const {
+    const std::size_t n = m_keys.size();
+    if (i >= 3 * n) return {};
+    switch (i / n) {
+        case 0: return keyPosition(i % n);
+        case 1: return inHandle(i % n);
+        default: return outHandle(i % n);
+    }
+}
+
+double MotionGeom::keyTime(std::size_t i) const {
+    return m_keys.empty() ? 0.0 : m_keys[i % m_keys.size()].time;
+}
+
+std::size_t MotionGeom::findKey(double time) const {
+    const auto found = std::lower_bound(m_keys.begin(), m_keys.end(), time,
+                                        [](const TrailKey& k, double t) { return k.time < t; });
+    if (found == m_keys.end() || found->time != time) return m_keys.size();
+    return static_cast<std::size_t>(found - m_keys.begin());
+}
+
+std::size_t MotionGeom::upsertKey(const TrailKey& record) {
+    const auto at = std::lower_bound(m_keys.begin(), m_keys.end(), record.time,
+                                     [](const TrailKey& k, double t) { return k.time < t; });
+    if (at != m_keys.end() && at->time == record.time) {
+        *at = record;
+        return static_cast<std::size_t>(at - m_keys.begin());
+    }
+    const auto index = at - m_keys.begin();
+    m_keys.insert(at, record);
+    return static_cast<std::size_t>(index);
+}
+
+void MotionGeom::offsetKeyPosition(std::size_t k, const Vec3& offset) {
+    if (k < m_keys.size()) m_keys[k].position = m_keys[k].position + offset;
+}
+
+Box MotionGeom::boundingBox() const {
+    Box box;
+    for (const TrailKey& key : m_keys) box.expand(key.position);
+    for (const TrailKey& key : m_keys) box.expand(key.inHandle);
+    for (const TrailKey& key : m_keys) box.expand(key.outHandle);
+    for (const Float3& s : m_samples) box.expand(toVec3(s));
+    return box;
+}
+
+}  // namespace kt::trail
