@@ -6,6 +6,7 @@
 #include "TestContext.h"
 #include "TestShape.h"
 
+#include "ui/ColorTables.h"
 #include "ui/ToolContexts.h"
 
 namespace kttest {
@@ -167,6 +168,25 @@ TEST_F(ToolContextTest, ContextCommandsEditAndQueryTheContextTheyMade) {
     melFails("testPaintCtx -e -bs 1 nothing");
     EXPECT_EQ(errors().back(), "Object 'nothing' not found.");
     mel("setToolTo selectSuperContext");
+}
+
+TEST_F(ToolContextTest, ComponentModePicksTheVerticesOfHilitedMeshes) {
+    mel("polyCube; select -r pCube1; selectMode -component");
+    clickAt(0.5, 0.5, 0.5);
+    EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"pCube1.vtx[3]"});
+    refresh();
+    const MColor hilite = kthost::statusColor(M3dView::kHilite);
+    EXPECT_TRUE(colorNear(0.5, 0.5, 0.5, {1, 1, 1, 1}));
+    EXPECT_TRUE(colorNear(-0.5, 0.5, 0.5, {hilite.r, hilite.g, hilite.b, 1}));
+    // A marquee around the cube picks all eight vertices.
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (int corner = 0; corner < 8; ++corner) {
+        const auto p = project(corner & 1 ? 0.5 : -0.5, corner & 2 ? 0.5 : -0.5, corner & 4 ? 0.5 : -0.5);
+        x0 = std::min(x0, p[0]), y0 = std::min(y0, p[1]), x1 = std::max(x1, p[0]), y1 = std::max(y1, p[1]);
+    }
+    mel("hostMouse -press " + std::to_string(int(x0) - 3) + " " + std::to_string(int(y0) - 3) +
+        "; hostMouse -release " + std::to_string(int(x1) + 3) + " " + std::to_string(int(y1) + 3));
+    EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"pCube1.vtx[0:7]"});
 }
 
 }  // namespace kttest

@@ -8,6 +8,8 @@
 #include "ui/viewport/GlViewport.h"
 #include "ui/viewport/SceneDrawing.h"
 
+#include <maya/MFnMesh.h>
+#include <maya/MFnSingleIndexedComponent.h>
 #include <maya/MGlobal.h>
 #include <maya/MPointArray.h>
 #include <maya/MPxSurfaceShapeUI.h>
@@ -89,6 +91,48 @@ void pickDrawn(Panel& panel, const CameraView& camera, const PickRegion& region,
     }
 }
 
+// The vertices of a hilited mesh, one name each, in one pass.
+void pickMeshVertices(Panel& panel, const CameraView& camera, const PickRegion& region, bool single,
+                      const MDagPath& path, std::vector<Candidate>& out) {
+    MFnMesh mesh(path);
+    MPointArray points;
+    if (!mesh.getPoints(points) || points.length() == 0) return;
+    std::vector<GLuint> buffer(4 * points.length() + 16);
+    M3dView view = ViewAccess::bind(&panel);
+    const CameraView cv = narrowed(camera, panel, region);
+    loadCameraMatrices(camera);
+    if (!view.beginSelect(buffer.data(), static_cast<int>(buffer.size()))) return;
+    loadCameraMatrices(cv);
+    const MMatrix world = path.inclusiveMatrix();
+    glMultMatrixd(&world.matrix[0][0]);
+    for (unsigned int i = 0; i < points.length(); ++i) {
+        glLoadName(i + 1);
+        glBegin(GL_POINTS);
+        glVertex3d(points[i].x, points[i].y, points[i].z);
+        glEnd();
+    }
+    loadCameraMatrices(camera);
+    const int hits = view.endSelect();
+    std::vector<int> picked;
+    GLuint closest = ~0U;
+    for (int h = 0, at = 0; h < hits && at + 3 <= static_cast<int>(buffer.size()); ++h) {
+        const GLuint names = buffer[at];
+        if (names > 0 && buffer[at + 3] > 0 && buffer[at + 3] <= points.length()) {
+            const int vertex = static_cast<int>(buffer[at + 3]) - 1;
+            if (!single) picked.push_back(vertex);
+            else if (buffer[at + 1] < closest) closest = buffer[at + 1], picked = {vertex};
+        }
+        at += 3 + static_cast<int>(names);
+    }
+    if (picked.empty()) return;
+    MFnSingleIndexedComponent fn;
+    MObject component = fn.create(MFn::kMeshVertComponent);
+    for (int v : picked) fn.addElement(v);
+    Candidate c{MSelectionList(), single ? closest / 4294967295.0 : 0.0};
+    c.items.add(path, component);
+    out.push_back(c);
+}
+
 void pickSurfaces(Panel& panel, const CameraView& cv, const PickRegion& region, bool single,
                   const std::vector<ShapeStatus>& shapes, std::vector<Candidate>& out) {
     M3dView view = ViewAccess::bind(&panel);
@@ -122,11 +166,15 @@ bool pickInPanel(Panel& panel, const PickRegion& region, bool single, MSelection
     if (!cameraView(panel, cv, error)) return false;
     RegionScope scope(panel, region);
     glViewport(0, 0, panel.width, panel.height);
-    std::vector<ShapeStatus> drawn, surfaces;
-    for (const ShapeStatus& s : shapesToDraw(currentSelection(), panel.isolate ? &panel.isolated : nullptr))
-        (s.path.node().hasFn(MFn::kPluginShape) ? surfaces : drawn).push_back(s);
+    std::vector<ShapeStatus> drawn, surfaces, hilitedMeshes;
+    for (const ShapeStatus& s : shapesToDraw(currentSelection(), panel.isolate ? &panel.isolated : nullptr)) {
+        if (s.path.node().hasFn(MFn::kPluginShape)) surfaces.push_back(s);
+        else if (s.path.node().hasFn(MFn::kMesh) && s.status == M3dView::kHilite) hilitedMeshes.push_back(s);
+        else drawn.push_back(s);
+    }
     std::vector<Candidate> candidates;
     pickDrawn(panel, cv, region, drawn, candidates);
+    for (const ShapeStatus& s : hilitedMeshes) pickMeshVertices(panel, cv, region, single, s.path, candidates);
     pickSurfaces(panel, cv, region, single, surfaces, candidates);
     picked.clear();
     if (single) {

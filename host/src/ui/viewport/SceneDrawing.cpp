@@ -8,7 +8,9 @@
 #include "ui/viewport/GlViewport.h"
 
 #include "dag/DagTypes.h"
+#include "dg/ActiveSelection.h"
 #include "dg/PlugAccess.h"
+#include "geometry/Component.h"
 
 #include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
@@ -129,6 +131,27 @@ void drawMeshShaded(const MPointArray& points, const std::vector<MIntArray>& fac
     glPopAttrib();
 }
 
+// A hilited mesh shows its vertices, the selected ones in the active colour.
+void drawMeshVertices(const MDagPath& path, const MPointArray& points) {
+    std::vector<bool> selected(points.length(), false);
+    for (const MSelectionList::Item& item : activeSelection().items()) {
+        const IndexedComponent* component = componentOf(item.component);
+        if (!component || component->apiType() != MFn::kMeshVertComponent || nodeOf(item.node) != nodeOf(path.node()))
+            continue;
+        for (int v : component->elements())
+            if (v < static_cast<int>(selected.size())) selected[static_cast<size_t>(v)] = true;
+    }
+    glPushAttrib(GL_POINT_BIT);
+    glPointSize(4);
+    glBegin(GL_POINTS);
+    for (unsigned int i = 0; i < points.length(); ++i) {
+        color(statusColor(selected[i] ? M3dView::kActive : M3dView::kHilite));
+        glVertex3d(points[i].x, points[i].y, points[i].z);
+    }
+    glEnd();
+    glPopAttrib();
+}
+
 void drawMesh(const Panel& panel, const MDagPath& path, M3dView::DisplayStatus status) {
     MFnMesh mesh(path);
     MPointArray points;
@@ -143,6 +166,7 @@ void drawMesh(const Panel& panel, const MDagPath& path, M3dView::DisplayStatus s
         color(statusColor(status));
         drawMeshWire(points, faces);
     }
+    if (status == M3dView::kHilite) drawMeshVertices(path, points);
 }
 
 void drawBuiltinLocator(const MDagPath& path, M3dView::DisplayStatus status) {
