@@ -48,6 +48,17 @@ double windowDepth(const CameraView& cv, const MPoint& world) {
     return clip.w != 0 ? (clip.z / clip.w + 1) / 2 : 1;
 }
 
+// Each hit record's first name (1-based as loaded) and its nearest depth, 0 - 1.
+template <typename Hit>
+void forEachHit(const std::vector<GLuint>& buffer, int hits, Hit&& hit) {
+    constexpr double kDepthScale = 4294967295.0;
+    for (int h = 0, at = 0; h < hits && at + 3 <= static_cast<int>(buffer.size()); ++h) {
+        const GLuint names = buffer[at];
+        if (names > 0 && buffer[at + 3] > 0) hit(buffer[at + 3], buffer[at + 1] / kDepthScale);
+        at += 3 + static_cast<int>(names);
+    }
+}
+
 // The camera narrowed to the pick region (as gluPickMatrix narrows it), for objects whose
 // drawing loads the camera itself.
 CameraView narrowed(const CameraView& cv, const Panel& panel, const PickRegion& r) {
@@ -74,21 +85,15 @@ void pickDrawn(Panel& panel, const CameraView& camera, const PickRegion& region,
         drawSceneObject(panel, cv, shapes[i].path, shapes[i].status);
     }
     loadCameraMatrices(camera);
-    const int hits = view.endSelect();
-    constexpr double kDepthScale = 4294967295.0;
-    for (int h = 0, at = 0; h < hits && at + 3 <= static_cast<int>(buffer.size()); ++h) {
-        const GLuint names = buffer[at];
-        const double depth = buffer[at + 1] / kDepthScale;
-        if (names > 0 && buffer[at + 3] > 0 && buffer[at + 3] <= shapes.size()) {
-            // A shape picked stands for its transform.
-            MDagPath path = shapes[buffer[at + 3] - 1].path;
-            if (path.length() > 1) path.pop();
-            Candidate c{MSelectionList(), depth};
-            c.items.add(path);
-            out.push_back(c);
-        }
-        at += 3 + static_cast<int>(names);
-    }
+    forEachHit(buffer, view.endSelect(), [&](GLuint name, double depth) {
+        if (name > shapes.size()) return;
+        // A shape picked stands for its transform.
+        MDagPath path = shapes[name - 1].path;
+        if (path.length() > 1) path.pop();
+        Candidate c{MSelectionList(), depth};
+        c.items.add(path);
+        out.push_back(c);
+    });
 }
 
 // The vertices of a hilited mesh, one name each, in one pass.
@@ -112,23 +117,19 @@ void pickMeshVertices(Panel& panel, const CameraView& camera, const PickRegion& 
         glEnd();
     }
     loadCameraMatrices(camera);
-    const int hits = view.endSelect();
     std::vector<int> picked;
-    GLuint closest = ~0U;
-    for (int h = 0, at = 0; h < hits && at + 3 <= static_cast<int>(buffer.size()); ++h) {
-        const GLuint names = buffer[at];
-        if (names > 0 && buffer[at + 3] > 0 && buffer[at + 3] <= points.length()) {
-            const int vertex = static_cast<int>(buffer[at + 3]) - 1;
-            if (!single) picked.push_back(vertex);
-            else if (buffer[at + 1] < closest) closest = buffer[at + 1], picked = {vertex};
-        }
-        at += 3 + static_cast<int>(names);
-    }
+    double closest = 2;
+    forEachHit(buffer, view.endSelect(), [&](GLuint name, double depth) {
+        if (name > points.length()) return;
+        const int vertex = static_cast<int>(name) - 1;
+        if (!single) picked.push_back(vertex);
+        else if (depth < closest) closest = depth, picked = {vertex};
+    });
     if (picked.empty()) return;
     MFnSingleIndexedComponent fn;
     MObject component = fn.create(MFn::kMeshVertComponent);
     for (int v : picked) fn.addElement(v);
-    Candidate c{MSelectionList(), single ? closest / 4294967295.0 : 0.0};
+    Candidate c{MSelectionList(), single ? closest : 0.0};
     c.items.add(path, component);
     out.push_back(c);
 }
