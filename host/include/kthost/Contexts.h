@@ -2,18 +2,19 @@
 #pragma once
 
 #include <maya/MPxContext.h>
+#include <maya/MPxContextCommand.h>
 
 #include <map>
 #include <memory>
 #include <string>
-
-class MPxContextCommand;
 
 namespace kthost {
 
 struct ContextEntry {
     std::unique_ptr<MPxContext> context;
     std::string commandName;
+    /// The command that made the context: its -e and -q run on it, as it keeps what it made.
+    std::unique_ptr<MPxContextCommand> command;
 };
 
 /// Every live tool context, by name (main thread only).

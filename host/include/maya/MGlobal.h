@@ -16,6 +16,13 @@ class OPENMAYA_EXPORT MGlobal {
 public:
     enum MMayaState { kInteractive, kBatch, kLibraryApp, kBaseUIMode };
     enum ListAdjustment { kReplaceList, kXORWithList, kAddToList, kRemoveFromList, kAddToHeadOfList };
+    enum MSelectionMode {
+        kSelectObjectMode,
+        kSelectComponentMode,
+        kSelectRootMode,
+        kSelectLeafMode,
+        kSelectTemplateMode
+    };
 
     static MMayaState mayaState(MStatus* status = nullptr);
     static int apiVersion();
@@ -51,4 +58,9 @@ public:
     static MStatus selectByName(const MString& name, ListAdjustment adjustment = kAddToList);
     static MStatus getSelectionListByName(const MString& name, MSelectionList& list);
     static MStatus clearSelectionList();
+    /// The objects shown hilited (whose components are picked in component mode).
+    static MStatus getHiliteList(MSelectionList& list);
+    static MStatus setHiliteList(const MSelectionList& list, ListAdjustment adjustment = kReplaceList);
+    static MSelectionMode selectionMode(MStatus* status = nullptr);
+    static MStatus setSelectionMode(MSelectionMode mode);
 };

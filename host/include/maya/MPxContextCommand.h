@@ -6,6 +6,8 @@
 #include <maya/MStatus.h>
 #include <maya/MSyntax.h>
 
+#include <string>
+
 class MPxContext;
 
 class OPENMAYA_EXPORT MPxContextCommand {
@@ -28,8 +30,9 @@ public:
     static void setResult(const MString& value) { MPxCommand::setResult(value); }
     static void setResult(const char* value) { MPxCommand::setResult(value); }
 
-    /// Host side: runs the command (create, -e edit or -q query).
-    MStatus hostRun(const MArgList& args, const MString& commandName);
+    /// Host side: runs the command (create, -e edit or -q query); an edit or query goes to
+    /// the command that made the context. `created` names a context this call made.
+    MStatus hostRun(const MArgList& args, const MString& commandName, std::string* created = nullptr);
 
 private:
     MSyntax m_syntax;

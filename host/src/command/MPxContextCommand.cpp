@@ -18,6 +18,13 @@ MPxContext* findContext(const std::string& name) {
 
 }  // namespace kthost
 
+const MCursor MCursor::defaultCursor(MString("defaultCursor"));
+const MCursor MCursor::crossHairCursor(MString("crossHairCursor"));
+const MCursor MCursor::doubleCrossHairCursor(MString("doubleCrossHairCursor"));
+const MCursor MCursor::editCursor(MString("editCursor"));
+const MCursor MCursor::pencilCursor(MString("pencilCursor"));
+const MCursor MCursor::handCursor(MString("handCursor"));
+
 MPxContext::MPxContext() = default;
 MPxContext::~MPxContext() = default;
 void MPxContext::toolOnSetup(MEvent&) {}
@@ -26,12 +33,30 @@ MStatus MPxContext::doPress(MEvent&) { return MS::kSuccess; }
 MStatus MPxContext::doDrag(MEvent&) { return MS::kSuccess; }
 MStatus MPxContext::doRelease(MEvent&) { return MS::kSuccess; }
 MStatus MPxContext::doHold(MEvent&) { return MS::kSuccess; }
+MStatus MPxContext::doEnterRegion(MEvent&) { return MS::kSuccess; }
 void MPxContext::getClassName(MString& name) const { name = "context"; }
 MStatus MPxContext::setTitleString(const MString& title) {
     m_title = title;
     return MS::kSuccess;
 }
-MStatus MPxContext::setImage(const MString&, int) { return MS::kSuccess; }
+MStatus MPxContext::setHelpString(const MString& help) {
+    m_help = help;
+    return MS::kSuccess;
+}
+MStatus MPxContext::setCursor(const MCursor& cursor) {
+    m_cursor = cursor;
+    return MS::kSuccess;
+}
+MStatus MPxContext::setImage(const MString& image, ImageIndex index) {
+    if (index < kImage1 || index > kImage3) return MS::kInvalidParameter;
+    m_images[index] = image;
+    return MS::kSuccess;
+}
+MString MPxContext::getImage(ImageIndex index, MStatus* status) const {
+    const bool valid = index >= kImage1 && index <= kImage3;
+    if (status) *status = valid ? MS::kSuccess : MS::kInvalidParameter;
+    return valid ? m_images[index] : MString();
+}
 
 MPxContextCommand::MPxContextCommand() = default;
 MPxContextCommand::~MPxContextCommand() = default;
@@ -40,7 +65,8 @@ MStatus MPxContextCommand::doEditFlags() { return MS::kSuccess; }
 MStatus MPxContextCommand::doQueryFlags() { return MS::kSuccess; }
 MStatus MPxContextCommand::appendSyntax() { return MS::kSuccess; }
 
-MStatus MPxContextCommand::hostRun(const MArgList& args, const MString& commandName) {
+MStatus MPxContextCommand::hostRun(const MArgList& args, const MString& commandName,
+                                   std::string* created) {
     m_syntax = MSyntax();
     m_syntax.enableQuery();
     m_syntax.enableEdit();
@@ -57,6 +83,8 @@ MStatus MPxContextCommand::hostRun(const MArgList& args, const MString& commandN
             MGlobal::displayError(MString("Object '") + given.c_str() + "' not found.");
             return MS::kFailure;
         }
+        MPxContextCommand* maker = kthost::contexts()[given].command.get();
+        if (maker && maker != this) return maker->hostRun(args, commandName);
         return m_parser.isEdit() ? doEditFlags() : doQueryFlags();
     }
     std::unique_ptr<MPxContext> context(makeObj());
@@ -70,7 +98,8 @@ MStatus MPxContextCommand::hostRun(const MArgList& args, const MString& commandN
                 break;
             }
     }
-    kthost::contexts()[name] = {std::move(context), commandName.str()};
+    kthost::contexts()[name] = {std::move(context), commandName.str(), nullptr};
+    if (created) *created = name;
     MPxCommand::setResult(MString(name));
     return doEditFlags();
 }

@@ -180,6 +180,7 @@ private:
     static void markAncestorsDirty(Node& node, const PlugPath& path);
     // Evaluation
     bool isCurrent(Node& node, const PlugPath& path, EvalContext* context);
+    bool isStoredInput(Node& node, const PlugPath& path);
     std::vector<PlugRef> dirtyInputs(Node& node, const PlugPath& path, EvalContext* context);
     std::vector<PlugRef> evaluationOrder(Node& node, const PlugPath& path, EvalContext* context);
     Slot* evaluateOne(Node& node, const PlugPath& path, EvalContext* context);

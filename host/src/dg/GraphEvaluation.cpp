@@ -92,6 +92,27 @@ struct DepthGuard {
 
 }  // namespace
 
+namespace {
+
+bool hasComputedPart(const Attribute& attribute) {
+    if (attribute.computed) return true;
+    for (const auto& child : attribute.children)
+        if (hasComputedPart(*child)) return true;
+    return false;
+}
+
+}  // namespace
+
+// Nothing at or below the plug is computed and no connection reaches it: there is nothing to
+// pull or compute, so its stored value is the answer whatever its dirty flags say. Checked
+// before anything walks the slots, since an input array may hold a great many elements.
+bool Graph::isStoredInput(Node& node, const PlugPath& path) {
+    if (path.attribute->internal || hasComputedPart(*path.attribute)) return false;
+    for (const Connection* c : node.incoming)
+        if (c->destinationPath.overlaps(path)) return false;
+    return true;
+}
+
 // Clean, with nothing to pull: the stored value is the answer.
 bool Graph::isCurrent(Node& node, const PlugPath& path, EvalContext* context) {
     if (path.attribute->internal && node.impl()) return false;
@@ -249,6 +270,11 @@ Slot* Graph::evaluate(Node& node, const PlugPath& path, EvalContext* context) {
     if (m_depth == 0) {
         m_depthReported = false;
         if (context) context->syncWith(m_generation);
+    }
+    if (isStoredInput(node, path)) {
+        Slot* slot = storedSlot(node, path, context);
+        if (slot && slot->dirty) slot->setDirtyTree(false);
+        return slot;
     }
     if (isCurrent(node, path, context)) return storedSlot(node, path, context);
     if (m_depth >= kMaxEvaluationDepth) {

@@ -12,9 +12,16 @@ inline Node* nodeOf(const MObject& object) {
     return o && o->isNode() ? static_cast<Node*>(o) : nullptr;
 }
 
+/// The attribute behind an object, shared, or null; without the dynamic cast of sharedAs,
+/// as every plug read resolves its attribute this way.
+inline std::shared_ptr<Attribute> sharedAttributeOf(const MObject& object) {
+    Object* o = object.impl().get();
+    return o && o->isAttribute() ? std::static_pointer_cast<Attribute>(object.impl()) : nullptr;
+}
+
 /// The path of a plug, or a null path when the plug is null.
 inline PlugPath pathOf(const MPlug& plug) {
-    return PlugPath(sharedAs<Attribute>(plug.attribute()), plug.indices());
+    return PlugPath(sharedAttributeOf(plug.attribute()), plug.indices());
 }
 
 inline MPlug makePlug(Node& node, const PlugPath& path) {

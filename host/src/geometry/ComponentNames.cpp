@@ -1,11 +1,16 @@
 #include "geometry/ComponentNames.h"
 
+#include "dag/DagPathAccess.h"
 #include "dag/DagTypes.h"
 #include "dag/Hierarchy.h"
 #include "dg/PlugAccess.h"
 #include "dg/SelectionHooks.h"
 #include "geometry/Component.h"
 #include "geometry/MeshShape.h"
+#include "geometry/SurfaceShape.h"
+
+#include <maya/MAttributeSpecArray.h>
+#include <maya/MPxSurfaceShape.h>
 
 #include <cctype>
 
@@ -83,6 +88,100 @@ std::vector<Node*> meshShapesBelow(Node& transform) {
     return out;
 }
 
+// How many visible shapes with components (meshes, plug-in surface shapes) a transform holds.
+size_t componentShapesBelow(Node& transform) {
+    size_t n = 0;
+    for (Node* child : dagChildren(transform))
+        if ((isMeshShape(*child) || surfaceShapeOf(*child)) && !isIntermediate(*child)) ++n;
+    return n;
+}
+
+// The plug-in surface shape a path stands for: itself, or the only one below a transform.
+bool surfaceShapeChain(const DagChain& chain, DagChain& shapeChain) {
+    if (chain.empty()) return false;
+    if (surfaceShapeOf(*chain.back())) {
+        shapeChain = chain;
+        return true;
+    }
+    Node* found = nullptr;
+    for (Node* child : dagChildren(*chain.back()))
+        if (surfaceShapeOf(*child) && !isIntermediate(*child)) {
+            if (found) return false;
+            found = child;
+        }
+    if (!found) return false;
+    shapeChain = chain;
+    shapeChain.push_back(Graph::instance().sharedNode(*found));
+    return true;
+}
+
+bool parseBound(const std::string& text, int& out) {
+    if (text.empty() || text.size() > 9) return false;
+    out = 0;
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        out = out * 10 + (c - '0');
+    }
+    return true;
+}
+
+// "vtx[0:4]", "cp[2]", "uv[*][1:]": attribute specs as a shape's matchComponent reads them.
+bool parseSpecs(const std::string& text, MAttributeSpecArray& specs) {
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = std::min(text.find('.', at), text.size());
+        const std::string part = text.substr(at, end - at);
+        const size_t open = part.find('[');
+        MAttributeSpec spec(MString(part.substr(0, open).c_str()));
+        if (spec.name().isEmpty()) return false;
+        for (size_t i = open; i != std::string::npos && i < part.size();) {
+            const size_t close = part.find(']', i);
+            if (part[i] != '[' || close == std::string::npos) return false;
+            const std::string range = part.substr(i + 1, close - i - 1);
+            MAttributeIndex index;
+            if (range != "*") {
+                const size_t colon = range.find(':');
+                int value = 0;
+                const std::string lower = range.substr(0, colon);
+                const std::string upper = colon == std::string::npos ? lower : range.substr(colon + 1);
+                if (lower.empty() && upper.empty()) return false;
+                if (!lower.empty() && !parseBound(lower, value)) return false;
+                if (!lower.empty()) index.setLower(value);
+                if (!upper.empty() && !parseBound(upper, value)) return false;
+                if (!upper.empty()) index.setUpper(value);
+            }
+            spec.setDimensions(spec.dimensions() + 1);
+            spec[spec.dimensions() - 1] = index;
+            i = close + 1;
+        }
+        specs.append(spec);
+        at = end + 1;
+    }
+    return specs.length() > 0;
+}
+
+// A component name on a plug-in surface shape, matched by the shape itself.
+bool addSurfaceComponentByName(MSelectionList& list, const std::string& text) {
+    const size_t dot = text.find('.');
+    if (dot == std::string::npos || text.find_first_of("*?") < dot) return false;
+    MAttributeSpecArray specs;
+    if (!parseSpecs(text.substr(dot + 1), specs)) return false;
+    MSelectionList matched;
+    for (const DagChain& chain : resolveDagName(text.substr(0, dot))) {
+        DagChain shapeChain;
+        if (!surfaceShapeChain(chain, shapeChain)) return false;
+        MSelectionList item;
+        item.add(dagPathFor(shapeChain));
+        MSelectionList result;
+        if (surfaceShapeOf(*shapeChain.back())->matchComponent(item, specs, result) !=
+            MPxSurfaceShape::kMatchOk)
+            return false;
+        for (const MSelectionList::Item& found : result.items()) matched.append(found, true);
+    }
+    for (const MSelectionList::Item& found : matched.items()) list.append(found, true);
+    return matched.length() > 0;
+}
+
 }  // namespace
 
 bool meshShapeChain(const DagChain& chain, DagChain& shapeChain) {
@@ -133,7 +232,7 @@ std::vector<std::string> componentRanges(MFn::Type type, const std::vector<int>&
 std::vector<std::string> componentItemNames(const MSelectionList::Item& item) {
     IndexedComponent* component = componentOf(item.component);
     Node* shape = nodeOf(item.node);
-    if (!component || !shape || !isMeshShape(*shape)) return {};
+    if (!component || !shape || !(isMeshShape(*shape) || surfaceShapeOf(*shape))) return {};
     DagChain chain;
     for (const MObject& o : item.dagPath)
         if (auto n = sharedAs<Node>(o)) chain.push_back(n);
@@ -144,7 +243,7 @@ std::vector<std::string> componentItemNames(const MSelectionList::Item& item) {
     }
     // Named by the transform, as MEL names components, unless it holds other meshes too.
     DagChain named = chain;
-    if (named.size() > 1 && meshShapesBelow(*named[named.size() - 2]).size() <= 1) named.pop_back();
+    if (named.size() > 1 && componentShapesBelow(*named[named.size() - 2]) <= 1) named.pop_back();
     const std::string prefix = partialPathName(named) + ".";
     std::vector<std::string> names;
     for (const std::string& range : componentRanges(component->apiType(), component->elements()))
@@ -152,7 +251,20 @@ std::vector<std::string> componentItemNames(const MSelectionList::Item& item) {
     return names;
 }
 
+std::vector<std::string> flattenedComponentName(const std::string& name) {
+    const size_t open = name.rfind('['), colon = name.rfind(':');
+    int first = 0, last = 0;
+    if (open == std::string::npos || colon == std::string::npos || colon < open || name.back() != ']' ||
+        !parseBound(name.substr(open + 1, colon - open - 1), first) ||
+        !parseBound(name.substr(colon + 1, name.size() - colon - 2), last) || last < first)
+        return {name};
+    std::vector<std::string> out;
+    for (int i = first; i <= last; ++i) out.push_back(name.substr(0, open + 1) + std::to_string(i) + "]");
+    return out;
+}
+
 bool addComponentByName(MSelectionList& list, const std::string& text) {
+    if (addSurfaceComponentByName(list, text)) return true;
     std::string nodeText, spec;
     MFn::Type type;
     if (!split(text, nodeText, type, spec) || nodeText.find_first_of("*?") != std::string::npos)

@@ -24,6 +24,10 @@ std::vector<std::string> componentRanges(MFn::Type type, const std::vector<int>&
 /// without a component.
 std::vector<std::string> componentItemNames(const MSelectionList::Item& item);
 
+/// "pCube1.vtx[0:2]" as one name per element: "pCube1.vtx[0]", "pCube1.vtx[1]", …; other
+/// names as they are.
+std::vector<std::string> flattenedComponentName(const std::string& name);
+
 /// Adds what a component name means; false (nothing added) when the text is no component
 /// name, names no mesh, or an index is outside the mesh.
 bool addComponentByName(MSelectionList& list, const std::string& text);

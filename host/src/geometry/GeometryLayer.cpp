@@ -12,6 +12,7 @@
 #include "geometry/MeshShape.h"
 #include "geometry/ObjectSet.h"
 #include "geometry/PolyPrimitives.h"
+#include "geometry/SurfaceShape.h"
 #include "geometry/commands/GeometryCommands.h"
 
 namespace kthost {
@@ -80,6 +81,7 @@ void registerGeometryLayer() {
     if (registered) return;
     registered = true;
     registerMeshType();
+    registerSurfaceShapeType();
     registerObjectSetType();
     registerDeformerTypes();
     registerPrimitiveTypes();

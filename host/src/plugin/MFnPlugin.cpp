@@ -1,4 +1,5 @@
 #include <maya/MFnPlugin.h>
+#include <kthost/Contexts.h>
 #include <maya/MPxContextCommand.h>
 
 #include "command/CommandTable.h"
@@ -150,7 +151,7 @@ MStatus MFnPlugin::deregisterCommand(const MString& commandName) {
 namespace {
 
 // A context command runs through MPxContextCommand::hostRun; the table holds a small
-// MPxCommand that forwards to it.
+// MPxCommand that forwards to it. The command that makes a context stays with it.
 class ContextCommandRunner : public MPxCommand {
 public:
     ContextCommandRunner(MCreatorFunction creator, std::string name)
@@ -158,7 +159,10 @@ public:
     MStatus doIt(const MArgList& args) override {
         std::unique_ptr<MPxContextCommand> command(static_cast<MPxContextCommand*>(m_creator()));
         if (!command) return MS::kFailure;
-        return command->hostRun(args, MString(m_name));
+        std::string created;
+        const MStatus status = command->hostRun(args, MString(m_name), &created);
+        if (!created.empty()) kthost::contexts()[created].command = std::move(command);
+        return status;
     }
 
 private:

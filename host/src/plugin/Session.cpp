@@ -18,6 +18,8 @@
 
 #include "mel/ScriptFile.h"
 
+#include <maya/MGlobal.h>
+
 #include <cstdio>
 #include <optional>
 
@@ -82,6 +84,9 @@ bool runStandardInput() {
     return runMelInteractive(text);
 }
 
-void resetScene() { newScene(); }
+void resetScene() {
+    MGlobal::setSelectionMode(MGlobal::kSelectObjectMode);
+    newScene();
+}
 
 }  // namespace kthost

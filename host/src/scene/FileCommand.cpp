@@ -163,6 +163,7 @@ void markSceneSaved() { g_savedRevision = Graph::instance().revision(); }
 void newScene() {
     UndoQueue::instance().flush();
     activeSelection().clear();
+    hiliteSelection().clear();
     Graph::instance().clear();
     scene::KeptText::instance().clear();
     g_scenePath.clear();

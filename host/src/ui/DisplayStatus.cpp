@@ -68,13 +68,15 @@ struct Inherited {
     bool selected = false;
     bool lead = false;
     bool affected = false;
+    bool hilited = false;
     bool isolatedIn = false;
 };
 
 class ShapeWalk {
   public:
     ShapeWalk(const SelectionState& s, const std::set<std::string>* isolated)
-        : m_s(s), m_isolated(isolated), m_names(!s.active.empty() || !s.affected.empty() || isolated) {}
+        : m_s(s), m_isolated(isolated),
+          m_names(!s.active.empty() || !s.affected.empty() || !s.hilited.empty() || isolated) {}
 
     void walk(Node& node, const Inherited& above) {
         for (Node* child : dagChildren(node)) {
@@ -90,6 +92,7 @@ class ShapeWalk {
                     here.lead = name == m_s.lead;
                 }
                 here.affected = here.affected || m_s.affected.count(name) > 0;
+                here.hilited = here.hilited || m_s.hilited.count(name) > 0;
                 here.isolatedIn = here.isolatedIn || (m_isolated && m_isolated->count(name));
             }
             if (isShapeNode(*child)) {
@@ -106,6 +109,7 @@ class ShapeWalk {
   private:
     static M3dView::DisplayStatus status(const Inherited& h) {
         if (h.selected) return h.templated ? M3dView::kActiveTemplate : h.lead ? M3dView::kLead : M3dView::kActive;
+        if (h.hilited) return M3dView::kHilite;
         if (h.templated) return M3dView::kTemplate;
         return h.affected ? M3dView::kActiveAffected : M3dView::kDormant;
     }
@@ -131,9 +135,20 @@ SelectionState currentSelection() {
     MGlobal::getActiveSelectionList(list, true);
     for (unsigned int i = 0; i < list.length(); ++i) {
         MDagPath path;
-        if (!list.getDagPath(i, path)) continue;
+        MObject component;
+        if (!list.getDagPath(i, path, component)) continue;
+        if (!component.isNull()) {
+            state.hilited.insert(path.fullPathName().str());
+            continue;
+        }
         state.active.insert(path.fullPathName().str());
         state.lead = path.fullPathName().str();
+    }
+    MSelectionList hilited;
+    MGlobal::getHiliteList(hilited);
+    for (unsigned int i = 0; i < hilited.length(); ++i) {
+        MDagPath path;
+        if (hilited.getDagPath(i, path)) state.hilited.insert(path.fullPathName().str());
     }
     collectAffected(list, state);
     return state;
@@ -158,6 +173,8 @@ M3dView::DisplayStatus displayStatusOf(const MDagPath& shapePath, const Selectio
         if (templated) return M3dView::kActiveTemplate;
         return lead ? M3dView::kLead : M3dView::kActive;
     }
+    for (MDagPath p(shapePath); p.length() > 0; p.pop())
+        if (s.hilited.count(p.fullPathName().str())) return M3dView::kHilite;
     if (templated) return M3dView::kTemplate;
     for (MDagPath p(shapePath); p.length() > 0; p.pop())
         if (s.affected.count(p.fullPathName().str())) return M3dView::kActiveAffected;

@@ -1,6 +1,6 @@
 // How the scene draws an object: the display status the package computes from the active
 // selection (active, lead = last selected), templates, objects driven by the selection
-// (active affected) and visibility. GL-free.
+// (active affected), shapes with selected components (hilite) and visibility. GL-free.
 #pragma once
 
 #include <maya/M3dView.h>
@@ -17,6 +17,7 @@ struct SelectionState {
     std::set<std::string> active;    // full path names of selected DAG nodes
     std::string lead;                // the last selected one
     std::set<std::string> affected;  // DAG nodes the selection drives through connections
+    std::set<std::string> hilited;   // shapes whose components are selected
 };
 
 SelectionState currentSelection();

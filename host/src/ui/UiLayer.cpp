@@ -1,6 +1,8 @@
 #include <kthost/Viewport.h>
 
 #include "ui/Panels.h"
+#include "ui/SelectionEvents.h"
+#include "ui/ToolContexts.h"
 #include "ui/commands/UiCommands.h"
 #include "ui/viewport/GlViewport.h"
 
@@ -15,8 +17,12 @@ void startUi() {
         registerPanelCommands();
         registerCameraCommands();
         registerPictureCommands();
+        registerToolCommands();
+        registerSelectionCommands();
+        installSelectionEvents();
     }
     resetPanels();
+    resetTools();
     if (MGlobal::mayaState() != MGlobal::kInteractive || viewportOn()) return;
     static bool warned = false;
     std::string why;

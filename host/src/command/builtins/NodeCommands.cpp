@@ -9,6 +9,7 @@
 #include <maya/MStringArray.h>
 
 #include <algorithm>
+#include <set>
 #include <cstdlib>
 
 namespace kthost {
@@ -183,14 +184,38 @@ public:
                     return matches(p.str(), c) || (dagOnly && belowMatch(p.str(), c));
                 }))
                 continue;
-            out.append(MString(c.text));
-            if (args.isFlagSet("-st")) out.append(MString(c.node->type().name));
+            if (m_objectsOnly && seenObjects.count(c.text)) continue;
+            seenObjects.insert(c.text);
+            for (const std::string& text : m_flatten ? flattened(c.text) : std::vector<std::string>{c.text}) {
+                out.append(MString(text));
+                if (args.isFlagSet("-st")) out.append(MString(c.node->type().name));
+            }
         }
         setResult(out);
         return MS::kSuccess;
     }
 
 private:
+    bool m_flatten = false, m_objectsOnly = false;
+    std::set<std::string> seenObjects;
+
+    // "obj.vtx[0:2]" one element at a time: "obj.vtx[0]", "obj.vtx[1]", "obj.vtx[2]".
+    static std::vector<std::string> flattened(const std::string& text) {
+        const size_t open = text.rfind('['), colon = text.rfind(':');
+        if (open == std::string::npos || colon == std::string::npos || colon < open || text.back() != ']')
+            return {text};
+        const std::string first = text.substr(open + 1, colon - open - 1);
+        const std::string last = text.substr(colon + 1, text.size() - colon - 2);
+        auto number = [](const std::string& t) {
+            return !t.empty() && t.size() < 10 && t.find_first_not_of("0123456789") == std::string::npos;
+        };
+        if (!number(first) || !number(last) || std::stoi(last) < std::stoi(first)) return {text};
+        std::vector<std::string> out;
+        for (int i = std::stoi(first); i <= std::stoi(last); ++i)
+            out.push_back(text.substr(0, open + 1) + std::to_string(i) + "]");
+        return out;
+    }
+
     struct Candidate {
         Node* node;
         std::string text;  // as ls prints it

@@ -18,13 +18,13 @@ Panel* commandPanel(const std::string& command, const MString& name) {
     return panel;
 }
 
-namespace {
-
-MString firstObject(const MArgDatabase& args, unsigned int index = 0) {
+MString firstObject(const MArgDatabase& args, unsigned int index) {
     MStringArray objects;
     args.getObjects(objects);
     return index < objects.length() ? objects[index] : MString();
 }
+
+namespace {
 
 MStringArray panelNames() {
     MStringArray names;

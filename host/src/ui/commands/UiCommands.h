@@ -1,6 +1,7 @@
 // The ui layer's MEL commands: panels (getPanel, modelPanel, modelEditor, lookThru,
-// setFocus, isolateSelect), cameras (camera, viewFit) and pictures (refresh, playblast,
-// hostSnapshot).
+// setFocus, isolateSelect), cameras (camera, viewFit), pictures (refresh, playblast,
+// hostSnapshot), tools (setToolTo, currentCtx, contextInfo, hostMouse) and selection
+// (selectMode, hilite).
 #pragma once
 
 #include "command/builtins/Builtins.h"
@@ -16,10 +17,15 @@ namespace kthost {
 void registerPanelCommands();
 void registerCameraCommands();
 void registerPictureCommands();
+void registerToolCommands();
+void registerSelectionCommands();
 
 /// The panel a command names, or the panel with the focus when it names none; null after
 /// reporting "CMD: Object 'NAME' not found." (or that no panel has the focus).
 Panel* commandPanel(const std::string& command, const MString& name);
+
+/// The command's `index`-th object as a string; empty when it has fewer.
+MString firstObject(const MArgDatabase& args, unsigned int index = 0);
 
 /// Plug edits with their undo: the camera commands record what they set.
 class PlugEdits {

@@ -4,7 +4,13 @@
 #include "ui/ColorTables.h"
 #include "ui/DisplayStatus.h"
 #include "ui/Panels.h"
+#include "ui/SurfaceShapeUi.h"
 #include "ui/viewport/GlViewport.h"
+
+#include "dag/DagTypes.h"
+#include "dg/ActiveSelection.h"
+#include "dg/PlugAccess.h"
+#include "geometry/Component.h"
 
 #include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
@@ -13,7 +19,10 @@
 #include <maya/MIntArray.h>
 #include <maya/MPlug.h>
 #include <maya/MPointArray.h>
+#include <maya/MDrawInfo.h>
+#include <maya/MDrawRequestQueue.h>
 #include <maya/MPxLocatorNode.h>
+#include <maya/MPxSurfaceShapeUI.h>
 #include <maya/MVector.h>
 
 #include <GL/gl.h>
@@ -122,6 +131,27 @@ void drawMeshShaded(const MPointArray& points, const std::vector<MIntArray>& fac
     glPopAttrib();
 }
 
+// A hilited mesh shows its vertices, the selected ones in the active colour.
+void drawMeshVertices(const MDagPath& path, const MPointArray& points) {
+    std::vector<bool> selected(points.length(), false);
+    for (const MSelectionList::Item& item : activeSelection().items()) {
+        const IndexedComponent* component = componentOf(item.component);
+        if (!component || component->apiType() != MFn::kMeshVertComponent || nodeOf(item.node) != nodeOf(path.node()))
+            continue;
+        for (int v : component->elements())
+            if (v < static_cast<int>(selected.size())) selected[static_cast<size_t>(v)] = true;
+    }
+    glPushAttrib(GL_POINT_BIT);
+    glPointSize(4);
+    glBegin(GL_POINTS);
+    for (unsigned int i = 0; i < points.length(); ++i) {
+        color(statusColor(selected[i] ? M3dView::kActive : M3dView::kHilite));
+        glVertex3d(points[i].x, points[i].y, points[i].z);
+    }
+    glEnd();
+    glPopAttrib();
+}
+
 void drawMesh(const Panel& panel, const MDagPath& path, M3dView::DisplayStatus status) {
     MFnMesh mesh(path);
     MPointArray points;
@@ -136,17 +166,15 @@ void drawMesh(const Panel& panel, const MDagPath& path, M3dView::DisplayStatus s
         color(statusColor(status));
         drawMeshWire(points, faces);
     }
+    if (status == M3dView::kHilite) drawMeshVertices(path, points);
 }
 
 void drawBuiltinLocator(const MDagPath& path, M3dView::DisplayStatus status) {
-    MFnDependencyNode fn(path.node());
-    auto value = [&](const char* name, double fallback) {
-        MStatus s;
-        MPlug plug = fn.findPlug(name, &s);
-        return s ? plug.asDouble() : fallback;
-    };
-    const double p[3] = {value("localPositionX", 0), value("localPositionY", 0), value("localPositionZ", 0)};
-    const double s[3] = {value("localScaleX", 1), value("localScaleY", 1), value("localScaleZ", 1)};
+    const MObject node = path.node();
+    auto value = [&](const MObject& attribute) { return MPlug(node, attribute).asDouble(); };
+    using L = LocatorAttributes;
+    const double p[3] = {value(L::localPositionX), value(L::localPositionY), value(L::localPositionZ)};
+    const double s[3] = {value(L::localScaleX), value(L::localScaleY), value(L::localScaleZ)};
     color(statusColor(status));
     glBegin(GL_LINES);
     for (int axis = 0; axis < 3; ++axis) {
@@ -160,10 +188,12 @@ void drawBuiltinLocator(const MDagPath& path, M3dView::DisplayStatus status) {
 }
 
 // Everything a plug-in draw may leave behind is put back: attribute and matrix stacks to
-// their depth before the call, an unfinished glBegin ended, render mode back to GL_RENDER.
+// their depth before the call, an unfinished glBegin ended, render mode back to GL_RENDER
+// (a pick pass stays in GL_SELECT).
 class GlStateGuard {
   public:
     GlStateGuard() {
+        glGetIntegerv(GL_RENDER_MODE, &m_mode);
         glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &m_attrib);
         glGetIntegerv(GL_CLIENT_ATTRIB_STACK_DEPTH, &m_client);
         glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &m_modelview);
@@ -179,7 +209,7 @@ class GlStateGuard {
         glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &depth);
         GLint mode = GL_RENDER;
         glGetIntegerv(GL_RENDER_MODE, &mode);
-        if (mode != GL_RENDER) glRenderMode(GL_RENDER);
+        if (mode != m_mode && m_mode == GL_RENDER) glRenderMode(GL_RENDER);
         for (; depth > m_attrib; --depth) glPopAttrib();
         glGetIntegerv(GL_CLIENT_ATTRIB_STACK_DEPTH, &depth);
         for (; depth > m_client; --depth) glPopClientAttrib();
@@ -196,20 +226,45 @@ class GlStateGuard {
         glMatrixMode(mode);
         for (; depth > target; --depth) glPopMatrix();
     }
-    GLint m_attrib = 0, m_client = 0, m_modelview = 0, m_projection = 0;
+    GLint m_mode = GL_RENDER, m_attrib = 0, m_client = 0, m_modelview = 0, m_projection = 0;
 };
 
-void drawPluginLocator(Panel& panel, const CameraView& cv, MPxLocatorNode& locator,
-                       const MDagPath& path, M3dView::DisplayStatus status) {
-    M3dView view = ViewAccess::bind(&panel);
+// Runs one plug-in draw in the object's space; whatever it leaves behind is put back, and a
+// draw that throws is reported and skipped.
+template <typename Draw>
+void drawPluginObject(const CameraView& cv, const MDagPath& path, Draw&& draw) {
     GlStateGuard guard;
     loadObject(cv, path.inclusiveMatrix());
     try {
-        locator.draw(view, path, displayStyleOf(panel), status);
+        draw();
     } catch (const std::exception& e) {
         MGlobal::displayWarning(MString((path.partialPathName().str() + ": draw failed: " + e.what()).c_str()));
     } catch (...) {
         MGlobal::displayWarning(MString((path.partialPathName().str() + ": draw failed").c_str()));
+    }
+}
+
+void drawPluginLocator(Panel& panel, const CameraView& cv, MPxLocatorNode& locator,
+                       const MDagPath& path, M3dView::DisplayStatus status) {
+    M3dView view = ViewAccess::bind(&panel);
+    drawPluginObject(cv, path, [&] { locator.draw(view, path, displayStyleOf(panel), status); });
+}
+
+// A surface shape draws through the requests its UI class queues, each in the request's
+// colour.
+void drawSurfaceShape(Panel& panel, const CameraView& cv, MPxSurfaceShapeUI& ui,
+                      const MDagPath& path, M3dView::DisplayStatus status) {
+    M3dView view = ViewAccess::bind(&panel);
+    MDrawRequestQueue queue;
+    drawPluginObject(cv, path, [&] {
+        ui.getDrawRequests(MDrawInfo(path, view, status, displayStyleOf(panel)), false, queue);
+    });
+    while (!queue.isEmpty()) {
+        const MDrawRequest request = queue.remove();
+        drawPluginObject(cv, path, [&] {
+            color(request.colorRGB());
+            ui.draw(request, view);
+        });
     }
 }
 
@@ -228,11 +283,12 @@ struct Drawable {
     M3dView::DisplayStatus status;
     MPxLocatorNode* locator = nullptr;  // plug-in locators only
     bool last = false;
+    MPxSurfaceShapeUI* surfaceUi = nullptr;  // plug-in surface shapes only
 };
 
 void drawScene(Panel& panel, const CameraView& cv) {
     const SelectionState selection = currentSelection();
-    std::vector<Drawable> meshes, locators, plugins;
+    std::vector<Drawable> meshes, locators, plugins, surfaces;
     for (const ShapeStatus& shape : shapesToDraw(selection, panel.isolate ? &panel.isolated : nullptr)) {
         const MDagPath& path = shape.path;
         const M3dView::DisplayStatus status = shape.status;
@@ -245,6 +301,9 @@ void drawScene(Panel& panel, const CameraView& cv) {
                 plugins.push_back({path, status, locator, locator->drawLast() || locator->isTransparent()});
         } else if (node.hasFn(MFn::kLocator)) {
             locators.push_back({path, status});
+        } else if (node.hasFn(MFn::kPluginShape)) {
+            if (MPxSurfaceShapeUI* ui = surfaceShapeUi(*nodeOf(node)))
+                surfaces.push_back({path, status, nullptr, false, ui});
         }
     }
     for (const Drawable& d : meshes) {
@@ -257,9 +316,31 @@ void drawScene(Panel& panel, const CameraView& cv) {
     }
     std::stable_partition(plugins.begin(), plugins.end(), [](const Drawable& d) { return !d.last; });
     for (const Drawable& d : plugins) drawPluginLocator(panel, cv, *d.locator, d.path, d.status);
+    for (const Drawable& d : surfaces) drawSurfaceShape(panel, cv, *d.surfaceUi, d.path, d.status);
 }
 
 }  // namespace
+
+void loadCameraMatrices(const CameraView& cv) { loadCamera(cv); }
+
+bool drawSceneObject(Panel& panel, const CameraView& cv, const MDagPath& path,
+                     M3dView::DisplayStatus status) {
+    const MObject node = path.node();
+    if (node.hasFn(MFn::kMesh)) {
+        loadObject(cv, path.inclusiveMatrix());
+        drawMesh(panel, path, status);
+    } else if (node.hasFn(MFn::kPluginLocatorNode)) {
+        auto* locator = dynamic_cast<MPxLocatorNode*>(MFnDependencyNode(node).userNode());
+        if (!locator) return false;
+        drawPluginLocator(panel, cv, *locator, path, status);
+    } else if (node.hasFn(MFn::kLocator)) {
+        loadObject(cv, path.inclusiveMatrix());
+        drawBuiltinLocator(path, status);
+    } else {
+        return false;
+    }
+    return true;
+}
 
 M3dView::DisplayStyle displayStyleOf(const Panel& panel) {
     if (panel.appearance == "smoothShaded") return M3dView::kGouraudShaded;

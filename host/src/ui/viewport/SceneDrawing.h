@@ -1,11 +1,12 @@
 // Drawing a panel as the package draws a legacy viewport: clear to the background, the
 // pre-render callbacks, the grid, meshes (wireframe or shaded per the panel's display
 // appearance), built-in locators, plug-in locators through MPxLocatorNode::draw with their
-// display status and world matrix loaded, then the post-render callbacks. Reading back what
-// a panel shows. Main thread only.
+// display status and world matrix loaded, surface shapes through their UI class's draw
+// requests, then the post-render callbacks. Reading back what a panel shows. Main thread only.
 #pragma once
 
 #include <maya/M3dView.h>
+#include <maya/MDagPath.h>
 
 #include <string>
 #include <vector>
@@ -33,6 +34,16 @@ bool readPicture(Panel& panel, std::vector<unsigned char>& rgba, std::string& er
 
 /// One pixel of what the panel shows, RGBA 0-1; false with `error` outside the port.
 bool probePixel(Panel& panel, int x, int y, float rgba[4], std::string& error);
+
+struct CameraView;
+
+/// Loads the camera's projection and view as the scene draws with them.
+void loadCameraMatrices(const CameraView& cv);
+
+/// Draws one mesh or locator as the scene draws it (picking draws the same); false for
+/// objects drawn otherwise (surface shapes, cameras).
+bool drawSceneObject(Panel& panel, const CameraView& cv, const MDagPath& path,
+                     M3dView::DisplayStatus status);
 
 /// The display style a panel's appearance draws meshes in.
 M3dView::DisplayStyle displayStyleOf(const Panel& panel);

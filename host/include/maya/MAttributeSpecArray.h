@@ -1,0 +1,6 @@
+#pragma once
+
+#include <kthost/detail/Array.h>
+#include <maya/MAttributeSpec.h>
+
+KTHOST_DECLARE_ARRAY(MAttributeSpecArray, MAttributeSpec);

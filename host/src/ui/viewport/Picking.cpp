@@ -1,0 +1,200 @@
+#include "ui/viewport/Picking.h"
+
+#include "dg/PlugAccess.h"
+#include "ui/CameraView.h"
+#include "ui/DisplayStatus.h"
+#include "ui/Panels.h"
+#include "ui/SurfaceShapeUi.h"
+#include "ui/viewport/GlViewport.h"
+#include "ui/viewport/SceneDrawing.h"
+
+#include <maya/MFnMesh.h>
+#include <maya/MFnSingleIndexedComponent.h>
+#include <maya/MGlobal.h>
+#include <maya/MPointArray.h>
+#include <maya/MPxSurfaceShapeUI.h>
+#include <maya/MSelectInfo.h>
+
+#include <GL/gl.h>
+
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace kthost {
+
+namespace {
+
+struct Candidate {
+    MSelectionList items;
+    double depth;  // window depth 0 (near) - 1 (far)
+};
+
+// Keeps the region set for exactly the pick, whatever happens.
+class RegionScope {
+  public:
+    RegionScope(Panel& panel, const PickRegion& region) : m_panel(panel), m_before(panel.pickRegion) {
+        panel.pickRegion = region;
+    }
+    ~RegionScope() { m_panel.pickRegion = m_before; }
+
+  private:
+    Panel& m_panel;
+    std::optional<PickRegion> m_before;
+};
+
+double windowDepth(const CameraView& cv, const MPoint& world) {
+    const MPoint clip = world * cv.view * cv.projection;
+    return clip.w != 0 ? (clip.z / clip.w + 1) / 2 : 1;
+}
+
+// Each hit record's first name (1-based as loaded) and its nearest depth, 0 - 1.
+template <typename Hit>
+void forEachHit(const std::vector<GLuint>& buffer, int hits, Hit&& hit) {
+    constexpr double kDepthScale = 4294967295.0;
+    for (int h = 0, at = 0; h < hits && at + 3 <= static_cast<int>(buffer.size()); ++h) {
+        const GLuint names = buffer[at];
+        if (names > 0 && buffer[at + 3] > 0) hit(buffer[at + 3], buffer[at + 1] / kDepthScale);
+        at += 3 + static_cast<int>(names);
+    }
+}
+
+// The camera narrowed to the pick region (as gluPickMatrix narrows it), for objects whose
+// drawing loads the camera itself.
+CameraView narrowed(const CameraView& cv, const Panel& panel, const PickRegion& r) {
+    MMatrix pick;
+    pick.matrix[0][0] = panel.width / r.width;
+    pick.matrix[1][1] = panel.height / r.height;
+    pick.matrix[3][0] = (panel.width - 2 * (r.x + r.width / 2)) / r.width;
+    pick.matrix[3][1] = (panel.height - 2 * (r.y + r.height / 2)) / r.height;
+    CameraView out = cv;
+    out.projection = cv.projection * pick;
+    return out;
+}
+
+// One GL_SELECT pass over the meshes and locators, named by their place in `shapes`.
+void pickDrawn(Panel& panel, const CameraView& camera, const PickRegion& region,
+               const std::vector<ShapeStatus>& shapes, std::vector<Candidate>& out) {
+    std::vector<GLuint> buffer(4 * shapes.size() + 16);
+    M3dView view = ViewAccess::bind(&panel);
+    const CameraView cv = narrowed(camera, panel, region);
+    loadCameraMatrices(camera);
+    if (!view.beginSelect(buffer.data(), static_cast<int>(buffer.size()))) return;
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        glLoadName(static_cast<GLuint>(i + 1));
+        drawSceneObject(panel, cv, shapes[i].path, shapes[i].status);
+    }
+    loadCameraMatrices(camera);
+    forEachHit(buffer, view.endSelect(), [&](GLuint name, double depth) {
+        if (name > shapes.size()) return;
+        // A shape picked stands for its transform.
+        MDagPath path = shapes[name - 1].path;
+        if (path.length() > 1) path.pop();
+        Candidate c{MSelectionList(), depth};
+        c.items.add(path);
+        out.push_back(c);
+    });
+}
+
+// The vertices of a hilited mesh, one name each, in one pass.
+void pickMeshVertices(Panel& panel, const CameraView& camera, const PickRegion& region, bool single,
+                      const MDagPath& path, std::vector<Candidate>& out) {
+    MFnMesh mesh(path);
+    MPointArray points;
+    if (!mesh.getPoints(points) || points.length() == 0) return;
+    std::vector<GLuint> buffer(4 * points.length() + 16);
+    M3dView view = ViewAccess::bind(&panel);
+    const CameraView cv = narrowed(camera, panel, region);
+    loadCameraMatrices(camera);
+    if (!view.beginSelect(buffer.data(), static_cast<int>(buffer.size()))) return;
+    loadCameraMatrices(cv);
+    const MMatrix world = path.inclusiveMatrix();
+    glMultMatrixd(&world.matrix[0][0]);
+    for (unsigned int i = 0; i < points.length(); ++i) {
+        glLoadName(i + 1);
+        glBegin(GL_POINTS);
+        glVertex3d(points[i].x, points[i].y, points[i].z);
+        glEnd();
+    }
+    loadCameraMatrices(camera);
+    std::vector<int> picked;
+    double closest = 2;
+    forEachHit(buffer, view.endSelect(), [&](GLuint name, double depth) {
+        if (name > points.length()) return;
+        const int vertex = static_cast<int>(name) - 1;
+        if (!single) picked.push_back(vertex);
+        else if (depth < closest) closest = depth, picked = {vertex};
+    });
+    if (picked.empty()) return;
+    MFnSingleIndexedComponent fn;
+    MObject component = fn.create(MFn::kMeshVertComponent);
+    for (int v : picked) fn.addElement(v);
+    Candidate c{MSelectionList(), single ? closest : 0.0};
+    c.items.add(path, component);
+    out.push_back(c);
+}
+
+void pickSurfaces(Panel& panel, const CameraView& cv, const PickRegion& region, bool single,
+                  const std::vector<ShapeStatus>& shapes, std::vector<Candidate>& out) {
+    M3dView view = ViewAccess::bind(&panel);
+    for (const ShapeStatus& shape : shapes) {
+        MPxSurfaceShapeUI* ui = surfaceShapeUi(*nodeOf(shape.path.node()));
+        if (!ui) continue;
+        MSelectInfo info(view, shape.path, shape.status, single, static_cast<short>(region.x),
+                         static_cast<short>(region.y), static_cast<short>(region.width),
+                         static_cast<short>(region.height));
+        Candidate c{MSelectionList(), 1.0};
+        MPointArray points;
+        loadCameraMatrices(cv);
+        glMatrixMode(GL_MODELVIEW);
+        const MMatrix world = shape.path.inclusiveMatrix();
+        glMultMatrixd(&world.matrix[0][0]);
+        if (!ui->select(info, c.items, points) || c.items.length() == 0) continue;
+        if (points.length() > 0) c.depth = windowDepth(cv, points[0]);
+        out.push_back(c);
+    }
+}
+
+}  // namespace
+
+bool pickInPanel(Panel& panel, const PickRegion& region, bool single, MSelectionList& picked,
+                 std::string& error) {
+    if (!GlViewport::instance().makeCurrent(panel)) {
+        error = "The viewport is off.";
+        return false;
+    }
+    CameraView cv;
+    if (!cameraView(panel, cv, error)) return false;
+    RegionScope scope(panel, region);
+    glViewport(0, 0, panel.width, panel.height);
+    std::vector<ShapeStatus> drawn, surfaces, hilitedMeshes;
+    for (const ShapeStatus& s : shapesToDraw(currentSelection(), panel.isolate ? &panel.isolated : nullptr)) {
+        if (s.path.node().hasFn(MFn::kPluginShape)) surfaces.push_back(s);
+        else if (s.path.node().hasFn(MFn::kMesh) && s.status == M3dView::kHilite) hilitedMeshes.push_back(s);
+        else drawn.push_back(s);
+    }
+    std::vector<Candidate> candidates;
+    pickDrawn(panel, cv, region, drawn, candidates);
+    for (const ShapeStatus& s : hilitedMeshes) pickMeshVertices(panel, cv, region, single, s.path, candidates);
+    pickSurfaces(panel, cv, region, single, surfaces, candidates);
+    picked.clear();
+    if (single) {
+        const Candidate* closest = nullptr;
+        for (const Candidate& c : candidates)
+            if (!closest || c.depth < closest->depth) closest = &c;
+        if (closest) picked = closest->items;
+        return true;
+    }
+    for (const Candidate& c : candidates) picked.merge(c.items);
+    return true;
+}
+
+void applyPick(const MSelectionList& picked, bool shift, bool ctrl) {
+    MGlobal::ListAdjustment mode = MGlobal::kReplaceList;
+    if (shift && ctrl) mode = MGlobal::kAddToList;
+    else if (shift) mode = MGlobal::kXORWithList;
+    else if (ctrl) mode = MGlobal::kRemoveFromList;
+    MGlobal::setActiveSelectionList(picked, mode);
+}
+
+}  // namespace kthost

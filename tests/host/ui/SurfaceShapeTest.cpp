@@ -1,0 +1,148 @@
+// Plug-in surface shapes through the calls a module makes: creation under a transform,
+// drawing through the UI class's requests with the display status, component names
+// matched by the shape itself, and components moved and deleted through the shape.
+#include "UiTesting.h"
+
+#include "TestShape.h"
+
+#include "ui/ColorTables.h"
+
+#include <maya/MFnDagNode.h>
+
+namespace kttest {
+
+namespace {
+
+const Rgba kDormant{0, 0.016, 0.376, 1}, kActive{1, 1, 1, 1};
+
+class SurfaceShapeTest : public ViewportTest {
+  protected:
+    void SetUp() override {
+        ViewportTest::SetUp();
+        registerTestShape();
+        TestShape::calls.clear();
+        TestShapeUI::statuses.clear();
+        mel("createNode testShape; select -cl");
+    }
+
+    static TestShape& shape() {
+        return *static_cast<TestShape*>(MFnDependencyNode(node("testShape1")).userNode());
+    }
+};
+
+}  // namespace
+
+TEST_F(SurfaceShapeTest, IsCreatedUnderItsOwnTransform) {
+    EXPECT_EQ(strings("listRelatives -p testShape1"), std::vector<std::string>{"transform1"});
+    EXPECT_EQ(str("nodeType testShape1"), "testShape");
+    EXPECT_TRUE(node("testShape1").hasFn(MFn::kPluginShape));
+    EXPECT_TRUE(node("testShape1").hasFn(MFn::kSurface));
+    // Every surface shape has control points; this one answers for them itself (internal).
+    EXPECT_EQ(strings("getAttr testShape1.cp[1]"), (std::vector<std::string>{"1", "0", "0"}));
+    shape().points[1] = MPoint(4, 5, 6);
+    EXPECT_EQ(strings("getAttr testShape1.controlPoints[1]"), (std::vector<std::string>{"4", "5", "6"}));
+    shape().points[1] = MPoint(1, 0, 0);
+    // Its box is the shape's own, through the transform.
+    mel("move 0 1 0 transform1");
+    MDoubleArray box;
+    ASSERT_TRUE(MGlobal::executeCommand("exactWorldBoundingBox transform1", box));
+    EXPECT_EQ(std::vector<double>(box.begin(), box.end()), (std::vector<double>{0, 1, 0, 3, 1, 0}));
+    EXPECT_EQ(MFnDagNode(node("testShape1")).boundingBox().max(), MPoint(3, 0, 0));
+}
+
+TEST_F(SurfaceShapeTest, DrawsThroughItsRequestsWithTheDisplayStatus) {
+    refresh();
+    ASSERT_FALSE(TestShapeUI::statuses.empty());
+    EXPECT_EQ(TestShapeUI::statuses.back(), M3dView::kDormant);
+    EXPECT_TRUE(colorNear(2, 0, 0, kDormant, 1));
+
+    mel("select -r transform1");
+    refresh();
+    EXPECT_EQ(TestShapeUI::statuses.back(), M3dView::kLead);
+    mel("select -r transform1 persp");
+    refresh();
+    EXPECT_EQ(TestShapeUI::statuses.back(), M3dView::kActive);
+    EXPECT_TRUE(colorNear(2, 0, 0, kActive, 1));
+
+    // The points go where the transform puts them.
+    mel("select -cl; move 0 2 0 transform1");
+    refresh();
+    EXPECT_TRUE(colorNear(2, 2, 0, kDormant, 1));
+    EXPECT_FALSE(colorNear(2, 0, 0, kDormant, 1));
+}
+
+TEST_F(SurfaceShapeTest, ComponentNamesAreMatchedByTheShape) {
+    mel("select -r testShape1.vtx[0:2]");
+    EXPECT_EQ(TestShape::calls, std::vector<std::string>{"matchComponent"});
+    EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"transform1.vtx[0:2]"});
+    // Through the transform too, and as one element.
+    mel("select -r transform1.vtx[3]");
+    EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"transform1.vtx[3]"});
+    mel("select -add testShape1.vtx[1]");
+    EXPECT_EQ(strings("ls -sl"), (std::vector<std::string>{"transform1.vtx[3]", "transform1.vtx[1]"}));
+
+    // A shape with selected components is hilited and asked for a component request.
+    refresh();
+    EXPECT_EQ(TestShapeUI::statuses.back(), M3dView::kHilite);
+    EXPECT_EQ(shape().activeComponents().length(), 2u);
+    const MColor hilite = kthost::statusColor(M3dView::kHilite);
+    EXPECT_TRUE(colorNear(2, 0, 0, {hilite.r, hilite.g, hilite.b, 1}, 1));
+    EXPECT_TRUE(colorNear(3, 0, 0, kActive, 1));
+    EXPECT_FALSE(colorNear(2, 0, 0, kActive, 1));
+}
+
+TEST_F(SurfaceShapeTest, ComponentNamesTheShapeRefusesChangeNothing) {
+    mel("select -r testShape1.vtx[1]");
+    for (const char* name : {"testShape1.vtx[0:4]", "testShape1.vtx[3:1]", "testShape1.vtx[9]",
+                             "testShape1.edge[0]"}) {
+        melFails(std::string("select -r ") + name);
+        EXPECT_EQ(errors().back(), std::string("No object matches name: ") + name);
+        EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"transform1.vtx[1]"}) << name;
+    }
+}
+
+
+TEST_F(SurfaceShapeTest, MovedComponentsGoThroughTransformUsingWithItsCachingModes) {
+    mel("move 0 0 5 transform1; select -r testShape1.vtx[1:2]; move -r 1 0 0");
+    EXPECT_EQ(TestShape::calls, (std::vector<std::string>{"matchComponent", "transformUsing kSavePoints"}));
+    EXPECT_EQ(shape().points[1], MPoint(2, 0, 0));
+    EXPECT_EQ(shape().points[2], MPoint(3, 0, 0));
+    EXPECT_EQ(shape().points[0], MPoint(0, 0, 0));
+    // In object space, through a rotated transform: one unit along the shape's own axis.
+    mel("rotate 0 90 0 transform1; move -r -os 0 0 1 testShape1.vtx[3]");
+    EXPECT_TRUE(shape().points[3].isEquivalent(MPoint(3, 0, 1), 1e-9));
+    // Undo puts back the cached points exactly, even after the shape changed in between.
+    shape().points[1] = MPoint(7, 7, 7);
+    TestShape::calls.clear();
+    mel("undo; undo; undo");
+    EXPECT_EQ(TestShape::calls, (std::vector<std::string>{"transformUsing kRestorePoints", "transformUsing kRestorePoints"}));
+    EXPECT_EQ(shape().points[1], MPoint(1, 0, 0));
+    EXPECT_EQ(shape().points[3], MPoint(3, 0, 0));
+    mel("redo; redo");
+    EXPECT_EQ(TestShape::calls.back(), "transformUsing kUpdatePoints");
+    EXPECT_EQ(shape().points[1], MPoint(2, 0, 0));
+
+    melFails("move 1 0 0 testShape1.vtx[0]");
+    EXPECT_EQ(errors().back(), "move: components of testShape1 move only relatively (-r).");
+    EXPECT_EQ(shape().points[0], MPoint(0, 0, 0));
+}
+
+TEST_F(SurfaceShapeTest, DeletedComponentsGoThroughDeleteAndUndeleteComponents) {
+    mel("delete testShape1.vtx[1:2]");
+    EXPECT_EQ(TestShape::calls, (std::vector<std::string>{"matchComponent", "deleteComponents"}));
+    EXPECT_EQ(shape().points, (std::vector<MPoint>{MPoint(0, 0, 0), MPoint(3, 0, 0)}));
+    EXPECT_EQ(str("objExists testShape1"), "1");
+    mel("undo");
+    EXPECT_EQ(TestShape::calls.back(), "undeleteComponents");
+    EXPECT_EQ(shape().points.size(), 4u);
+    EXPECT_EQ(shape().points[2], MPoint(2, 0, 0));
+    mel("redo");
+    EXPECT_EQ(shape().points.size(), 2u);
+    // Mesh components are refused, the mesh kept.
+    mel("polyCube");
+    melFails("delete pCube1.vtx[0]");
+    EXPECT_EQ(errors().back(), "delete: deleting mesh components is not supported.");
+    EXPECT_EQ(str("objExists pCubeShape1"), "1");
+}
+
+}  // namespace kttest
