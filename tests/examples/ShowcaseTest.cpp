@@ -37,10 +37,12 @@ TEST(Showcase, PrintsItsFiguresAndWritesItsPictures) {
           "mirrorData pairs 182 of 210 points across Z",
           "enters the forearm at (-0.5, 2, 0) and leaves at (0.5, 2, 0)",
           "elbow ring at frame 48 0.43 without the corrective, 0.5 with it",
-          "wrote 5 files in " })
+          "wrote 6 files in "})
         EXPECT_NE(run.out.find(figure), std::string::npos) << figure << "\n" << run.out;
     for (const char* still : {"corrective-on.png", "corrective-off.png", "pose-reader.png"})
         EXPECT_EQ(pngSize(folder.path() + "/" + still), (std::array<std::uint32_t, 2>{960, 540})) << still;
+    EXPECT_EQ(pngSize(folder.path() + "/contact-sheet.png"),
+              (std::array<std::uint32_t, 2>{4 * 480 + 5 * 4, 2 * 270 + 3 * 4}));
     for (const char* frame : {"arm.0001.png", "arm.0024.png", "arm.0048.png"})
         EXPECT_EQ(pngSize(folder.path() + "/frames/" + frame), (std::array<std::uint32_t, 2>{480, 270}))
             << frame;

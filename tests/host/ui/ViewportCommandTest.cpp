@@ -3,6 +3,7 @@
 #include "UiTesting.h"
 
 #include "RunHost.h"
+#include "ui/viewport/PngFile.h"
 
 #include <maya/MUiMessage.h>
 
@@ -144,6 +145,45 @@ TEST_F(ViewportCommandTest, PlayblastWritesEveryFrameThroughTheSamePath) {
     mel("playblast -format image -filename \"" + base + "half\" -st 1 -et 1 -wh 320 200 -v 0");
     EXPECT_EQ(pngSize(base + "half.0001.png"), (std::array<int, 2>{160, 100}));
     MMessage::removeCallback(id);
+}
+
+TEST_F(ViewportCommandTest, ContactSheetLaysTheFramesOutInRowsTopFirst) {
+    const std::string base = dir() + "/f";
+    mel("playblast -format image -filename \"" + base + "\" -st 1 -et 3 -wh 40 20 -percent 100 -v 0;"
+        "playblast -format image -filename \"" + base + "big\" -st 1 -et 1 -wh 41 20 -percent 100 -v 0;");
+    const std::string sheet = dir() + "/sheet.png";
+    EXPECT_EQ(str("hostContactSheet -file \"" + sheet + "\" -columns 2 -gap 3 \"" + base + ".0001.png\" \"" +
+                  base + ".0002.png\" \"" + base + ".0003.png\""),
+              sheet);
+    EXPECT_EQ(pngSize(sheet), (std::array<int, 2>{2 * 40 + 3 * 3, 2 * 20 + 3 * 3}));
+    // The first picture's bottom-left pixel lands one gap in from the left, one row of
+    // pictures and two gaps up from the bottom; the empty fourth place shows the background.
+    int w = 0, h = 0;
+    std::vector<unsigned char> frame, laid;
+    std::string why;
+    ASSERT_TRUE(kthost::readPng(base + ".0001.png", w, h, frame, why)) << why;
+    ASSERT_TRUE(kthost::readPng(sheet, w, h, laid, why)) << why;
+    auto pixel = [](const std::vector<unsigned char>& rgba, int width, int x, int y) {
+        return std::vector<unsigned char>(rgba.begin() + (y * width + x) * 4, rgba.begin() + (y * width + x) * 4 + 4);
+    };
+    for (int y : {0, 10, 19})
+        for (int x : {0, 20, 39}) EXPECT_EQ(pixel(laid, w, 3 + x, 3 + 20 + 3 + y), pixel(frame, 40, x, y)) << x << " " << y;
+    EXPECT_EQ(pixel(laid, w, 3 + 40 + 3 + 20, 3 + 10), pixel(laid, w, 0, 0));
+    const struct {
+        std::string command, message;
+    } cases[] = {
+        {"hostContactSheet -file \"" + sheet + "\" \"" + base + ".0001.png\" \"" + base + "big.0001.png\"",
+         "hostContactSheet: picture 2 is 41 x 20, the first 40 x 20"},
+        {"hostContactSheet -file \"" + sheet + "\" \"" + base + ".missing.png\"", "hostContactSheet: Cannot read"},
+        {"hostContactSheet -file \"" + sheet + "\" -columns 0 \"" + base + ".0001.png\"",
+         "hostContactSheet: -columns must be 1 to 64 and -gap 0 to 256"},
+        {"hostContactSheet \"" + base + ".0001.png\"", "hostContactSheet: name the sheet with -file"},
+    };
+    for (const auto& c : cases) {
+        clearOutput();
+        melFails(c.command);
+        EXPECT_NE(output().find("// Error: " + c.message), std::string::npos) << c.command << "\n" << output();
+    }
 }
 
 // Bad input: a clear error and nothing changed.

@@ -1,7 +1,9 @@
-// refresh, playblast and hostSnapshot: redrawing panels and saving or probing what they show.
+// refresh, playblast and hostSnapshot: redrawing panels and saving or probing what they show;
+// hostContactSheet: saved pictures laid out on one sheet.
 #include "ui/commands/UiCommands.h"
 
 #include "ui/CameraView.h"
+#include "ui/viewport/ContactSheet.h"
 #include "ui/viewport/GlViewport.h"
 #include "ui/viewport/PngFile.h"
 #include "ui/viewport/SceneDrawing.h"
@@ -9,6 +11,7 @@
 #include <maya/MAnimControl.h>
 #include <maya/MDoubleArray.h>
 #include <maya/MGlobal.h>
+#include <maya/MStringArray.h>
 #include <maya/MTime.h>
 
 #include <cmath>
@@ -216,12 +219,50 @@ class HostSnapshotCommand : public BuiltinCommand {
     }
 };
 
+// hostContactSheet -file F.png [-columns N] [-gap G] A.png B.png ...: the pictures, all of
+// one size, in a grid of N columns (4 by default) with G pixels between (4 by default).
+class HostContactSheetCommand : public BuiltinCommand {
+  public:
+    static MSyntax newSyntax() {
+        MSyntax s;
+        s.addFlag("-f", "-file", MSyntax::kString);
+        s.addFlag("-c", "-columns", MSyntax::kLong);
+        s.addFlag("-g", "-gap", MSyntax::kLong);
+        s.setObjectType(MSyntax::kStringObjects, 1);
+        return s;
+    }
+
+  protected:
+    MStatus run(const MArgDatabase& args) override {
+        if (!args.isFlagSet("-f")) return error("hostContactSheet: name the sheet with -file");
+        const std::string out = args.flagArgumentString("-f", 0).str();
+        const int columns = args.isFlagSet("-c") ? args.flagArgumentInt("-c", 0) : 4;
+        const int gap = args.isFlagSet("-g") ? args.flagArgumentInt("-g", 0) : 4;
+        if (columns < 1 || columns > 64 || gap < 0 || gap > 256)
+            return error("hostContactSheet: -columns must be 1 to 64 and -gap 0 to 256");
+        MStringArray files;
+        if (!args.getObjects(files)) return MS::kFailure;
+        std::vector<Picture> pictures(files.length());
+        std::string why;
+        for (unsigned i = 0; i < files.length(); ++i)
+            if (!readPng(files[i].str(), pictures[i].width, pictures[i].height, pictures[i].rgba, why))
+                return error("hostContactSheet: " + why);
+        Picture sheet;
+        if (!contactSheet(pictures, columns, gap, sheet, why) ||
+            !writePng(out, sheet.width, sheet.height, sheet.rgba, why))
+            return error("hostContactSheet: " + why);
+        setResult(MString(out.c_str()));
+        return MS::kSuccess;
+    }
+};
+
 }  // namespace
 
 void registerPictureCommands() {
     addBuiltin<RefreshCommand>("refresh");
     addBuiltin<PlayblastCommand>("playblast");
     addBuiltin<HostSnapshotCommand>("hostSnapshot");
+    addBuiltin<HostContactSheetCommand>("hostContactSheet");
 }
 
 }  // namespace kthost

@@ -70,4 +70,31 @@ bool writePng(const std::string& path, int width, int height,
     return true;
 }
 
+bool readPng(const std::string& path, int& width, int& height, std::vector<unsigned char>& rgba,
+             std::string& error, long long maxPixels) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        error = "Cannot read \"" + path + "\": " + image.message;
+        return false;
+    }
+    if (static_cast<long long>(image.width) * image.height > maxPixels) {
+        png_image_free(&image);
+        error = "Cannot read \"" + path + "\": " + std::to_string(image.width) + " x " +
+                std::to_string(image.height) + " is too large";
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    rgba.assign(PNG_IMAGE_SIZE(image), 0);
+    const png_int_32 stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));  // bottom-up
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), stride, nullptr)) {
+        error = "Cannot read \"" + path + "\": " + image.message;
+        png_image_free(&image);
+        return false;
+    }
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    return true;
+}
+
 }  // namespace kthost
