@@ -1,30 +1,15 @@
 // The README's main job, played as a user plays it: its figures and the pictures it writes.
+#include "PngSize.h"
 #include "RunHost.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
-#include <cstdint>
 #include <fstream>
 
 namespace kttest {
 namespace {
-
-// Width and height from a PNG's header; {0, 0} when the file is missing or no PNG.
-std::array<std::uint32_t, 2> pngSize(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    unsigned char head[24] = {};
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return {0, 0};
-    static const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (!std::equal(std::begin(signature), std::end(signature), head)) return {0, 0};
-    auto word = [&](int at) {
-        return std::uint32_t(head[at]) << 24 | std::uint32_t(head[at + 1]) << 16 |
-               std::uint32_t(head[at + 2]) << 8 | std::uint32_t(head[at + 3]);
-    };
-    return {word(16), word(20)};
-}
 
 TEST(Showcase, PrintsItsFiguresAndWritesItsPictures) {
     TempFolder folder;
@@ -40,11 +25,11 @@ TEST(Showcase, PrintsItsFiguresAndWritesItsPictures) {
           "wrote 6 files in "})
         EXPECT_NE(run.out.find(figure), std::string::npos) << figure << "\n" << run.out;
     for (const char* still : {"corrective-on.png", "corrective-off.png", "pose-reader.png"})
-        EXPECT_EQ(pngSize(folder.path() + "/" + still), (std::array<std::uint32_t, 2>{960, 540})) << still;
+        EXPECT_EQ(pngSize(folder.path() + "/" + still), (std::array<int, 2>{960, 540})) << still;
     EXPECT_EQ(pngSize(folder.path() + "/contact-sheet.png"),
-              (std::array<std::uint32_t, 2>{4 * 480 + 5 * 4, 2 * 270 + 3 * 4}));
+              (std::array<int, 2>{4 * 480 + 5 * 4, 2 * 270 + 3 * 4}));
     for (const char* frame : {"arm.0001.png", "arm.0024.png", "arm.0048.png"})
-        EXPECT_EQ(pngSize(folder.path() + "/frames/" + frame), (std::array<std::uint32_t, 2>{480, 270}))
+        EXPECT_EQ(pngSize(folder.path() + "/frames/" + frame), (std::array<int, 2>{480, 270}))
             << frame;
     EXPECT_TRUE(std::ifstream(folder.path() + "/showcase.ma").good());
 }

@@ -2,6 +2,7 @@
 // as the runner starts it (or cannot).
 #include "UiTesting.h"
 
+#include "PngSize.h"
 #include "RunHost.h"
 #include "ui/viewport/PngFile.h"
 
@@ -14,16 +15,6 @@
 namespace kttest {
 
 namespace {
-
-// A PNG's size from its IHDR chunk; {0, 0} when the file is not a PNG.
-std::array<int, 2> pngSize(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    unsigned char head[24] = {};
-    in.read(reinterpret_cast<char*>(head), sizeof head);
-    if (!in || head[1] != 'P' || head[2] != 'N' || head[3] != 'G') return {0, 0};
-    auto be = [&](int at) { return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3]; };
-    return {be(16), be(20)};
-}
 
 bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
