@@ -42,3 +42,24 @@ TEST(TrailRows, BatchModeHasNoTrail) {
 
 }  // namespace
 }  // namespace kttest
+
+namespace kttest {
+namespace {
+
+// A failing attribute creation is reported with its step and the schema carries on: the
+// trail works without it (a timeStep that cannot be read samples every frame).
+TEST(TrailRows, AttributeCreationFaultsAreReportedAndTheLoadGoesOn) {
+    HostRun run = runHost({"-c",
+                           "hostFault -register timeStep -kind attribute;"
+                           "loadPlugin ktTools;"
+                           "spaceLocator -n ball; setKeyframe -t 1 -v 0 ball.tx; setKeyframe -t 4 -v 3 ball.tx;"
+                           "createNode KinetrailShape -n trail; connectAttr ball.tx trail.inputCurveX;"
+                           "print(`getAttr trail.controlPoints[1]`);"
+                           "print(`attributeQuery -n trail -ex timeStep` + \"\\n\");"});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    // Three matrices and six curve inputs take steps 1 to 18 (create, add).
+    EXPECT_EQ(run.out, "// Error: ERROR 19 \n// Error: ERROR 20 \n3\n0\n0\n0\n") << run.err;
+}
+
+}  // namespace
+}  // namespace kttest
