@@ -224,6 +224,7 @@ void MotionGeom::buildKeys(TrailInputs& inputs, const BuildOptions& options,
     // the tangents gathered with the keys are current; an inserted key changes its
     // neighbours' computed tangents, so then each key is read afresh after its insertions.
     const bool inserting = options.addKeys;
+    m_keyWorld.clear();
     for (std::size_t k = 0; k < m_keys.size(); ++k) {
         TrailKey& key = m_keys[k];
         const double t = key.time;
@@ -235,12 +236,16 @@ void MotionGeom::buildKeys(TrailInputs& inputs, const BuildOptions& options,
             const KeyedTime& keyed = m_keyTimes[k];
             double* in[3] = {&tangent.in.x, &tangent.in.y, &tangent.in.z};
             double* out[3] = {&tangent.out.x, &tangent.out.y, &tangent.out.z};
-            for (unsigned c = 0; c < 3; ++c)
-                if (keyed.channels & (1u << c))
-                    setTangentComponents(keyed.tangents[c], options.tangentScale, *in[c], *out[c]);
+            for (unsigned c = 0; c < 3; ++c) {
+                if (!(keyed.channels & (1u << c))) continue;
+                const std::array<double, 2> slopes = slopesOf(k * 3 + c, keyed.tangents[c]);
+                *in[c] = slopes[0] * keyed.tangents[c].inWeight * options.tangentScale;
+                *out[c] = slopes[1] * keyed.tangents[c].outWeight * options.tangentScale;
+            }
         }
         if (!options.worldSpace && !options.adaptive) {
             const Matrix4 world = read(inputs, MatrixInput::World, t);
+            m_keyWorld.push_back(world);
             const Matrix4 parentInverse = read(inputs, MatrixInput::ParentInverse, t);
             const Matrix4 parentAtT = inverseOrIdentity(parentInverse);
             const Vec3 local = translationOf(multiply(world, parentInverse));
@@ -262,6 +267,23 @@ void MotionGeom::buildKeys(TrailInputs& inputs, const BuildOptions& options,
     }
 }
 
+Matrix4 MotionGeom::worldAt(const TrailInputs& inputs, double frame) const {
+    // A time that is also a key's was read with the keys: the graph gives the same again.
+    const std::size_t k = findKey(frame);
+    if (k < m_keyWorld.size()) return m_keyWorld[k];
+    return read(inputs, MatrixInput::World, frame);
+}
+
+std::array<double, 2> MotionGeom::slopesOf(std::size_t slot, const KeyTangents& tangents) {
+    // Between builds most angles stay as they were: their tangents are kept, not taken again.
+    if (slot >= m_slopes.size()) m_slopes.resize(slot + 1);
+    Slopes& cached = m_slopes[slot];
+    if (!cached.valid || cached.inAngle != tangents.inAngle || cached.outAngle != tangents.outAngle)
+        cached = {true, tangents.inAngle, tangents.outAngle, std::tan(tangents.inAngle),
+                  std::tan(tangents.outAngle)};
+    return {cached.inSlope, cached.outSlope};
+}
+
 void MotionGeom::buildTriads(TrailInputs& inputs, const BuildOptions& options,
                              Matrix4& working) {
     const Vec3& pivot = inputs.pivot;
@@ -271,7 +293,7 @@ void MotionGeom::buildTriads(TrailInputs& inputs, const BuildOptions& options,
     for (double t : m_rotKeyTimes) {
         if (options.addKeys) addMissingKeys(inputs.rotate, t);
         if (!options.worldSpace && !options.adaptive) {
-            const Matrix4 world = read(inputs, MatrixInput::World, t);
+            const Matrix4 world = worldAt(inputs, t);
             m_rotKeyPositions.push_back(toFloat3(transformPoint(pivot, world)));
             for (int a = 0; a < 3; ++a)
                 m_triad[a].push_back(toFloat3(transformPoint(arms[a] + pivot, world)));
@@ -318,8 +340,8 @@ void MotionGeom::buildSamples(TrailInputs& inputs, const BuildOptions& options,
                 toFloat3(transformPoint(channelValues(m_sampleSlot[k]) + pivot, parent)));
     } else if (!options.adaptive) {
         for (double t : m_sampleTimes)
-            m_samples.push_back(toFloat3(transformPoint(pivot, read(inputs, MatrixInput::World, t))));
-        m_samples.push_back(toFloat3(transformPoint(pivot, read(inputs, MatrixInput::World, range.end))));
+            m_samples.push_back(toFloat3(transformPoint(pivot, worldAt(inputs, t))));
+        m_samples.push_back(toFloat3(transformPoint(pivot, worldAt(inputs, range.end))));
     } else {
         const bool cacheMatches =
             m_sampleParentMatrices.size() == m_sampleTimes.size() &&
