@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <limits>
 
 namespace kt::trail {
@@ -84,34 +83,25 @@ Matrix4 MotionGeom::read(const TrailInputs& inputs, MatrixInput which, double fr
 void MotionGeom::gatherKeyTimes(const TrailInputs& inputs, const BuildOptions& options) {
     // Translation keys: the union of the three curves' times, each time with the channels
     // keyed there, so that tangents are only asked of curves that have a key.
-    m_keyTimes.clear();
     for (unsigned c = 0; c < 3; ++c) {
-        if (!inputs.translate[c]) continue;
-        appendSortedKeys(*inputs.translate[c], m_curveKeys);
-        m_curveKeyTimes.clear();
-        for (const CurveKey& key : m_curveKeys) {
-            KeyedTime keyed{key.time, 1u << c, {}};
-            keyed.tangents[c] = key.tangents;
-            m_curveKeyTimes.push_back(keyed);
-        }
-        m_mergedKeyTimes.clear();
-        std::merge(m_keyTimes.begin(), m_keyTimes.end(), m_curveKeyTimes.begin(), m_curveKeyTimes.end(),
-                   std::back_inserter(m_mergedKeyTimes),
-                   [](const KeyedTime& a, const KeyedTime& b) { return a.time < b.time; });
-        m_keyTimes.swap(m_mergedKeyTimes);
+        m_channelKeys[c].clear();
+        if (inputs.translate[c]) appendSortedKeys(*inputs.translate[c], m_channelKeys[c]);
     }
-    std::size_t kept = 0;
-    for (const KeyedTime& k : m_keyTimes) {
-        if (kept > 0 && m_keyTimes[kept - 1].time == k.time) {
-            KeyedTime& into = m_keyTimes[kept - 1];
-            into.channels |= k.channels;
-            for (unsigned c = 0; c < 3; ++c)
-                if (k.channels & (1u << c)) into.tangents[c] = k.tangents[c];
-        } else {
-            m_keyTimes[kept++] = k;
-        }
+    m_keyTimes.clear();
+    std::array<std::size_t, 3> next{};
+    for (;;) {
+        double t = std::numeric_limits<double>::infinity();
+        for (unsigned c = 0; c < 3; ++c)
+            if (next[c] < m_channelKeys[c].size()) t = std::min(t, m_channelKeys[c][next[c]].time);
+        if (t == std::numeric_limits<double>::infinity()) break;
+        KeyedTime keyed{t, 0u, {}};
+        for (unsigned c = 0; c < 3; ++c)
+            for (; next[c] < m_channelKeys[c].size() && m_channelKeys[c][next[c]].time == t; ++next[c]) {
+                keyed.channels |= 1u << c;
+                keyed.tangents[c] = m_channelKeys[c][next[c]].tangents;
+            }
+        m_keyTimes.push_back(keyed);
     }
-    m_keyTimes.resize(kept);
 
     m_rotKeyTimes.clear();
     for (TrailCurve* curve : inputs.rotate) {
@@ -366,18 +356,17 @@ void MotionGeom::buildSpeedsAndColours() {
     const std::size_t n = m_samples.size();
     if (n < 2) return;
     m_sampleSpeeds.resize(n);
+    // The last sample repeats the last segment's length.
+    for (std::size_t i = 0; i + 1 < n; ++i) m_sampleSpeeds[i] = segmentLength(m_samples[i], m_samples[i + 1]);
+    m_sampleSpeeds[n - 1] = m_sampleSpeeds[n - 2];
     double total = 0.0;
     // The true extremes: a fixed starting minimum would be wrong for very fast objects.
     float measuredMax = -1.0f;
     float measuredMin = std::numeric_limits<float>::infinity();
-    for (std::size_t i = 0; i < n; ++i) {
-        // The last sample repeats the last segment's length.
-        const float length =
-            i + 1 < n ? segmentLength(m_samples[i], m_samples[i + 1]) : m_sampleSpeeds[n - 2];
-        m_sampleSpeeds[i] = length;
+    for (const float length : m_sampleSpeeds) {
         total += length;
-        if (length > measuredMax) measuredMax = length;
-        if (length < measuredMin) measuredMin = length;
+        measuredMax = std::max(measuredMax, length);
+        measuredMin = std::min(measuredMin, length);
     }
 
     // colour = (high - v) / span x from + (v - low) / span x to, in double precision.

@@ -183,8 +183,7 @@ class MotionGeom {
     // Scratch, kept for its capacity: this build's key and sample times, one curve's keys,
     // and the translate channels' values at a list of times.
     std::vector<KeyedTime> m_keyTimes;
-    std::vector<KeyedTime> m_curveKeyTimes;
-    std::vector<KeyedTime> m_mergedKeyTimes;
+    std::array<std::vector<CurveKey>, 3> m_channelKeys;
     std::vector<CurveKey> m_curveKeys;
     std::vector<double> m_times;
     std::vector<double> m_sampleTimes;
