@@ -14,9 +14,12 @@
 #include "skin/mirrorData.h"
 #include "skin/rayIntersectCommand.h"
 #include "skin/rayIntersectNode.h"
+#include "trail/KinetrailShape.h"
+#include "trail/KinetrailShapeTransform.h"
 
 #include <maya/MFnPlugin.h>
 #include <maya/MGlobal.h>
+#include <maya/MPxSurfaceShapeUI.h>
 
 #include <cstdlib>
 
@@ -71,9 +74,31 @@ std::function<void(const MStatus&)> perror(const char* text) {
     return [text](const MStatus& s) { s.perror(text); };
 }
 
+// The shape must be registered with a UI class; this one draws nothing and stands in until
+// the trail's drawing class takes its place in row 2.
+struct PendingTrailShapeUI : MPxSurfaceShapeUI {
+    static void* creator() { return new PendingTrailShapeUI; }
+};
+
 // Rows and steps whose subsystems are not built yet join the table in their place.
 std::vector<RegistrationRow> registrationTable() {
     return {
+        {1, true,
+         [](MFnPlugin& p) {
+             return p.registerCommand(kTrailCommandName, KinetrailShapeTransform::creator,
+                                      KinetrailShapeTransform::newSyntax);
+         },
+         OnFailure::UninitializeAndStop,
+         [](const MStatus& s) {
+             message("cant register node KinetrailTransform");
+             s.perror("registerCommand");
+         }},
+        {2, true,
+         [](MFnPlugin& p) {
+             return p.registerShape(kTrailShapeName, kTrailShapeId, KinetrailShape::creator,
+                                    KinetrailShape::initialize, PendingTrailShapeUI::creator);
+         },
+         OnFailure::UninitializeAndStop, perror("registerNode")},
         {3, true, [](MFnPlugin& p) { return p.registerCommand("ktSetAttr", ktSetAttr::creator); },
          OnFailure::Stop, perror("registerCommand")},
         {8, true,
@@ -136,6 +161,8 @@ std::vector<RegistrationRow> registrationTable() {
 
 std::vector<DeregistrationStep> deregistrationSteps() {
     return {
+        {1, true, [](MFnPlugin& p) { return p.deregisterNode(kTrailShapeId); }, false, nullptr},
+        {2, true, [](MFnPlugin& p) { return p.deregisterCommand(kTrailCommandName); }, false, nullptr},
         {3, true, [](MFnPlugin& p) { return p.deregisterCommand("ktSetAttr"); }, true,
          perror("deregisterCommand")},
         {8, true, [](MFnPlugin& p) { return p.deregisterCommand("rayIntersect"); }, true,

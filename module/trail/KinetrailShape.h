@@ -17,6 +17,10 @@
 
 #include <array>
 
+namespace kt::trail {
+class CurveSources;
+}
+
 class KinetrailShape : public MPxSurfaceShape {
   public:
     KinetrailShape();
@@ -67,6 +71,12 @@ class KinetrailShape : public MPxSurfaceShape {
     MObject curveFor(const MPlug& inputCurvePlug) const;
     /// The six curves: X, Y, Z, RX, RY, RZ (null objects where none drives the channel).
     std::array<MObject, 6> curves() const;
+    /// What a build reads besides its options: the given curves, the matrix inputs, the
+    /// animated transform's rotate pivot, the current time and the playback range.
+    kt::trail::TrailInputs buildInputs(kt::trail::CurveSources& sources) const;
+    /// The evaluation mode and display flags as the node holds them (worldSpace, adaptive,
+    /// drawOver, speedDisplay, useTimeline, step and the two scale factors).
+    kt::trail::BuildOptions buildOptions() const;
 
     // ---- attributes, in creation order -------------------------------------------------
 
