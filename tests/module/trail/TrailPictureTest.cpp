@@ -6,6 +6,13 @@
 // at y = -1 and 1, one unit apart per sample, and each key's handles 0.2 below and above it.
 #include "UiTesting.h"
 
+#include "dg/PlugAccess.h"
+#include "ui/SurfaceShapeUi.h"
+
+#include <maya/MDrawInfo.h>
+#include <maya/MDrawRequestQueue.h>
+#include <maya/MPxSurfaceShapeUI.h>
+
 namespace kttest {
 
 namespace {
@@ -217,6 +224,61 @@ TEST_F(TrailPictureTest, HandlesArePickableOnlyWhereTheyAreShown) {
     draw("select -r trail.vtx[0]");
     clickAt(0.5, -1.8);
     EXPECT_EQ(strings("ls -sl"), vtx({"6"}));
+}
+
+TEST_F(TrailPictureTest, DrawRequestsCarryTheirTokenAndTheStatusColour) {
+    MPxSurfaceShapeUI* ui = kthost::surfaceShapeUi(*kthost::nodeOf(node("trail")));
+    ASSERT_NE(ui, nullptr);
+    M3dView view;
+    ASSERT_TRUE(M3dView::getM3dViewFromModelPanel(kFront, view));
+    const auto requests = [&](M3dView::DisplayStatus status) {
+        MDrawRequestQueue queue;
+        ui->getDrawRequests(MDrawInfo(path("trail"), view, status, M3dView::kWireFrame), false, queue);
+        std::vector<MDrawRequest> out;
+        while (!queue.isEmpty()) out.push_back(queue.remove());
+        return out;
+    };
+    const struct {
+        M3dView::DisplayStatus status;
+        int token, color;
+        M3dView::ColorTable table;
+    } cases[] = {
+        {M3dView::kActive, 0x4, 15, M3dView::kActiveColors},
+        {M3dView::kDormant, 0x4, 4, M3dView::kDormantColors},
+        {M3dView::kHilite, 0x8004, 17, M3dView::kActiveColors},
+        {M3dView::kLead, 0x4, 18, M3dView::kActiveColors},
+        {M3dView::kActiveAffected, 0x4, 8, M3dView::kActiveColors},
+    };
+    mel("setAttr trail.rDrawStyle 4");
+    for (const auto& c : cases) {
+        const auto queue = requests(c.status);
+        ASSERT_EQ(queue.size(), 1u) << c.status;
+        EXPECT_EQ(queue[0].token(), c.token) << c.status;
+        EXPECT_EQ(queue[0].color(), c.color) << c.status;
+        EXPECT_EQ(queue[0].colorTable(), c.table) << c.status;
+    }
+
+    // Selected components add a second request with them, in the active table's white.
+    mel("setAttr trail.showNumbers 1; setAttr trail.tangentsAlways 1; select -r trail.vtx[1]");
+    const auto queue = requests(M3dView::kHilite);
+    ASSERT_EQ(queue.size(), 2u);
+    EXPECT_EQ(queue[0].token(), 0x8804);
+    EXPECT_EQ(queue[1].token(), 0x801);
+    EXPECT_EQ(queue[1].color(), 16);
+    EXPECT_TRUE(queue[1].component().hasFn(MFn::kSingleIndexedComponent));
+    EXPECT_EQ(queue[1].drawData().geometry(), queue[0].drawData().geometry());
+}
+
+TEST_F(TrailPictureTest, TheEndKeysHaveNoOuterHandlesAndALoneTrailDrawsNothing) {
+    draw("setAttr trail.tangentsAlways 1");
+    EXPECT_FALSE(shows(0.5, -2.2, kKey));
+    EXPECT_FALSE(shows(0.5, 2.2, kKey));
+    EXPECT_TRUE(shows(0.5, 1.8, kKey));
+    // Nothing connected: no keys, no samples, nothing drawn and nothing picked.
+    draw("delete ball");
+    for (double y : {-2.0, -1.5, 0.0, 2.0}) EXPECT_FALSE(shows(0.5, y, kKey, 2) || shows(0.5, y, kLine, 2)) << y;
+    clickAt(0.5, 0);
+    EXPECT_TRUE(strings("ls -sl").empty());
 }
 
 }  // namespace kttest
