@@ -30,15 +30,10 @@ std::vector<std::string> vtx(std::initializer_list<const char*> items) {
 
 }  // namespace
 
-class TrailPictureTest : public ViewportTest {
+class TrailPictureTest : public ModuleViewportTest {
   protected:
-    static void SetUpTestSuite() {
-        ViewportTest::SetUpTestSuite();
-        ASSERT_TRUE(kthost::runMel("loadPlugin ktTools;"));
-    }
-
     void SetUp() override {
-        ViewportTest::SetUp();
+        ModuleViewportTest::SetUp();
         mel("camera -e -ow 12 front;"
             "createNode transform -n ball;"
             "setKeyframe -t 1 -v 0.5 -at tx -itt linear -ott linear ball;"
