@@ -53,7 +53,11 @@ bool setTool(const std::string& name, std::string& error) {
         error = "setToolTo: Object '" + name + "' not found.";
         return false;
     }
-    if (MPxContext* previous = findContext(state().current)) previous->toolOffCleanup();
+    if (MPxContext* previous = findContext(state().current)) {
+        previous->toolOffCleanup();
+        // A tool's manipulators go with it.
+        if (auto* selecting = dynamic_cast<MPxSelectionContext*>(previous)) selecting->deleteManipulators();
+    }
     state().current = name;
     state().pressedPanel.clear();
     state().enteredPanel.clear();
@@ -118,7 +122,7 @@ MStatus selectStroke(short startX, short startY, const MEvent& release) {
 }  // namespace kthost
 
 MPxSelectionContext::MPxSelectionContext() = default;
-MPxSelectionContext::~MPxSelectionContext() = default;
+MPxSelectionContext::~MPxSelectionContext() { deleteManipulators(); }
 
 MStatus MPxSelectionContext::doPress(MEvent& event) {
     event.getPosition(m_startX, m_startY);

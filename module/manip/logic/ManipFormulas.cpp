@@ -70,6 +70,12 @@ Euler rotationOf(const Mat4& parentSpace, RotationOrder order) {
     return t.reorderRotation(order).rotation;
 }
 
+Vec3 translateForLocalMatrix(const Placement& x, const Mat4& local, const Euler& rotation) {
+    const Transformation& t = x.local;
+    const Vec3 swung = transformVector(t.rotatePivot, x.orientBefore * asMatrix(rotation));
+    return local.translationRow() + swung - t.rotatePivot - t.rotatePivotTranslation;
+}
+
 Vec3 followerTranslateDelta(int spaceMode, const Vec3& delta, const Placement& target,
                             const Placement& follower) {
     if (spaceMode == 1) return delta;

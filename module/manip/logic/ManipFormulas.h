@@ -54,6 +54,11 @@ PivotTurn turnAboutPivot(const Placement& target, const Mat4& pivotFrameAtSetup,
 /// The rotation of a parent-space matrix in the given order.
 Euler rotationOf(const Mat4& parentSpace, RotationOrder order);
 
+/// The translate that gives the object the parent-space matrix `local` (orientation
+/// removed) once its rotation is `rotation`: the matrix's translation row is where the
+/// object's origin lands, which its pivots move away from the translate.
+Vec3 translateForLocalMatrix(const Placement& x, const Mat4& local, const Euler& rotation);
+
 /// How a follower copies the target's translate delta in each space mode.
 Vec3 followerTranslateDelta(int spaceMode, const Vec3& delta, const Placement& target,
                             const Placement& follower);

@@ -230,6 +230,16 @@ TEST(ManipFormulas, FollowersStayRigidlyAttachedOrTurnInTheirOwnFrame) {
         // Conjugated: the same local turn and move, in the follower's own frame.
         const Mat4 own = followerLocalMatrix(inverse(setup), target, w, follower, true);
         expectNear(addOrientation(follower, own) * follower.exclusive, turn * w, 1e-8);
+        // The translate and rotation read back from the rigid matrix rebuild it whole,
+        // pivots included.
+        Placement moved = follower;
+        moved.local.rotation = rotationOf(rigid, follower.local.rotation.order);
+        moved.local.translate = translateForLocalMatrix(follower, rigid, moved.local.rotation);
+        const Transformation& m = moved.local;
+        const Mat4 rebuilt = Mat4::translation(m.rotatePivot * -1.0) * moved.orientBefore * composed(m.rotation) *
+                             moved.orientAfter * Mat4::translation(m.rotatePivot) *
+                             Mat4::translation(m.rotatePivotTranslation) * Mat4::translation(m.translate);
+        expectNear(rebuilt * follower.exclusive, rigidWorld, 1e-8);
     }
 }
 
