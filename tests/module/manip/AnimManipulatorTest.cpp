@@ -1,6 +1,7 @@
 // The animation manipulator through the host: the tool on real transforms and joints,
 // dragged with hostManip as mouse events drag it, its settings, rebuilds, followers,
 // warnings, undo, and its callbacks gone once the tool is off.
+#include "RunHost.h"
 #include "UiTesting.h"
 
 #include "ui/manip/ManipState.h"
@@ -177,9 +178,7 @@ TEST_F(AnimManipulatorTest, SpaceModesOrientTheTriad) {
         SCOPED_TRACE(c.mode);
         // Pivot mode 0 with multi mode on: one manipulator per object.
         activate("-p 0 -m " + std::to_string(c.mode));
-        const Vec d = manipValue("ktAnimManipulator1", "triadPoint");
         ASSERT_EQ(containers().size(), 2u);
-        (void)d;
         kthost::LiveContainer* live = kthost::findContainer("ktAnimManipulator1");
         ASSERT_TRUE(live);
         const MVector orientation = live->container->hostState().children.at(0)->orientation;
@@ -290,8 +289,10 @@ TEST_F(AnimManipulatorTest, NoCallbackOutlivesTheTool) {
     MCallbackIdArray ids;
     MMessage::nodeCallbacks(camera, ids);
     EXPECT_EQ(ids.length(), 1u);
-    // The camera callback keeps the triad turned like the camera.
+    // The camera callback keeps the triad turned like the camera's own rotation.
     mel("setAttr persp.rotateY 10");
+    const MVector turned = kthost::findContainer("ktAnimManipulator1")->container->hostState().children.at(0)->orientation;
+    expectNear({turned.x, turned.y, turned.z}, {attr("persp.rx")[0] * kPi / 180, 10 * kPi / 180, 0});
     mel("setToolTo selectSuperContext");
     MMessage::nodeCallbacks(camera, ids);
     EXPECT_EQ(ids.length(), 0u);
@@ -331,4 +332,67 @@ TEST_F(AnimManipulatorTest, TheViewportShowsTheRotateRingsAndTheTriad) {
     EXPECT_EQ(countColor(picture(), 960, 0, 0, 960, 540, red), 0);
 }
 
+}  // namespace kttest
+
+
+namespace kttest {
+namespace {
+
+std::string missing(const std::string& haystack, const std::string& needle) {
+    return haystack.find(needle) != std::string::npos ? "" : "'" + needle + "' not in:\n" + haystack;
+}
+
+// Rows 4 and 5 stop the load (and steps 4 and 5 the unload) with the API-error report at
+// the lines the module has always reported.
+TEST(AnimManipulatorRegistration, AFailingRowOrStepIsReportedAtItsLine) {
+    const std::string load = "print(catch(`loadPlugin ktTools`));";
+    const std::string unload = "loadPlugin ktTools; hostFault -deregister ";
+    const struct {
+        std::string script;
+        const char* report;
+    } cases[] = {
+        {"hostFault -register ktAnimManipulatorContext -kind context;" + load, "line 162"},
+        {"hostFault -register ktAnimManipulator -kind node;" + load, "line 166"},
+        {unload + "ktAnimManipulatorContext -kind context; print(catch(`unloadPlugin ktTools`));", "line 330"},
+        {unload + "ktAnimManipulator -kind node; print(catch(`unloadPlugin ktTools`));", "line 333"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const HostRun run = runHost({"-c", c.script});
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(missing(run.out, "1"), "");
+        EXPECT_EQ(missing(run.err, std::string("\nAPI error detected in pluginMain at ") + c.report +
+                                       "\n(kFailure): Unexpected Internal Failure\n"),
+                  "");
+    }
+}
+
+// In a fresh process no custom pivot has been placed: pivot mode 2 shows the direction
+// manipulator with its direction left alone.
+TEST(AnimManipulatorProcess, PivotModeTwoBeforeAnyCustomPivotLeavesTheDirectionAlone) {
+    const HostRun run = runHost({"-c",
+                                 "loadPlugin ktTools; createNode transform -n box; setAttr box.translate 1 2 3;"
+                                 "select box; string $t = `ktAnimManipulatorContext`;"
+                                 "ktAnimManipulatorContext -e -p 2 $t; setToolTo $t;"
+                                 "print(`hostManip -q -container ktAnimManipulator1 -directionEnd`);"});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    // The start is the pivot, the direction the manipulator's own (0, 0, 1).
+    EXPECT_EQ(run.out, "1\n2\n4\n");
+}
+
+// A camera name that is no camera: the triad keeps its orientation and the failure is
+// reported; the manipulator still works.
+TEST(AnimManipulatorProcess, SpaceModeThreeWithAMissingCameraReportsAndCarriesOn) {
+    const HostRun run = runHost({"-c",
+                                 "loadPlugin ktTools; createNode transform -n box; select box;"
+                                 "string $t = `ktAnimManipulatorContext`;"
+                                 "ktAnimManipulatorContext -e -m 3 -c noSuchCamera $t; setToolTo $t;"
+                                 "hostManip -container ktAnimManipulator1 -triadPoint 0 1 0;"
+                                 "print(`getAttr box.ty`);"});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "1");
+    EXPECT_EQ(missing(run.err, "\nAPI error detected in ktAnimManipulator at line "), "");
+}
+
+}  // namespace
 }  // namespace kttest

@@ -18,7 +18,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 // The manipulators' size as a share of the view's half height.
-constexpr double kViewShare = 0.18;
+constexpr double kViewShare = 0.25;
 constexpr int kRingSegments = 72;
 
 const float kAxisColors[3][3] = {{0.9f, 0.1f, 0.1f}, {0.1f, 0.85f, 0.1f}, {0.15f, 0.3f, 1.0f}};
