@@ -1,7 +1,8 @@
 // Base class of tool contexts that select as the package's select tool does: a click picks,
 // a drag picks in a marquee (shift toggles, ctrl deselects), unless a derived class takes
-// the events itself. It also holds the manipulator containers the tool shows; they go when
-// deleteManipulators runs, when the tool is switched off and with the context.
+// the events itself. It also holds the manipulator containers the tool shows: a press on
+// one of their handles drags it instead of selecting. They go when deleteManipulators runs,
+// when the tool is switched off and with the context.
 #pragma once
 
 #include <maya/MObject.h>

@@ -1,6 +1,7 @@
 #include "ui/ToolContexts.h"
 
 #include "ui/Panels.h"
+#include "ui/manip/ManipDragging.h"
 #include "ui/viewport/Picking.h"
 
 #include <kthost/Contexts.h>
@@ -125,14 +126,20 @@ MPxSelectionContext::MPxSelectionContext() = default;
 MPxSelectionContext::~MPxSelectionContext() { deleteManipulators(); }
 
 MStatus MPxSelectionContext::doPress(MEvent& event) {
+    // A press on a manipulator's handle drags it instead of selecting.
+    if (kthost::pressManipulator(m_manipulators, event)) return MS::kSuccess;
     event.getPosition(m_startX, m_startY);
     m_pressed = true;
     return MS::kSuccess;
 }
 
-MStatus MPxSelectionContext::doDrag(MEvent&) { return MS::kSuccess; }
+MStatus MPxSelectionContext::doDrag(MEvent& event) {
+    kthost::dragManipulator(event);
+    return MS::kSuccess;
+}
 
 MStatus MPxSelectionContext::doRelease(MEvent& event) {
+    if (kthost::releaseManipulator(event)) return MS::kSuccess;
     if (!m_pressed) return MS::kSuccess;
     m_pressed = false;
     return kthost::selectStroke(m_startX, m_startY, event);

@@ -5,6 +5,7 @@
 #include "UiTesting.h"
 
 #include "ui/manip/ManipState.h"
+#include "ui/viewport/ManipDrawing.h"
 
 #include <kthost/Contexts.h>
 
@@ -317,6 +318,38 @@ TEST_F(AnimManipulatorTest, UnreadableFlagValuesChangeNothing) {
     melFails("ktAnimManipulatorContext -e -mm " + tool);
     EXPECT_EQ(str("ktAnimManipulatorContext -q -m " + tool), "2");
     EXPECT_EQ(str("ktAnimManipulatorContext -q -mm " + tool), "1");
+}
+
+TEST_F(AnimManipulatorTest, TheMouseDragsATriadArrowAlongItsAxisAndARingAboutItsAxis) {
+    mel("createNode transform -n box; select box");
+    activate();
+    auto mouse = [&](const char* action, const std::array<double, 2>& at, const std::string& panel) {
+        mel(std::string("hostMouse -panel ") + panel + " -" + action + " " + std::to_string(std::lround(at[0])) + " " +
+            std::to_string(std::lround(at[1])));
+    };
+    // Halfway along the X arrow, dragged to where x = 2 lies further out.
+    mouse("press", project(3, 0, 0), "modelPanel4");
+    mouse("drag", project(5, 0, 0), "modelPanel4");
+    mouse("release", project(5, 0, 0), "modelPanel4");
+    const Vec t = attr("box.translate");
+    EXPECT_NEAR(t[0], 2, 0.05);  // whole pixels
+    EXPECT_EQ(t[1], 0);
+    EXPECT_EQ(t[2], 0);
+    EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"box"});
+    // In the front view the Z ring faces the camera: a quarter turn along it.
+    M3dView view = kthost::ViewAccess::bind(&panel("modelPanel2"));
+    const double r = kthost::manipUnit(view, MPoint(t[0], 0, 0));
+    auto onRing = [&](double degrees) {
+        const double a = degrees * kPi / 180;
+        return project(t[0] + r * std::cos(a), r * std::sin(a), 0, "modelPanel2");
+    };
+    mouse("press", onRing(45), "modelPanel2");
+    mouse("drag", onRing(90), "modelPanel2");
+    mouse("drag", onRing(135), "modelPanel2");
+    mouse("release", onRing(135), "modelPanel2");
+    EXPECT_NEAR(attr("box.rotateZ")[0], 90, 1.0);
+    mel("undo");
+    EXPECT_NEAR(attr("box.rotateZ")[0], 0, kTol);
 }
 
 TEST_F(AnimManipulatorTest, TheViewportShowsTheRotateRingsAndTheTriad) {
