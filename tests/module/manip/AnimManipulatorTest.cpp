@@ -413,18 +413,22 @@ TEST(AnimManipulatorProcess, PivotModeTwoBeforeAnyCustomPivotLeavesTheDirectionA
     EXPECT_EQ(run.out, "1\n2\n4\n");
 }
 
-// A camera name that is no camera: the triad keeps its orientation and the failure is
-// reported; the manipulator still works.
-TEST(AnimManipulatorProcess, SpaceModeThreeWithAMissingCameraReportsAndCarriesOn) {
-    const HostRun run = runHost({"-c",
-                                 "loadPlugin ktTools; createNode transform -n box; select box;"
-                                 "string $t = `ktAnimManipulatorContext`;"
-                                 "ktAnimManipulatorContext -e -m 3 -c noSuchCamera $t; setToolTo $t;"
-                                 "hostManip -container ktAnimManipulator1 -triadPoint 0 1 0;"
-                                 "print(`getAttr box.ty`);"});
-    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_EQ(run.out, "1");
-    EXPECT_EQ(missing(run.err, "\nAPI error detected in ktAnimManipulator at line "), "");
+// A camera name that names nothing, or no DAG node: the triad keeps its orientation, the
+// failure is reported, and the manipulator still works.
+TEST(AnimManipulatorProcess, SpaceModeThreeWithoutACameraReportsAndCarriesOn) {
+    for (const char* camera : {"noSuchCamera", "time1"}) {
+        SCOPED_TRACE(camera);
+        const HostRun run = runHost({"-c", std::string("loadPlugin ktTools; createNode transform -n box; select box;"
+                                                       "string $t = `ktAnimManipulatorContext`;"
+                                                       "ktAnimManipulatorContext -e -m 3 -c ") +
+                                               camera +
+                                               " $t; setToolTo $t;"
+                                               "hostManip -container ktAnimManipulator1 -triadPoint 0 1 0;"
+                                               "print(`getAttr box.ty`);"});
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_EQ(run.out, "1");
+        EXPECT_EQ(missing(run.err, "\nAPI error detected in ktAnimManipulator at line "), "");
+    }
 }
 
 }  // namespace

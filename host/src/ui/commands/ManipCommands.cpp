@@ -68,6 +68,8 @@ class HostManipCommand : public BuiltinCommand {
         given += press + release;
         if (given != 1)
             return error("hostManip: give one of -press, -release, -triadPoint, -rotation and -directionEnd");
+        if (args.isQuery() && (press || release))
+            return error("hostManip: -q asks for -triadPoint, -rotation or -directionEnd");
         if (press) {
             if (container.doPress() == MS::kUnknownParameter) beginDrag(container);
             return MS::kSuccess;
