@@ -16,6 +16,9 @@
 #include "skin/mirrorData.h"
 #include "skin/rayIntersectCommand.h"
 #include "skin/rayIntersectNode.h"
+#include "trail/KinetrailShape.h"
+#include "trail/KinetrailShapeUI.h"
+#include "trail/KinetrailShapeTransform.h"
 
 #include <maya/MFnPlugin.h>
 #include <maya/MGlobal.h>
@@ -81,6 +84,22 @@ std::function<void(const MStatus&)> apiError(int line) {
 // Rows and steps whose subsystems are not built yet join the table in their place.
 std::vector<RegistrationRow> registrationTable() {
     return {
+        {1, true,
+         [](MFnPlugin& p) {
+             return p.registerCommand(kTrailCommandName, KinetrailShapeTransform::creator,
+                                      KinetrailShapeTransform::newSyntax);
+         },
+         OnFailure::UninitializeAndStop,
+         [](const MStatus& s) {
+             message("cant register node KinetrailTransform");
+             s.perror("registerCommand");
+         }},
+        {2, true,
+         [](MFnPlugin& p) {
+             return p.registerShape(kTrailShapeName, kTrailShapeId, KinetrailShape::creator,
+                                    KinetrailShape::initialize, KinetrailShapeUI::creator);
+         },
+         OnFailure::UninitializeAndStop, perror("registerNode")},
         {3, true, [](MFnPlugin& p) { return p.registerCommand("ktSetAttr", ktSetAttr::creator); },
          OnFailure::Stop, perror("registerCommand")},
         {4, true,
@@ -154,6 +173,8 @@ std::vector<RegistrationRow> registrationTable() {
 
 std::vector<DeregistrationStep> deregistrationSteps() {
     return {
+        {1, true, [](MFnPlugin& p) { return p.deregisterNode(kTrailShapeId); }, false, nullptr},
+        {2, true, [](MFnPlugin& p) { return p.deregisterCommand(kTrailCommandName); }, false, nullptr},
         {3, true, [](MFnPlugin& p) { return p.deregisterCommand("ktSetAttr"); }, true,
          perror("deregisterCommand")},
         {4, true, [](MFnPlugin& p) { return p.deregisterContextCommand("ktAnimManipulatorContext"); }, true,
