@@ -350,6 +350,8 @@ MManipData ktAnimManipulator::plugToManipConversion(unsigned int manipIndex) {
     }
     Placement target;
     const MStatus placed = placementOf(targetPath, target);
+    // A failed read of the rotation has its own message below.
+    if (!placed && manipIndex != rotate.rotationIndex()) KT_REPORTED(placed);
     const MVector pivot = toMVector(worldRotatePivot(target));
     MVector value(0.0, 0.0, 0.0);
     if (manipIndex == MFnFreePointTriadManip(triadManipPath).pointIndex() ||
