@@ -5,6 +5,7 @@
 #include "ui/DisplayStatus.h"
 #include "ui/Panels.h"
 #include "ui/SurfaceShapeUi.h"
+#include "ui/ToolContexts.h"
 #include "ui/manip/ManipState.h"
 #include "ui/viewport/GlViewport.h"
 
@@ -12,6 +13,8 @@
 #include "dg/ActiveSelection.h"
 #include "dg/PlugAccess.h"
 #include "geometry/Component.h"
+
+#include <kthost/Contexts.h>
 
 #include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
@@ -24,6 +27,7 @@
 #include <maya/MDrawRequestQueue.h>
 #include <maya/MPxLocatorNode.h>
 #include <maya/MPxManipContainer.h>
+#include <maya/MPxSelectionContext.h>
 #include <maya/MPxSurfaceShapeUI.h>
 #include <maya/MVector.h>
 
@@ -280,10 +284,12 @@ void fire(Panel& panel, const CallbackList<RenderCallback>& list, const CameraVi
               });
 }
 
-// The manipulator containers that exist, over everything else, in creation order.
+// The current tool's manipulators, over everything else, in creation order.
 void drawManipulators(Panel& panel, const CameraView& cv) {
     M3dView view = ViewAccess::bind(&panel);
+    const auto* tool = dynamic_cast<const MPxSelectionContext*>(findContext(currentTool()));
     for (const LiveContainer& live : liveContainers()) {
+        if (!tool || live.shownBy != tool) continue;
         GlStateGuard guard;
         loadCamera(cv);
         live.container->draw(view, MDagPath(), displayStyleOf(panel), M3dView::kActive);
