@@ -126,7 +126,11 @@ MFnRotateManip::~MFnRotateManip() = default;
 MStatus MFnRotateManip::connectToRotationPlug(const MPlug&) { return MS::kNotImplemented; }
 MStatus MFnRotateManip::connectToRotationCenterPlug(const MPlug&) { return MS::kNotImplemented; }
 MStatus MFnRotateManip::setInitialRotation(const MEulerRotation& rotation) {
-    return edit(manip(), [&](BaseManip& m) { m.initialRotation = m.rotation = rotation; });
+    // The value is kept in XYZ order, as the converter hands it out.
+    return edit(manip(), [&](BaseManip& m) {
+        m.initialRotation = rotation;
+        m.rotation = rotation.reorder(MEulerRotation::kXYZ);
+    });
 }
 MStatus MFnRotateManip::displayWithNode(const MObject&) { return edit(manip(), [](BaseManip&) {}); }
 MStatus MFnRotateManip::setRotateMode(RotateMode mode) {

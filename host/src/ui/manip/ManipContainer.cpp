@@ -128,7 +128,7 @@ void writeManipValue(const ValueRef& ref, const double in[3]) {
     };
     switch (ref.value) {
         case ManipValue::TriadPoint: m.point = MPoint(v); break;
-        case ManipValue::Rotation: m.rotation = MEulerRotation(v, m.rotation.order); break;
+        case ManipValue::Rotation: m.rotation = MEulerRotation(v, MEulerRotation::kXYZ); break;
         case ManipValue::RotationCenter: m.center = MPoint(v); break;
         case ManipValue::StartPoint: m.start = MPoint(v); break;
         case ManipValue::EndPoint: direct(v - MVector(m.start)); break;

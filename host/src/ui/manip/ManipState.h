@@ -36,7 +36,8 @@ class BaseManip : public Object {
     MPoint point;
     MVector orientation;  // XYZ angles of the triad's axes
     // Rotate
-    MEulerRotation rotation, initialRotation;
+    MEulerRotation rotation;  // XYZ order
+    MEulerRotation initialRotation;
     int rotateMode = 0;  // MFnRotateManip::RotateMode
     MPoint center;
     // Direction
