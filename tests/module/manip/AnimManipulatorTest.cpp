@@ -16,6 +16,8 @@
 #include <maya/MMatrix.h>
 #include <maya/MMessage.h>
 
+#include <random>
+
 namespace kttest {
 
 namespace {
@@ -122,6 +124,48 @@ TEST_F(AnimManipulatorTest, TheRotatePivotNotTheOriginFollowsTheTriad) {
     expectNear(manipValue("ktAnimManipulator1", "triadPoint"), {5, 2, 1});
 }
 
+// Seeded random transforms and joints with pivots, rotate axes, joint orients and every
+// rotate order, under a turned and moved parent: after a drag the host's own composition
+// puts the rotate pivot at the triad and turns the object to the rotate manipulator (in
+// object mode its orientation, in world mode by its increment).
+TEST_F(AnimManipulatorTest, DragsLandWhereTheHostComposesTheObject) {
+    std::mt19937 rng(2013);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    auto triple = [&](double r) {
+        std::ostringstream s;
+        s << uniform(-r, r) << " " << uniform(-r, r) << " " << uniform(-r, r);
+        return s.str();
+    };
+    for (int k = 0; k < 12; ++k) {
+        SCOPED_TRACE(k);
+        const bool joint = k % 2 == 1;
+        mel("file -f -new; createNode transform -n parent; setAttr parent.translate " + triple(4) +
+            "; setAttr parent.rotate " + triple(90));
+        mel(joint ? "select -cl; joint -n obj; parent obj parent; setAttr obj.jointOrient " + triple(60)
+                  : "createNode transform -n obj -p parent; setAttr obj.rotatePivot " + triple(2) +
+                        "; setAttr obj.rotatePivotTranslate " + triple(1));
+        mel("setAttr obj.rotateAxis " + triple(40) + "; setAttr obj.rotateOrder " + std::to_string(k % 6) +
+            "; setAttr obj.rotate " + triple(80) + "; setAttr obj.translate " + triple(3) + "; select obj");
+        activate();
+        const Vec target{uniform(-5, 5), uniform(-5, 5), uniform(-5, 5)};
+        drag("ktAnimManipulator1", "triadPoint", target);
+        expectNear(doubles("xform -q -ws -rp obj"), target, 1e-6);
+        const MEulerRotation turn(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1));
+        const MMatrix wanted = world("obj") * turn.asMatrix();
+        drag("ktAnimManipulator1", "rotation", degrees(wanted));
+        expectNear(degrees(world("obj")), degrees(wanted), 1e-5);
+        expectNear(doubles("xform -q -ws -rp obj"), target, 1e-6);  // the pivot stays
+        // World mode: the manipulator's value is a world increment.
+        mel("setToolTo selectSuperContext");
+        activate("-rm 1");
+        const MEulerRotation increment(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1));
+        const MMatrix turned = world("obj") * increment.asMatrix();
+        drag("ktAnimManipulator1", "rotation", degrees(increment.asMatrix()));
+        expectNear(degrees(world("obj")), degrees(turned), 1e-5);
+        mel("setToolTo selectSuperContext");
+    }
+}
+
 TEST_F(AnimManipulatorTest, AJointsRotationExcludesItsJointOrient) {
     mel("select -cl; joint -n j1; setAttr j1.jointOrient 0 0 90; setAttr j1.rotateX 30; select j1");
     activate();
@@ -130,7 +174,7 @@ TEST_F(AnimManipulatorTest, AJointsRotationExcludesItsJointOrient) {
     // ... and turning it by 20 degrees about the world Z axis gives rotate values that,
     // composed with the orient, make that world orientation.
     MEulerRotation turn(0, 0, 20 * kPi / 180);
-    const MMatrix wanted = world("j1").homogenize() * turn.asMatrix();
+    const MMatrix wanted = world("j1") * turn.asMatrix();
     drag("ktAnimManipulator1", "rotation", degrees(wanted));
     const Vec r = attr("j1.rotate");
     const MMatrix composed = MEulerRotation(r[0] * kPi / 180, r[1] * kPi / 180, r[2] * kPi / 180).asMatrix() *
