@@ -127,7 +127,8 @@ TEST_F(AnimManipulatorTest, TheRotatePivotNotTheOriginFollowsTheTriad) {
 // Seeded random transforms and joints with pivots, rotate axes, joint orients and every
 // rotate order, under a turned and moved parent: after a drag the host's own composition
 // puts the rotate pivot at the triad and turns the object to the rotate manipulator (in
-// object mode its orientation, in world mode by its increment).
+// object mode its orientation, in world mode by its increment, about a custom pivot with
+// the rotate pivot swung around it).
 TEST_F(AnimManipulatorTest, DragsLandWhereTheHostComposesTheObject) {
     std::mt19937 rng(2013);
     auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
@@ -162,6 +163,27 @@ TEST_F(AnimManipulatorTest, DragsLandWhereTheHostComposesTheObject) {
         const MMatrix turned = world("obj") * increment.asMatrix();
         drag("ktAnimManipulator1", "rotation", degrees(increment.asMatrix()));
         expectNear(degrees(world("obj")), degrees(turned), 1e-5);
+        // About a custom pivot q: the rotate pivot swings about q by the turn.
+        mel("setToolTo selectSuperContext");
+        activate("-p 2");
+        const Vec q{uniform(-5, 5), uniform(-5, 5), uniform(-5, 5)};
+        drag("ktAnimManipulator1", "directionEnd", q);
+        const Vec p0 = doubles("xform -q -ws -rp obj");
+        const MMatrix before = world("obj");
+        const MMatrix after = before * MEulerRotation(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)).asMatrix();
+        drag("ktAnimManipulator1", "rotation", degrees(after));
+        expectNear(degrees(world("obj")), degrees(after), 1e-5);
+        auto rotationOnly = [](MMatrix m) {
+            m(3, 0) = m(3, 1) = m(3, 2) = 0;
+            for (int r = 0; r < 3; ++r) {
+                const double n = std::sqrt(m(r, 0) * m(r, 0) + m(r, 1) * m(r, 1) + m(r, 2) * m(r, 2));
+                for (int c = 0; c < 3; ++c) m(r, c) /= n;
+            }
+            return m;
+        };
+        const MVector swung = MVector(p0[0] - q[0], p0[1] - q[1], p0[2] - q[2]) *
+                              (rotationOnly(before).inverse() * rotationOnly(after));
+        expectNear(doubles("xform -q -ws -rp obj"), {q[0] + swung.x, q[1] + swung.y, q[2] + swung.z}, 1e-5);
         mel("setToolTo selectSuperContext");
     }
 }
