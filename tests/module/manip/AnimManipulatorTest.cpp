@@ -222,8 +222,8 @@ TEST_F(AnimManipulatorTest, WorldModeAppliesEachIncrementToTheCurrentOrientation
 TEST_F(AnimManipulatorTest, ACustomPivotSwingsTheTargetAroundItAndOutlivesTheManipulator) {
     mel("createNode transform -n box; setAttr box.translate 2 0 0; select box");
     activate("-p 2");
-    // The direction manipulator starts at the pivot; its end is the custom pivot.
-    expectNear(manipValue("ktAnimManipulator1", "directionEnd"), {2, 0, 1});
+    // The direction manipulator's end is the custom pivot (a process-wide value: where it
+    // starts before any was placed is tested in a process of its own).
     drag("ktAnimManipulator1", "directionEnd", {0, 0, 0});
     drag("ktAnimManipulator1", "rotation", {0, 0, 90});
     expectNear(attr("box.translate"), {0, 2, 0});
