@@ -21,7 +21,6 @@ void startUi() {
         registerToolCommands();
         registerSelectionCommands();
         registerManipCommands();
-        registerManipContainerType();
         installSelectionEvents();
     }
     resetPanels();
