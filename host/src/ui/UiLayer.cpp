@@ -5,6 +5,7 @@
 #include "ui/ToolContexts.h"
 #include "ui/commands/UiCommands.h"
 #include "ui/viewport/GlViewport.h"
+#include "ui/widgets/Widgets.h"
 
 #include <maya/MGlobal.h>
 
@@ -21,6 +22,7 @@ void startUi() {
         registerSelectionCommands();
         installSelectionEvents();
     }
+    ui::startWidgets();
     resetPanels();
     resetTools();
     if (MGlobal::mayaState() != MGlobal::kInteractive || viewportOn()) return;
@@ -35,5 +37,7 @@ void startUi() {
 bool viewportOn() { return GlViewport::instance().isOpen(); }
 
 void resetPanels() { Panels::instance().reset(); }
+
+void resetWidgets() { ui::resetWidgets(); }
 
 }  // namespace kthost
