@@ -14,6 +14,7 @@
 #include <maya/MStringArray.h>
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <set>
 
@@ -80,10 +81,24 @@ std::optional<std::string> longName(const std::string& node, const std::string& 
     return std::nullopt;
 }
 
+// "scaleRotTriad" as the package labels it: "Scale Rot Triad".
+std::string labelFromName(const std::string& name) {
+    std::string out;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        const unsigned char before = i ? static_cast<unsigned char>(name[i - 1]) : 0;
+        const bool wordStart = i > 0 && ((std::isupper(c) && !std::isupper(before)) ||
+                                         (std::isdigit(c) && !std::isdigit(before)));
+        if (wordStart) out += ' ';
+        out += char(i == 0 ? std::toupper(c) : c);
+    }
+    return out;
+}
+
 std::string niceName(const std::string& node, const std::string& attribute) {
     MString result;
     MGlobal::executeCommand(MString(("attributeQuery -niceName -node " + quoted(node) + " " + quoted(attribute)).c_str()), result);
-    return result.str();
+    return result.length() ? std::string(result.str()) : labelFromName(attribute);
 }
 
 Widget* currentParent() { return WidgetTree::instance().layoutParent(); }

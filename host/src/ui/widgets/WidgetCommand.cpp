@@ -287,6 +287,13 @@ class WidgetCommand : public BuiltinCommand {
             }
             return named;
         }
+        // A control sits in a layout, never straight in a window.
+        if (m_kind.role == Role::Control && tree.layoutParent() && tree.layoutParent()->role == Role::Window) {
+            ok = false;
+            error(m_kind.command + ": Controls must have a layout. No layout found in window : " +
+                  tree.layoutParent()->name);
+            return nullptr;
+        }
         switch (m_kind.role) {
             case Role::Layout:
             case Role::Control:

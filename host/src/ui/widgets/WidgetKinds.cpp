@@ -183,7 +183,7 @@ WidgetKind attributeKind(const std::string& command, std::vector<FlagSpec> flags
 
 // The colour group reads and writes its plug's three values through -rgb.
 MStatus applyColor(Widget& w, const std::string& flag, const FlagArgs& args) {
-    if (flag != "rgb" || w.text("attribute").empty()) return MS::kSuccess;
+    if (flag != "rgbValue" || w.text("attribute").empty()) return MS::kSuccess;
     MString cmd("setAttr ");
     cmd += MString(w.text("attribute").c_str());
     for (const FlagArg& a : args) {
@@ -191,13 +191,13 @@ MStatus applyColor(Widget& w, const std::string& flag, const FlagArgs& args) {
         v.set(a.number, 10);
         cmd += " " + v;
     }
-    w.flags.erase("rgb");
+    w.flags.erase("rgbValue");
     if (!MGlobal::executeCommand(cmd)) return MS::kFailure;
     return runWidgetScript(w.text("changeCommand")) ? MStatus(MS::kSuccess) : MStatus(MS::kFailure);
 }
 
 bool queryColor(const Widget& w, const std::string& flag, CommandResult& r) {
-    if (flag != "rgb" || w.text("attribute").empty()) return false;
+    if (flag != "rgbValue" || w.text("attribute").empty()) return false;
     MDoubleArray values;
     MGlobal::executeCommand(MString(("getAttr " + w.text("attribute")).c_str()), values);
     r.kind = CommandResult::Kind::FloatArray;

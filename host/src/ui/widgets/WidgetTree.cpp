@@ -106,36 +106,29 @@ void WidgetTree::remove(Widget* widget) {
                    siblings.end());
 }
 
-namespace {
-
-Widget* child(const std::vector<std::unique_ptr<Widget>>& list, const std::string& name) {
-    for (const auto& w : list)
-        if (w->name == name) return w.get();
-    return nullptr;
-}
-
-}  // namespace
-
 Widget* WidgetTree::find(const std::string& name) const {
     if (name.empty()) return nullptr;
-    if (name.find('|') != std::string::npos) {
-        Widget* w = nullptr;
-        std::size_t start = name[0] == '|' ? 1 : 0;
-        while (start <= name.size()) {
-            std::size_t bar = name.find('|', start);
-            if (bar == std::string::npos) bar = name.size();
-            w = child(w ? w->children : m_windows, name.substr(start, bar - start));
-            if (!w) return nullptr;
-            start = bar + 1;
-        }
-        return w;
-    }
+    const bool path = name.find('|') != std::string::npos;
+    if (path && name[0] == '|') return find(name.substr(1));
+    // A short name, or a partial path ("layout|control"), names the widgets whose full
+    // path ends with it: the one in the default parent's window first, then the newest.
+    const std::string tail = "|" + name;
+    auto matches = [&](const Widget& w) {
+        if (!path) return w.name == name;
+        const std::string full = w.fullPath();
+        return full == name || (full.size() > tail.size() && full.compare(full.size() - tail.size(), tail.size(), tail) == 0);
+    };
     const Widget* home = m_layoutParent ? m_layoutParent->window() : nullptr;
     Widget* best = nullptr;
     bool bestAtHome = false;
     for (const auto& window : m_windows)
         walk(*window, [&](const Widget& w) {
-            if (w.name != name) return true;
+            if (!matches(w)) return true;
+            // A full path is exact: nothing else can mean it.
+            if (path && w.fullPath() == name) {
+                best = const_cast<Widget*>(&w);
+                return false;
+            }
             const bool atHome = w.window() == home;
             if (!best || (atHome && !bestAtHome) || (atHome == bestAtHome && w.serial > best->serial)) {
                 best = const_cast<Widget*>(&w);

@@ -69,8 +69,9 @@ class WidgetTree {
     /// Removes the widget and everything below it; default parents inside it are dropped.
     void remove(Widget* widget);
 
-    /// A full path ("win|layout|ctrl") or a short name; a short name is looked up first in
-    /// the window of the current default parent, then anywhere (the newest first).
+    /// A full path ("win|layout|ctrl"), a partial one ("layout|ctrl") or a short name; the
+    /// last two are looked up first in the window of the current default parent, then
+    /// anywhere (the newest first).
     Widget* find(const std::string& name) const;
     const std::vector<std::unique_ptr<Widget>>& windows() const { return m_windows; }
 
