@@ -270,6 +270,13 @@ TEST_F(TrailMelTest, TheAnimateMenuItemAttachesTrails) {
     EXPECT_EQ(strings("ls -type KinetrailShape").size(), 1u);
 }
 
+TEST(TrailMelFresh, CreateLoadsThePlugInAndTheTemplateScriptItNeeds) {
+    const HostRun run = runHost({"-c", "source ktKinetrail.mel; polyCube -n a; ktCreateKinetrail;"
+                                       "print(`pluginInfo -q -loaded ktTools` + \"\\n\");"});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "\n//\nKinetrailShape1\n1\n");
+}
+
 TEST(TrailMelHelp, APlugInThatCannotLoadGetsHelpOnWhereToPutIt) {
     const HostRun run = runHost({"-c", "hostFault -register KinetrailShape -kind shape; source ktKinetrail.mel;"
                                        "polyCube -n a; ktCreateKinetrail;"},
