@@ -15,11 +15,11 @@
 #include "skin/rayIntersectCommand.h"
 #include "skin/rayIntersectNode.h"
 #include "trail/KinetrailShape.h"
+#include "trail/KinetrailShapeUI.h"
 #include "trail/KinetrailShapeTransform.h"
 
 #include <maya/MFnPlugin.h>
 #include <maya/MGlobal.h>
-#include <maya/MPxSurfaceShapeUI.h>
 
 #include <cstdlib>
 
@@ -74,12 +74,6 @@ std::function<void(const MStatus&)> perror(const char* text) {
     return [text](const MStatus& s) { s.perror(text); };
 }
 
-// The shape must be registered with a UI class; this one draws nothing and stands in until
-// the trail's drawing class takes its place in row 2.
-struct PendingTrailShapeUI : MPxSurfaceShapeUI {
-    static void* creator() { return new PendingTrailShapeUI; }
-};
-
 // Rows and steps whose subsystems are not built yet join the table in their place.
 std::vector<RegistrationRow> registrationTable() {
     return {
@@ -96,7 +90,7 @@ std::vector<RegistrationRow> registrationTable() {
         {2, true,
          [](MFnPlugin& p) {
              return p.registerShape(kTrailShapeName, kTrailShapeId, KinetrailShape::creator,
-                                    KinetrailShape::initialize, PendingTrailShapeUI::creator);
+                                    KinetrailShape::initialize, KinetrailShapeUI::creator);
          },
          OnFailure::UninitializeAndStop, perror("registerNode")},
         {3, true, [](MFnPlugin& p) { return p.registerCommand("ktSetAttr", ktSetAttr::creator); },

@@ -211,12 +211,8 @@ Vec3 rotatePivot(const MObject& node) {
 }
 
 MatrixReader readerOf(const MObject& node) {
-    return [node](MatrixInput which, double frame) {
-        const MObject& attribute = which == MatrixInput::World           ? KinetrailShape::inputMatrix
-                                   : which == MatrixInput::ParentInverse ? KinetrailShape::inputPIMatrix
-                                                                         : KinetrailShape::inputPMatrix;
-        return matrixAt(MPlug(node, attribute), frame);
-    };
+    return contextReader(MPlug(node, KinetrailShape::inputMatrix), MPlug(node, KinetrailShape::inputPIMatrix),
+                         MPlug(node, KinetrailShape::inputPMatrix));
 }
 
 std::vector<std::size_t> elementsOf(const MObjectArray& components) {

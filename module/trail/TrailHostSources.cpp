@@ -7,6 +7,8 @@
 #include <maya/MDGContext.h>
 #include <maya/MFnMatrixData.h>
 
+#include <memory>
+
 namespace kt::trail {
 
 MTime timeOfFrame(double frame) { return MTime(frame, MTime::uiUnit()); }
@@ -109,5 +111,26 @@ Matrix4 matrixAt(const MPlug& plug, double frame) {
 }
 
 Matrix4 matrixNow(const MPlug& plug) { return matrixIn(plug, MDGContext::fsNormal); }
+
+MatrixReader contextReader(const MPlug& world, const MPlug& parentInverse, const MPlug& parent) {
+    struct Reader {
+        MPlug plugs[3];
+        bool hasContext = false;
+        double frame = 0.0;
+        MDGContext context;
+    };
+    auto reader = std::make_shared<Reader>();
+    reader->plugs[0] = world;
+    reader->plugs[1] = parentInverse;
+    reader->plugs[2] = parent;
+    return [reader](MatrixInput which, double frame) {
+        if (!reader->hasContext || reader->frame != frame) {
+            reader->context = MDGContext(timeOfFrame(frame));
+            reader->frame = frame;
+            reader->hasContext = true;
+        }
+        return matrixIn(reader->plugs[static_cast<int>(which)], reader->context);
+    };
+}
 
 }  // namespace kt::trail

@@ -55,5 +55,8 @@ class CurveSources {
 Matrix4 matrixAt(const MPlug& plug, double frame);
 /// The plug's value in the normal context.
 Matrix4 matrixNow(const MPlug& plug);
+/// The animated transform's three matrix plugs read at frames through MDGContext. Reads at
+/// one frame in a row share one context, so the graph evaluates that frame once for them.
+MatrixReader contextReader(const MPlug& world, const MPlug& parentInverse, const MPlug& parent);
 
 }  // namespace kt::trail

@@ -299,7 +299,9 @@ TEST(MotionGeomModes, AlwaysEvaluateReadsTheWorldMatrixAndKeepsTheFlag) {
     expectNear(rig.geom.outHandle(0), {2, 0, 0});
     expectNear(rig.geom.inHandle(1), {10, 200, 0});
     EXPECT_TRUE(rig.keySetChanged);
-    EXPECT_EQ(rig.reads[MatrixInput::World], 2 + 3 + 1);
+    // Each time once: the two keys, then the one sample between them (the samples and the
+    // end at key times take the keys' matrices).
+    EXPECT_EQ(rig.reads[MatrixInput::World], 2 + 1);
 }
 
 TEST(MotionGeomModes, AlwaysEvaluateWithASingularParentInverseKeepsHandlesFinite) {

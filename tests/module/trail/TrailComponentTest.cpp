@@ -2,7 +2,13 @@
 // undo and redo, deleting with undo, and reading them back through controlPoints.
 #include "TrailTesting.h"
 
+#include <maya/MFnDependencyNode.h>
 #include <maya/MFnSingleIndexedComponent.h>
+#include <maya/MPxGeometryIterator.h>
+#include <maya/MPxSurfaceShape.h>
+#include <maya/MSelectionMask.h>
+
+#include <memory>
 
 #include <cmath>
 
@@ -42,6 +48,46 @@ TEST_F(TrailComponents, VtxNamesKeysThenInHandlesThenOutHandles) {
     EXPECT_EQ(point(2), (std::array<double, 3>{3, 3, 3}));
     const std::array<double, 3> in = point(5 + 2), out = point(10 + 2);
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(in[c] + out[c], 6.0, 1e-9) << c;  // smooth tangents
+}
+
+// What Maya's own tools reach through the shape's overrides: the geometry iterator over a
+// component or over everything, the selection masks and the control-point plugs.
+TEST_F(TrailComponents, IteratorMasksAndPlugsSeeTheSamePoints) {
+    auto* shape = dynamic_cast<MPxSurfaceShape*>(MFnDependencyNode(node("trail")).userNode());
+    ASSERT_NE(shape, nullptr);
+    MFnSingleIndexedComponent fn;
+    MObject some = fn.create(MFn::kMeshVertComponent);
+    for (int i : {12, 2}) fn.addElement(i);
+    MObjectArray none;
+    std::unique_ptr<MPxGeometryIterator> it(shape->geometryIteratorSetup(none, some));
+    ASSERT_TRUE(it && it->hasPoints());
+    EXPECT_EQ(it->iteratorCount(), 15);
+    std::vector<int> seen;
+    for (; !it->isDone(); it->next()) {
+        seen.push_back(it->index());
+        const MPoint p = it->point();
+        const std::array<double, 3> expected = point(it->index());
+        EXPECT_NEAR(p.x, expected[0], 1e-9);
+        EXPECT_NEAR(p.z, expected[2], 1e-9);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{2, 12}));  // a component holds its elements in order
+    MObject nothing;
+    MObjectArray list;
+    list.append(some);
+    std::unique_ptr<MPxGeometryIterator> all(shape->geometryIteratorSetup(list, nothing));
+    EXPECT_EQ(all->iteratorCount(), 15);
+
+    EXPECT_TRUE(shape->match(MSelectionMask(MSelectionMask::kSelectMeshes), MObjectArray()));
+    EXPECT_FALSE(shape->match(MSelectionMask(MSelectionMask::kSelectMeshVerts), MObjectArray()));
+    EXPECT_TRUE(shape->match(MSelectionMask(MSelectionMask::kSelectMeshVerts), list));
+    EXPECT_FALSE(shape->match(MSelectionMask(MSelectionMask::kSelectMeshes), list));
+
+    MSelectionList plugs;
+    shape->componentToPlugs(some, plugs);
+    ASSERT_EQ(plugs.length(), 2u);
+    MPlug plug;
+    plugs.getPlug(1, plug);
+    EXPECT_EQ(plug.partialName().str(), "cp[12]");
 }
 
 TEST_F(TrailComponents, MovingAKeyRewritesItsValuesAndUndoRedoFollow) {
