@@ -101,6 +101,24 @@ TEST_F(TrailMelTest, TheManagerListsTrailsAndBuildsTheOptionsOfTheSelectedOne) {
     EXPECT_EQ(children("colKinetrail").size(), 1u);
 }
 
+TEST_F(TrailMelTest, OpeningTheManagerAgainRebuildsIt) {
+    animatedBoxWithTrail();
+    mel("ktKinetrailGUI; hostUI -select tscl_animCurveList KinetrailShape1; ktKinetrailGUI;");
+    EXPECT_EQ(num("window -exists ktKinetrailWin"), 1);
+    EXPECT_EQ(num("columnLayout -exists colKinetrailOptions"), 0);
+    EXPECT_EQ(strings("textScrollList -q -allItems tscl_animCurveList"), (std::vector<std::string>{"KinetrailShape1"}));
+}
+
+TEST_F(TrailMelTest, PanelsIsolateClearsTheSelectionAndSwitchesEveryModelPanel) {
+    animatedBoxWithTrail();
+    mel("select -r box; ktAnimCurvePanelsIsolate 1;");
+    EXPECT_TRUE(strings("ls -sl").empty());
+    for (const char* panel : {"modelPanel1", "modelPanel2", "modelPanel3", "modelPanel4"})
+        EXPECT_EQ(num(std::string("isolateSelect -q -state ") + panel), 1) << panel;
+    mel("ktAnimCurvePanelsIsolate 0;");
+    EXPECT_EQ(num("isolateSelect -q -state modelPanel4"), 0);
+}
+
 struct Preset {
     const char* button;
     int forceWorldSpace, adaptiveUpdate;
