@@ -3,6 +3,8 @@
 #include <kthost/Session.h>
 #include <kthost/Viewport.h>
 
+#include "mel/Lexer.h"
+
 #include <cstdlib>
 
 namespace kthost {
@@ -46,19 +48,6 @@ void appendToPath(const char* variable, const std::string& folder) {
     ::setenv(variable, value.c_str(), 1);
 }
 
-std::string melString(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        if (c == '\n') {
-            out += "\\n";
-            continue;
-        }
-        out += c;
-    }
-    return out + "\"";
-}
-
 }  // namespace
 
 int runRunner(const RunnerOptions& options) {
@@ -71,7 +60,7 @@ int runRunner(const RunnerOptions& options) {
     // Script arguments reach MEL as the global string array $kthostArgs.
     std::string args = "global string $kthostArgs[] = {";
     for (size_t i = 0; i < options.scriptArgs.size(); ++i)
-        args += (i ? ", " : "") + melString(options.scriptArgs[i]);
+        args += (i ? ", " : "") + mel::stringLiteral(options.scriptArgs[i]);
     args += "};";
     const bool ran = runMel(args) && (!options.hasCommand || runMel(options.command)) &&
                      (options.file.empty() || runMelFile(options.file)) &&

@@ -8,6 +8,7 @@
 #include "command/MelBinding.h"
 #include "dg/Graph.h"
 #include "dg/Node.h"
+#include "mel/Lexer.h"
 #include "ui/commands/UiCommands.h"
 #include "ui/widgets/WidgetCommand.h"
 
@@ -24,18 +25,7 @@ namespace {
 
 const char* const kWindow = "AttributeEditor";
 
-std::string quoted(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        if (c == '\n') {
-            out += "\\n";
-            continue;
-        }
-        out += c;
-    }
-    return out + "\"";
-}
+std::string quoted(const std::string& s) { return mel::stringLiteral(s); }
 
 bool run(const std::string& mel) { return MelBinding::instance().execute(mel).ok; }
 
