@@ -90,6 +90,15 @@ TEST_F(AttributeEditorTest, AnotherNodeOfTheTypeRepointsTheControls) {
               (std::vector<std::string>{"new first.translateX", "replace second.translateX"}));
 }
 
+TEST_F(AttributeEditorTest, ANodeWithOtherAttributesIsBuiltAfresh) {
+    mel("createNode transform -n third; hostUI -attributeEditor first; hostUI -attributeEditor third;");
+    const std::vector<std::string> controls = shown();
+    EXPECT_NE(std::find(controls.begin(), controls.end(), "control:third.translate:Where"), controls.end());
+    EXPECT_EQ(std::find(controls.begin(), controls.end(), "control:third.shownExtra:Shown Extra"), controls.end());
+    EXPECT_EQ(strings("global string $customCalls[]; $customCalls"),
+              (std::vector<std::string>{"new first.translateX", "new third.translateX"}));
+}
+
 TEST_F(AttributeEditorTest, ATypeWithoutATemplateChangesNothing) {
     mel("hostUI -attributeEditor first; spaceLocator -n loc;");
     const std::vector<std::string> before = shown();

@@ -39,6 +39,7 @@ struct Entry {
 
 struct EditorState {
     std::string node, type;
+    std::vector<std::string> attributes;  // the node's, dynamic ones included, when built
     std::vector<Entry> entries;
     std::set<std::string> placed, suppressed;
     std::vector<Widget*> openLayouts;  // begin... without their end yet, innermost last
@@ -51,6 +52,12 @@ EditorState& state() {
 }
 
 Node* findNode(const std::string& name) { return Graph::instance().findNode(name); }
+
+std::vector<std::string> attributeNames(const Node& node) {
+    std::vector<std::string> names;
+    for (const AttributePtr& a : node.attributes()) names.push_back(a->longName);
+    return names;
+}
 
 // The attribute's long name on the node, or nothing when it has none of that name.
 std::optional<std::string> longName(const std::string& node, const std::string& attribute) {
@@ -328,7 +335,10 @@ bool showAttributeEditor(const std::string& node, std::string& why) {
     EditorState& s = state();
     WidgetTree& tree = WidgetTree::instance();
     Widget* window = tree.find(kWindow);
-    if (window && window->role == Role::Window && s.type == type && !s.entries.empty()) {
+    // Another node of the same type with the same attributes takes over the controls;
+    // anything else is built afresh.
+    if (window && window->role == Role::Window && s.type == type && !s.entries.empty() &&
+        s.attributes == attributeNames(*n)) {
         const bool ok = replace(s, n->name());
         if (!stillThere(restore.layout)) restore.layout = nullptr;
         if (!stillThere(restore.menu)) restore.menu = nullptr;
@@ -338,6 +348,7 @@ bool showAttributeEditor(const std::string& node, std::string& why) {
     s = EditorState{};
     s.node = n->name();
     s.type = type;
+    s.attributes = attributeNames(*n);
     if (!run(std::string("window -title \"Attribute Editor\" ") + kWindow) ||
         !run("columnLayout -adjustableColumn true " + quoted("AttrEd" + type + "FormLayout"))) {
         why = "The Attribute Editor window could not be made.";
