@@ -16,7 +16,7 @@ void startUi();
 bool viewportOn();
 
 /// The widgets of a fresh session: no windows but the main one with its stock menus, no
-/// command templates but the package's own, no Attribute Editor, for tests.
+/// command templates but the package's own, no script jobs, no Attribute Editor, for tests.
 void resetWidgets();
 
 /// The panels' start state again (cameras, sizes, appearance, isolation, focus), for tests.

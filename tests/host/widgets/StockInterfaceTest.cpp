@@ -69,6 +69,20 @@ TEST_F(WidgetTest, EventJobsFollowTheirOptionsAndParents) {
     melFailsWith("scriptJob -event NoSuchEvent \"print 1\"", "'NoSuchEvent' is not an event");
 }
 
+TEST_F(WidgetTest, JobsEndWithTheirNodeOrTheScene) {
+    mel("createNode transform -n node;");
+    const std::string onNode = std::to_string(static_cast<int>(num("scriptJob -attributeChange node.tx \"print 1\"")));
+    const std::string withScene =
+        std::to_string(static_cast<int>(num("scriptJob -killWithScene -event SelectionChanged \"print 2\"")));
+    const std::string lasting = std::to_string(static_cast<int>(num("scriptJob -event SelectionChanged \"print 3\"")));
+    mel("delete node;");
+    EXPECT_EQ(num("scriptJob -exists " + onNode), 0);
+    mel("file -new -force;");
+    EXPECT_EQ(num("scriptJob -exists " + withScene), 0);
+    EXPECT_EQ(num("scriptJob -exists " + lasting), 1);
+    mel("scriptJob -kill " + lasting + ";");
+}
+
 TEST_F(WidgetTest, ProtectedJobsNeedForce) {
     const std::string job = std::to_string(static_cast<int>(num("scriptJob -protected -event SelectionChanged \"print 1\"")));
     melFailsWith("scriptJob -kill " + job, "is protected");

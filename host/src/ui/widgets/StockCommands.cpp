@@ -366,6 +366,10 @@ void registerStockCommands() {
     });
 }
 
+void killScriptJobs() {
+    while (!jobs().empty()) kill(jobs().begin()->first);
+}
+
 bool startStockInterface() { return MelBinding::instance().execute(kStockMel).ok; }
 
 }  // namespace kthost::ui

@@ -21,6 +21,7 @@ void startWidgets() {
 }
 
 void resetWidgets() {
+    killScriptJobs();
     WidgetTree::instance().clear();
     forgetAttributeEditor();
     startWidgets();

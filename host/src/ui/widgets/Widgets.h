@@ -8,13 +8,16 @@ namespace kthost::ui {
 /// optionVar and scriptJob in the command table (once), and starts the stock interface.
 void startWidgets();
 
-/// No widgets, templates, answers or Attribute Editor any more, then the stock interface
-/// again: a fresh session's user interface, for tests.
+/// No widgets, templates, answers, script jobs or Attribute Editor any more, then the
+/// stock interface again: a fresh session's user interface, for tests.
 void resetWidgets();
 
 void registerWindowCommands();
 void registerHostUiCommand();
 void registerStockCommands();
+
+/// Ends every script job, protected ones too.
+void killScriptJobs();
 
 /// The main window "MayaWindow" with its menus when it is missing, $gMainWindow,
 /// $gAnimationMenus and the stock procedures; false when that MEL failed.
