@@ -3,6 +3,7 @@
 #include "ui/Panels.h"
 #include "ui/SelectionEvents.h"
 #include "ui/ToolContexts.h"
+#include "ui/manip/ManipState.h"
 #include "ui/commands/UiCommands.h"
 #include "ui/viewport/GlViewport.h"
 #include "ui/widgets/Widgets.h"
@@ -20,6 +21,8 @@ void startUi() {
         registerPictureCommands();
         registerToolCommands();
         registerSelectionCommands();
+        registerManipCommands();
+        registerManipContainerType();
         installSelectionEvents();
     }
     ui::startWidgets();
