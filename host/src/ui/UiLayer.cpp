@@ -22,7 +22,6 @@ void startUi() {
         registerToolCommands();
         registerSelectionCommands();
         registerManipCommands();
-        registerManipContainerType();
         installSelectionEvents();
     }
     ui::startWidgets();

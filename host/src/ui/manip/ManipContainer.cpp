@@ -22,7 +22,6 @@ namespace kthost {
 
 namespace {
 
-constexpr const char* kContainerTypeName = "manipContainer";
 
 // The undo step of one drag: its plug edits, undone latest first.
 class ManipDragCommand : public MPxCommand {
@@ -195,18 +194,6 @@ void endDrag(MPxManipContainer& container) {
     if (!s.drag) return;
     std::unique_ptr<PlugEdits> edits = std::move(s.drag);
     pushUndo(std::move(*edits));
-}
-
-void registerManipContainerType() {
-    NodeTypeRegistry& registry = NodeTypeRegistry::instance();
-    if (registry.find(kContainerTypeName)) return;
-    auto type = std::make_unique<NodeType>();
-    type->name = kContainerTypeName;
-    type->id = MTypeId(0x4D4E4950);  // 'MNIP'
-    type->apiType = MFn::kManipContainer;
-    type->abstract = true;
-    registry.registerType(std::move(type), kDependNodeTypeName, nullptr);
-    setPluginBaseType(MPxNode::kManipContainer, kContainerTypeName, MFn::kPluginManipContainer);
 }
 
 }  // namespace kthost

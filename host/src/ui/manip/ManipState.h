@@ -95,7 +95,4 @@ void runConversions(MPxManipContainer& container);
 void beginDrag(MPxManipContainer& container);
 void endDrag(MPxManipContainer& container);
 
-/// Registers the built-in type plug-in containers derive from (idempotent).
-void registerManipContainerType();
-
 }  // namespace kthost
