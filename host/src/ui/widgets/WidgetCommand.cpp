@@ -163,8 +163,6 @@ class WidgetCommand : public BuiltinCommand {
     }
 
   private:
-    std::string shown(const char* longName) const { return m_kind.command + " -" + longName; }
-
     void collect(const MArgDatabase& args, Given& given) const {
         for (const FlagSpec& f : m_flags) {
             if (f.use & FlagSpec::QueryOnly) continue;
@@ -179,12 +177,6 @@ class WidgetCommand : public BuiltinCommand {
             }
         }
         for (const char* control : {"exists", "defineTemplate", "useTemplate"}) given.erase(control);
-    }
-
-    const FlagSpec* spec(const std::string& longName) const {
-        for (const FlagSpec& f : m_flags)
-            if (longName == f.longName) return &f;
-        return nullptr;
     }
 
     MStatus apply(Widget& w, const Given& given, bool creating) {
