@@ -37,7 +37,9 @@ TEST_F(TrailSamplingPicture, TimeStepsBelowHalfAFrameSampleEveryFrame) {
         refresh(kFront);
         EXPECT_TRUE(tickAtAFrame()) << c.step;
         EXPECT_EQ(tickBetweenFrames(), c.between) << c.step;
-        if (!c.between) EXPECT_TRUE(colorNear(0.5, -1.7, 0, kLine, 0, kFront)) << c.step;
+        if (!c.between) {
+            EXPECT_TRUE(colorNear(0.5, -1.7, 0, kLine, 0, kFront)) << c.step;
+        }
     }
 }
 
