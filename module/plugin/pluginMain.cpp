@@ -14,6 +14,8 @@
 #include "skin/mirrorData.h"
 #include "skin/rayIntersectCommand.h"
 #include "skin/rayIntersectNode.h"
+#include "sketch/ktPaintContextCmd.h"
+#include "sketch/ktPaintNode.h"
 
 #include <maya/MFnPlugin.h>
 #include <maya/MGlobal.h>
@@ -76,6 +78,17 @@ std::vector<RegistrationRow> registrationTable() {
     return {
         {3, true, [](MFnPlugin& p) { return p.registerCommand("ktSetAttr", ktSetAttr::creator); },
          OnFailure::Stop, perror("registerCommand")},
+        {6, true,
+         [](MFnPlugin& p) {
+             return p.registerNode("ktPaintNode", kPaintNodeId, ktPaintNode::creator,
+                                   ktPaintNode::initialize, MPxNode::kDependNode);
+         },
+         OnFailure::Stop, perror("registerNode")},
+        {7, true,
+         [](MFnPlugin& p) {
+             return p.registerContextCommand("ktPaintToolContext", ktPaintContextCmd::creator);
+         },
+         OnFailure::Stop, perror("register context")},
         {8, true,
          [](MFnPlugin& p) {
              return p.registerCommand("rayIntersect", rayIntersectCommand::creator,
@@ -138,6 +151,10 @@ std::vector<DeregistrationStep> deregistrationSteps() {
     return {
         {3, true, [](MFnPlugin& p) { return p.deregisterCommand("ktSetAttr"); }, true,
          perror("deregisterCommand")},
+        {6, true, [](MFnPlugin& p) { return p.deregisterNode(kPaintNodeId); }, true,
+         perror("deregisterNode")},
+        {7, true, [](MFnPlugin& p) { return p.deregisterContextCommand("ktPaintToolContext"); },
+         true, perror("deregister context")},
         {8, true, [](MFnPlugin& p) { return p.deregisterCommand("rayIntersect"); }, true,
          perror("deregisterCommand")},
         {9, true, [](MFnPlugin& p) { return p.deregisterNode(kRayIntersectId); }, true,

@@ -5,6 +5,8 @@
 #include <maya/MTypes.h>
 
 #include <functional>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace kthost {
@@ -23,6 +25,13 @@ public:
     /// Set while a callback runs, for MMessage::currentCallbackId.
     MCallbackId current = 0;
 
+    /// Test hook (hostFault -callback): the next registration through the API function
+    /// `registration` ("MUiMessage::add3dViewPostRenderMsgCallback", …) fails with id 0.
+    void failNext(const std::string& registration) { m_faults.insert(registration); }
+    /// True (and the fault is used up) when the registration is to fail.
+    bool takeFault(const std::string& registration) { return m_faults.erase(registration) > 0; }
+    void clearFaults() { m_faults.clear(); }
+
 private:
     struct Entry {
         MCallbackId id;
@@ -31,6 +40,7 @@ private:
     };
     std::vector<Entry> m_entries;
     MCallbackId m_next = 1;
+    std::set<std::string> m_faults;
 };
 
 /// Runs a registered callback with `current` set to its id.

@@ -70,7 +70,8 @@ MStatus MPxContextCommand::hostRun(const MArgList& args, const MString& commandN
     m_syntax = MSyntax();
     m_syntax.enableQuery();
     m_syntax.enableEdit();
-    appendSyntax();
+    const MStatus syntaxStatus = appendSyntax();
+    if (!syntaxStatus) return syntaxStatus;
     m_syntax.setObjectType(MSyntax::kStringObjects, 0, 1);
     MStatus status;
     m_parser = MArgParser(m_syntax, args, &status);

@@ -211,11 +211,19 @@ void ktPaintData::gatherVisiblePoints(std::int32_t currentFrame, const OnionSett
 Rgb ktPaintData::backgroundColor(float x, float y, int viewportWidth) const {
     if (viewportWidth <= 0) return Rgb{};
     const std::size_t width = static_cast<std::size_t>(viewportWidth);
+    const double column = std::trunc(static_cast<double>(x));
+    const double row = std::trunc(static_cast<double>(y));
+    // The pixel's own index while it lies inside the captured buffer.
+    if (column >= 0.0 && row >= 0.0) {
+        const double start = (row * static_cast<double>(width) + column) * 3.0;
+        if (start + 2.0 < static_cast<double>(background.size())) {
+            const std::size_t i = static_cast<std::size_t>(start);
+            return Rgb{background[i], background[i + 1], background[i + 2]};
+        }
+    }
     const std::size_t rows = background.size() / 3 / width;
     if (rows == 0) return Rgb{};
-    const std::size_t column = clampedIndex(x, width);
-    const std::size_t row = clampedIndex(y, rows);
-    const std::size_t start = (row * width + column) * 3;
+    const std::size_t start = (clampedIndex(y, rows) * width + clampedIndex(x, width)) * 3;
     return Rgb{background[start], background[start + 1], background[start + 2]};
 }
 
