@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace kt::sketch {
 namespace {
@@ -389,6 +392,33 @@ TEST_F(SketchFiles, WriteReplacesTheFileWithTheFormattedSketch) {
     data.frames = {PaintFrame{0, 12, {whitePixel(40, 37)}}};
     ASSERT_TRUE(writeSketchFile(data, path.string()));
     EXPECT_EQ(contents(path), formatted(data.frames));
+}
+
+// A write that fails half way (the process may not grow a file past 4 KB) leaves the old file
+// whole and no temporary file behind.
+TEST_F(SketchFiles, AWriteFailingHalfWayKeepsTheOldFile) {
+    const fs::path path = dir / "shot_ktPaintNode1.ktpaint";
+    ktPaintData old("old");
+    old.frames = {PaintFrame{0, 1, {whitePixel(1, 1)}}};
+    ASSERT_TRUE(writeSketchFile(old, path.string()));
+    const std::string before = contents(path);
+
+    ktPaintData big("big");
+    big.frames = {PaintFrame{0, 2, std::vector<PaintPoint>(1000, whitePixel(5, 5))}};
+    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = writeSketchFile(big, path.string());
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(contents(path), before);
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(dir)) left.push_back(entry.path());
+    EXPECT_EQ(left, std::vector<fs::path>{path});
 }
 
 TEST_F(SketchFiles, WriteToAnUnopenablePathFailsQuietly) {
