@@ -8,6 +8,10 @@
 
 #include <sketch/logic/SketchFile.h>
 
+#include <kthost/Contexts.h>
+
+#include <maya/MCursor.h>
+
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -400,6 +404,62 @@ TEST(SketchNodeFailures, WithoutItsCallbacksTheNodeIsNotDrawnOrSaved) {
          "hostSnapshot -refresh; float $p[] = `hostSnapshot -probe 100 100`; print($p[0] + \"\\n\");"});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_LT(std::stod(run.out), 0.9) << run.out;  // not white after the redraw
+}
+
+}  // namespace kttest
+
+namespace kttest {
+
+TEST_F(SketchToolTest, ThePaintModeSetsTheCursorAndATimeChangeReturnsToPainting) {
+    MPxContext* tool = kthost::findContext(ctx);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->titleString().str(), "ktPaint Tool");
+    EXPECT_EQ(tool->hostCursor(), MCursor::pencilCursor);
+    EXPECT_EQ(tool->getImage(MPxContext::kImage1).str(), "marqueeTool.xpm");
+    edit("-pm 0");
+    EXPECT_EQ(tool->hostCursor(), MCursor::handCursor);
+    edit("-pm 2");
+    EXPECT_EQ(tool->hostCursor(), MCursor::pencilCursor);
+    edit("-pm 0");
+    edit("-pm 7");  // another mode keeps the cursor and paints like mode 2
+    EXPECT_EQ(tool->hostCursor(), MCursor::handCursor);
+
+    edit("-pm 0");
+    stroke({{100, 100}});  // erasing nothing
+    EXPECT_TRUE(exported()[0].points.empty());
+    mel("currentTime 2");
+    stroke({{100, 100}});  // the first drag after the time change paints again
+    EXPECT_EQ(tool->hostCursor(), MCursor::pencilCursor);
+    EXPECT_EQ(frameNumbered(exported(), 2)->points.size(), 22u);
+}
+
+TEST_F(SketchToolTest, PaintModeTwoAfterAnImportKeepsTheCanvasAsItStands) {
+    stroke({{100, 100}});
+    const std::string path = folder.path() + "/loaded.ktpaint";
+    edit("-pn sk -xp \"" + path + "\" -cl");
+    mel("hostMouse -press 5 5; hostMouse -release 5 5");  // the canvas holds the disc again
+    edit("-pn sk -cl");
+    edit("-pn sk -im \"" + path + "\" -pm 2");
+    stroke({{300, 300}});  // no reload: the frame gets the canvas, not the loaded points
+    const std::vector<PaintFrame> frames = exported();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].points.size(), 44u);
+}
+
+TEST_F(SketchToolTest, BindingANodeThatIsNotASketchLeavesTheToolWithoutData) {
+    mel("createNode transform -n plain");
+    edit("-pn plain");
+    stroke({{100, 100}});
+    EXPECT_FALSE(white(100, 100));
+    edit("-pn plain -cl -rf 1 -rls 1 -sh 1 2");  // data operations without data do nothing
+}
+
+TEST_F(SketchToolTest, OnionAndDrawDisableFlagsAreCheckedButChangeNothing) {
+    stroke({{100, 100}});
+    edit("-on 3 3 0.5 1 -dd 1 1 0.5 0 -sp 4");
+    refresh();
+    EXPECT_TRUE(white(100, 100));
+    melFails("ktPaintToolContext -e -on 3 3 " + ctx);  // missing arguments: the parser says so
 }
 
 }  // namespace kttest
