@@ -144,30 +144,33 @@ const PaintPoint* ktPaintData::cellAt(int x, int y) const {
 }
 
 void ktPaintData::storeCanvas(std::int32_t frame, const FrameTemplate& pointTemplate) {
-    std::vector<PaintPoint> points;
+    // The points go straight into the first frame carrying the number, reusing its room;
+    // further frames with that number get copies.
+    const auto carries = [frame](const PaintFrame& f) { return f.frame == frame; };
+    auto first = std::find_if(frames.begin(), frames.end(), carries);
+    if (first == frames.end()) {
+        frames.push_back(PaintFrame{pointTemplate.frameReserved, frame, {}});
+        first = frames.end() - 1;
+    }
+    std::vector<PaintPoint>& points = first->points;
+    points.clear();
+    PaintPoint point;
+    point.brushSize = pointTemplate.brushSize;
+    point.reserved = pointTemplate.pointReserved;
+    point.portWidth = pointTemplate.portWidth;
+    point.portHeight = pointTemplate.portHeight;
     for (const std::vector<PaintPoint>& column : canvas_) {
         for (const PaintPoint& cell : column) {
             if (!(cell.color[3] > 0.0f)) continue;
-            PaintPoint point;
             point.color = cell.color;
-            point.brushSize = pointTemplate.brushSize;
-            point.reserved = pointTemplate.pointReserved;
-            point.portWidth = pointTemplate.portWidth;
-            point.portHeight = pointTemplate.portHeight;
             point.x = cell.x;
             point.y = cell.y;
             point.z = cell.z;
             points.push_back(point);
         }
     }
-    bool replaced = false;
-    for (PaintFrame& f : frames) {
-        if (f.frame != frame) continue;
-        f.points = points;
-        replaced = true;
-    }
-    if (!replaced)
-        frames.push_back(PaintFrame{pointTemplate.frameReserved, frame, std::move(points)});
+    for (auto f = first + 1; f != frames.end(); ++f)
+        if (carries(*f)) f->points = points;
 }
 
 void ktPaintData::gatherVisiblePoints(std::int32_t currentFrame, const OnionSettings& settings,
