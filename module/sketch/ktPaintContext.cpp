@@ -103,17 +103,19 @@ MStatus ktPaintContext::doDrag(MEvent& event) {
     brush.color = Rgb{brushColor[0], brushColor[1], brushColor[2]};
     brush.size = brushSize;
     brush.paintMode = paintMode;
-    glColor4f(brush.color[0], brush.color[1], brush.color[2], static_cast<float>(paintMode));
     const std::int32_t frame = currentFrame();
 
-    m_view.beginGL();
+    const bool drawing = bool(m_view.beginGL());
     event.getPosition(m_cursorX, m_cursorY);
     const Float2 last = paintDragEvent(*data, m_cursorX, m_cursorY, brush, frame,
                                        m_view.portWidth(), m_view.portHeight());
     m_cursorX = static_cast<short>(last.x);
     m_cursorY = static_cast<short>(last.y);
-    drawDragPixels(*data, paintRadius(brushSize));
-    m_view.endGL();
+    if (drawing) {
+        glColor4f(brush.color[0], brush.color[1], brush.color[2], static_cast<float>(paintMode));
+        drawDragPixels(*data, paintRadius(brushSize));
+        m_view.endGL();
+    }
     return MS::kSuccess;
 }
 

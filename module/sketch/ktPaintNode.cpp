@@ -154,8 +154,8 @@ bool findNodeByName(const MString& name, MObject& node) {
 }
 
 void drawSketch(M3dView& view, ktPaintData& data, const OnionSettings& settings, bool capture) {
-    view.beginGL();
-    drawSketchPoints(view, data, settings, capture);
+    // Without a GL context (the viewport is off) there is nothing to draw into.
+    if (view.beginGL()) drawSketchPoints(view, data, settings, capture);
 }
 
 }  // namespace kt::sketch
@@ -295,9 +295,10 @@ void ktPaintNode::onTimeChanged(void* clientData) {
     readAttribute(fn, "vr", settings.viewRelative);
     readAttribute(fn, "prm", settings.permanent);
     readOnionRange(fn, settings);
-    view.beginGL();
-    view.refresh(false, true);
-    drawSketchPoints(view, *data, settings, false);
+    if (view.beginGL()) {
+        view.refresh(false, true);
+        drawSketchPoints(view, *data, settings, false);
+    }
     data->needsCanvasReload = true;
     data->resetPaintModePending = true;
 }
