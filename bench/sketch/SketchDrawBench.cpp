@@ -5,13 +5,13 @@
 #include <kthost/Session.h>
 #include <kthost/Viewport.h>
 
+#include "sketch/PixelDrawing.h"
 #include "sketch/ktPaintNode.h"
 
 #include <maya/M3dView.h>
 
 #include <benchmark/benchmark.h>
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <PairedRun.h>
 
@@ -74,12 +74,7 @@ void BM_PostRenderDrawing(benchmark::State& state) {
     const auto raw = [&] {
         view.beginGL();
         data.gatherVisiblePoints(50, settings, width, height, points);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluOrtho2D(0, width, 0, height);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glTranslatef(0.375f, 0.375f, 0);
+        pushPixelProjection(width, height);
         glDisable(GL_DEPTH_TEST);
         glDrawBuffer(GL_FRONT_AND_BACK);
         glEnable(GL_BLEND);
@@ -92,6 +87,7 @@ void BM_PostRenderDrawing(benchmark::State& state) {
         glDisableClientState(GL_COLOR_ARRAY);
         glDisable(GL_BLEND);
         glFinish();
+        popPixelProjection();
         view.endGL();
     };
 

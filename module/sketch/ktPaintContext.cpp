@@ -1,5 +1,6 @@
 #include "sketch/ktPaintContext.h"
 
+#include "sketch/PixelDrawing.h"
 #include "sketch/logic/BrushStroke.h"
 
 #include <maya/MAnimControl.h>
@@ -8,7 +9,6 @@
 #include <maya/MTime.h>
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cmath>
@@ -25,11 +25,6 @@ std::int32_t currentFrame() {
 int truncatedMode(float mode) {
     if (std::isnan(mode)) return 0;
     return static_cast<int>(std::clamp(std::trunc(mode), -2147483648.0f, 2147483520.0f));
-}
-
-void setEnabled(GLenum capability, GLboolean enabled) {
-    if (enabled) glEnable(capability);
-    else glDisable(capability);
 }
 
 }  // namespace
@@ -122,9 +117,7 @@ MStatus ktPaintContext::doDrag(MEvent& event) {
 // The stamped pixels of this drag, into the front buffer only: the brush colour, or the saved
 // background while erasing.
 void ktPaintContext::drawDragPixels(ktPaintData& data, float radius) {
-    GLfloat lineWidth = 1;
     GLint drawBuffer = GL_BACK;
-    glGetFloatv(GL_LINE_WIDTH, &lineWidth);
     glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
     const int width = m_view.portWidth(), height = m_view.portHeight();
     std::vector<Rgba> colors;
@@ -135,20 +128,10 @@ void ktPaintContext::drawDragPixels(ktPaintData& data, float radius) {
             colors.push_back(Rgba{c[0], c[1], c[2], 1.0f});
         }
     }
-    const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
-    const GLboolean logicOp = glIsEnabled(GL_COLOR_LOGIC_OP);
-    const GLboolean lineStipple = glIsEnabled(GL_LINE_STIPPLE);
+    const SavedDrawState saved;
     glDrawBuffer(GL_FRONT);
     glLineWidth(radius);
-
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluOrtho2D(0, width, 0, height);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(0.375f, 0.375f, 0);
+    pushPixelProjection(width, height);
 
     if (data.dragPixels.size() >= 2) {
         glEnable(GL_BLEND);
@@ -167,13 +150,9 @@ void ktPaintContext::drawDragPixels(ktPaintData& data, float radius) {
         glFlush();
     }
 
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    setEnabled(GL_DEPTH_TEST, depthTest);
-    setEnabled(GL_COLOR_LOGIC_OP, logicOp);
-    setEnabled(GL_LINE_STIPPLE, lineStipple);
+    popPixelProjection();
+    saved.restore();
     glDrawBuffer(static_cast<GLenum>(drawBuffer));
-    glLineWidth(lineWidth);
 }
 
 MStatus ktPaintContext::doRelease(MEvent&) {

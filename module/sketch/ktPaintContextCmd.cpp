@@ -146,33 +146,32 @@ MStatus ktPaintContextCmd::editNodeFlags(const MArgParser& args, bool& nodeFlagU
         bound();
         readSketchFileFrom(path, name);
     }
-    if (args.isFlagSet("-rls")) {
+    // A frame edit binds, edits when its numbers can be read (nothing is said when they
+    // cannot), and refreshes the view either way.
+    const auto editFrames = [&](const char* flag, auto&& readAndEdit) -> MStatus {
+        if (!args.isFlagSet(flag)) return MS::kSuccess;
         nodeFlagUsed = true;
         if (!found) return fail(MS::kFailure, "node flag parsing failed.");
-        int frame = 0;
-        const MStatus read = readFrameNumber(args, "-rls", 0, frame);
-        ktPaintData* data = bound();
-        if (read && data) data->removeLastPoint(frame);
+        if (ktPaintData* data = bound()) readAndEdit(*data);
         m_context->refreshView();
-    }
-    if (args.isFlagSet("-sh")) {
-        nodeFlagUsed = true;
-        if (!found) return fail(MS::kFailure, "node flag parsing failed.");
+        return MS::kSuccess;
+    };
+    MStatus status = editFrames("-rls", [&](ktPaintData& data) {
+        int frame = 0;
+        if (readFrameNumber(args, "-rls", 0, frame)) data.removeLastPoint(frame);
+    });
+    if (!status) return status;
+    status = editFrames("-sh", [&](ktPaintData& data) {
         int frame = 0, offset = 0;
-        const bool read = args.getFlagArgument("-sh", 0, frame) && args.getFlagArgument("-sh", 1, offset);
-        ktPaintData* data = bound();
-        if (read && data) data->shiftFrame(frame, offset);
-        m_context->refreshView();
-    }
-    if (args.isFlagSet("-rf")) {
-        nodeFlagUsed = true;
-        if (!found) return fail(MS::kFailure, "node flag parsing failed.");
+        if (args.getFlagArgument("-sh", 0, frame) && args.getFlagArgument("-sh", 1, offset))
+            data.shiftFrame(frame, offset);
+    });
+    if (!status) return status;
+    status = editFrames("-rf", [&](ktPaintData& data) {
         int frame = 0;
-        const MStatus read = readFrameNumber(args, "-rf", 0, frame);
-        ktPaintData* data = bound();
-        if (read && data) data->removeFrame(frame);
-        m_context->refreshView();
-    }
+        if (readFrameNumber(args, "-rf", 0, frame)) data.removeFrame(frame);
+    });
+    if (!status) return status;
     return MS::kSuccess;
 }
 

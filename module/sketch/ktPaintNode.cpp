@@ -1,5 +1,6 @@
 #include "sketch/ktPaintNode.h"
 
+#include "sketch/PixelDrawing.h"
 #include "sketch/SketchFileIO.h"
 
 #include "plugin/Reporting.h"
@@ -17,7 +18,6 @@
 #include <maya/MUiMessage.h>
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 using namespace kt::sketch;
 
@@ -73,6 +73,23 @@ void readOnionRange(const MFnDependencyNode& fn, OnionSettings& settings) {
     settings.onionMult = mult;
 }
 
+// What the handlers draw with besides drawDisable; a node that cannot be read keeps the
+// defaults and the onion fallbacks.
+OnionSettings displaySettings(const MFnDependencyNode& fn) {
+    OnionSettings settings;
+    readAttribute(fn, "oe", settings.onionEnable);
+    readAttribute(fn, "vr", settings.viewRelative);
+    readAttribute(fn, "prm", settings.permanent);
+    readOnionRange(fn, settings);
+    return settings;
+}
+
+MFnDependencyNode nodeNamed(void* clientData) {
+    MObject node;
+    findNodeByName(clientName(clientData), node);
+    return MFnDependencyNode(node);
+}
+
 std::int32_t currentFrame() {
     return frameFromTime(MAnimControl::currentTime().value());
 }
@@ -89,31 +106,14 @@ void captureBackground(M3dView& view, ktPaintData& data) {
     data.backgroundCaptured = true;
 }
 
-void setEnabled(GLenum capability, GLboolean enabled) {
-    if (enabled) glEnable(capability);
-    else glDisable(capability);
-}
-
 // The drawing after beginGL: ortho pixel projection, the gathered points as one vertex-array
 // draw, then the saved state back.
 void drawSketchPoints(M3dView& view, ktPaintData& data, const OnionSettings& settings, bool capture) {
-    GLfloat lineWidth = 1;
-    glGetFloatv(GL_LINE_WIDTH, &lineWidth);
-    const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
-    const GLboolean logicOp = glIsEnabled(GL_COLOR_LOGIC_OP);
-    const GLboolean lineStipple = glIsEnabled(GL_LINE_STIPPLE);
+    const SavedDrawState saved;
     glDrawBuffer(GL_FRONT_AND_BACK);
     glLineWidth(3);
-
     const int width = view.portWidth(), height = view.portHeight();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluOrtho2D(0, width, 0, height);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(0.375f, 0.375f, 0);  // integer positions on pixel centres
+    pushPixelProjection(width, height);
     glDisable(GL_DEPTH_TEST);
 
     VisiblePoints points;
@@ -133,13 +133,9 @@ void drawSketchPoints(M3dView& view, ktPaintData& data, const OnionSettings& set
     }
     view.endGL();
 
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    setEnabled(GL_COLOR_LOGIC_OP, logicOp);
-    setEnabled(GL_DEPTH_TEST, depthTest);
-    setEnabled(GL_LINE_STIPPLE, lineStipple);
+    popPixelProjection();
+    saved.restore();
     glDrawBuffer(GL_BACK);
-    glLineWidth(lineWidth);
 }
 
 }  // namespace
@@ -269,32 +265,18 @@ void ktPaintNode::onViewPostRender(const MString& panel, void* clientData) {
     if (!M3dView::getM3dViewFromModelPanel(panel, view)) return;
     ktPaintData* data = findPaintData(clientName(clientData).asChar());
     if (!data) return;
-    MObject node;
-    findNodeByName(clientName(clientData), node);
-    const MFnDependencyNode fn(node);
-    OnionSettings settings;
+    const MFnDependencyNode fn = nodeNamed(clientData);
     bool disabled = false;
-    readAttribute(fn, "oe", settings.onionEnable);
     readAttribute(fn, "dd", disabled);
-    readAttribute(fn, "vr", settings.viewRelative);
     if (disabled) return;
-    readAttribute(fn, "prm", settings.permanent);
-    readOnionRange(fn, settings);
-    drawSketch(view, *data, settings, true);
+    drawSketch(view, *data, displaySettings(fn), true);
 }
 
 void ktPaintNode::onTimeChanged(void* clientData) {
     M3dView view = M3dView::active3dView();
     ktPaintData* data = findPaintData(clientName(clientData).asChar());
     if (!data) return;
-    MObject node;
-    findNodeByName(clientName(clientData), node);
-    const MFnDependencyNode fn(node);
-    OnionSettings settings;
-    readAttribute(fn, "oe", settings.onionEnable);
-    readAttribute(fn, "vr", settings.viewRelative);
-    readAttribute(fn, "prm", settings.permanent);
-    readOnionRange(fn, settings);
+    const OnionSettings settings = displaySettings(nodeNamed(clientData));
     if (view.beginGL()) {
         view.refresh(false, true);
         drawSketchPoints(view, *data, settings, false);
