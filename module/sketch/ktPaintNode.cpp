@@ -32,8 +32,12 @@ MObject ktPaintNode::onionMult;
 
 namespace {
 
-// The node-added and node-removed watchers of the type, shared by every sketch node.
-MCallbackIdArray g_nodeWatchCallbackIds;
+// The node-added and node-removed watchers of the type, shared by every sketch node. Never
+// destroyed: nodes the host destroys at exit still remove their callbacks through it.
+MCallbackIdArray& nodeWatchCallbackIds() {
+    static MCallbackIdArray* ids = new MCallbackIdArray;
+    return *ids;
+}
 
 MObject displayAttribute(const char* longName, const char* shortName, MFnNumericData::Type type,
                          double defaultValue) {
@@ -191,13 +195,13 @@ MStatus ktPaintNode::compute(const MPlug&, MDataBlock&) {
 }
 
 void ktPaintNode::postConstructor() {
-    if (g_nodeWatchCallbackIds.length() != 0) return;
+    if (nodeWatchCallbackIds().length() != 0) return;
     const MCallbackId added = MDGMessage::addNodeAddedCallback(onPaintNodeAdded, "ktPaintNode");
     if (added == 0) MStatus(MS::kFailure).perror("Could not register add Paint NOde change callback ");
-    g_nodeWatchCallbackIds.append(added);
+    nodeWatchCallbackIds().append(added);
     const MCallbackId removed = MDGMessage::addNodeRemovedCallback(onPaintNodeRemoved, "ktPaintNode");
     if (removed == 0) MStatus(MS::kFailure).perror("Could not register add Paint NOde change callback ");
-    g_nodeWatchCallbackIds.append(removed);
+    nodeWatchCallbackIds().append(removed);
 }
 
 ktPaintNode::~ktPaintNode() {
@@ -212,10 +216,10 @@ void ktPaintNode::removeCallbacks() {
     }
     for (unsigned int i = 0; i < m_sceneCallbackIds.length(); ++i)
         if (m_sceneCallbackIds[i] != 0) MMessage::removeCallback(m_sceneCallbackIds[i]);
-    for (unsigned int i = 0; i < g_nodeWatchCallbackIds.length(); ++i)
-        if (g_nodeWatchCallbackIds[i] != 0) MMessage::removeCallback(g_nodeWatchCallbackIds[i]);
+    for (unsigned int i = 0; i < nodeWatchCallbackIds().length(); ++i)
+        if (nodeWatchCallbackIds()[i] != 0) MMessage::removeCallback(nodeWatchCallbackIds()[i]);
     m_sceneCallbackIds.clear();
-    g_nodeWatchCallbackIds.clear();
+    nodeWatchCallbackIds().clear();
 }
 
 void ktPaintNode::onPaintNodeAdded(MObject& node, void*) {

@@ -18,6 +18,8 @@ public:
     /// the callback watches (null for global ones).
     MCallbackId add(std::function<void(MCallbackId)> remover, const void* owner = nullptr);
     bool remove(MCallbackId id);
+    /// Drops the id without calling its remover (its list is going away).
+    void forget(MCallbackId id);
     bool contains(MCallbackId id) const;
     std::vector<MCallbackId> idsOwnedBy(const void* owner) const;
     size_t size() const { return m_entries.size(); }

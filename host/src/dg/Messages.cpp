@@ -30,6 +30,14 @@ struct Entry {
 template <typename Fn>
 class CallbackList {
 public:
+    CallbackList() = default;
+    CallbackList(const CallbackList&) = delete;
+    CallbackList& operator=(const CallbackList&) = delete;
+    // Its ids leave the registry with it (nodes destroyed at exit may remove them later).
+    ~CallbackList() {
+        for (const Entry<Fn>& e : m_entries) CallbackRegistry::instance().forget(e.id);
+    }
+
     MCallbackId add(const void* node, std::string filter, Fn func, void* clientData) {
         const MCallbackId id = CallbackRegistry::instance().add(
             [this](MCallbackId removed) {

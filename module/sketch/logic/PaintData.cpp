@@ -8,9 +8,10 @@
 namespace kt::sketch {
 namespace {
 
+// Never destroyed, so that sketch data released during exit can still leave it.
 std::vector<ktPaintData*>& registry() {
-    static std::vector<ktPaintData*> entries;
-    return entries;
+    static auto* entries = new std::vector<ktPaintData*>;
+    return *entries;
 }
 
 std::int32_t saturateToInt32(std::int64_t value) {

@@ -184,7 +184,8 @@ TEST_F(SketchToolTest, AClickWithoutDragCopiesTheCanvasToANewFrame) {
     // The first drag after the time change reloads the canvas from frame 2's own points.
     mel("currentTime 3");
     stroke({{300, 300}});
-    const PaintFrame* third = frameNumbered(exported(), 3);
+    const std::vector<PaintFrame> after = exported();
+    const PaintFrame* third = frameNumbered(after, 3);
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(third->points.size(), 22u);
 }
@@ -346,7 +347,10 @@ TEST_F(SketchToolTest, EachNodeSavesItsOwnFileAndReadsItBackWhenTheSceneOpens) {
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].frame, 4);
     EXPECT_EQ(frames[0].points.size(), 22u);
-    EXPECT_EQ(exported("other").at(0).points.size(), otherPoints);
+    // Read once each: the closed scene's nodes went with their callbacks.
+    const std::vector<PaintFrame> others = exported("other");
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_EQ(others[0].points.size(), otherPoints);
     refresh();
     EXPECT_TRUE(white(100, 100));
 }
