@@ -398,7 +398,24 @@ TEST(SketchNodeFailures, EachFailingCallbackRegistrationIsReported) {
     }
 }
 
-TEST(SketchNodeFailures, WithoutItsCallbacksTheNodeIsNotDrawnOrSaved) {
+// Renamed, the node is not found under its registration name: the redraw reports each onion
+// attribute it could not read and draws with the fallbacks (onion off, so the current frame).
+TEST(SketchNodeFailures, UnreadableOnionAttributesAreReportedAndFallBack) {
+    const HostRun run = runHost(
+        {"-c",
+         "loadPlugin ktTools; createNode ktPaintNode -n sk; string $c = `ktPaintToolContext`;"
+         "ktPaintToolContext -e -pn sk $c; setToolTo $c;"
+         "hostMouse -press 100 100; hostMouse -drag 100 100; hostMouse -release 100 100;"
+         "rename sk other; hostSnapshot -refresh; float $p[] = `hostSnapshot -probe 100 100`;"
+         "print($p[0] + \"\\n\");"});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.err.find("onionBefore: (kFailure)"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("onionAfter: (kFailure)"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("onionMult: (kFailure)"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "1\n");
+}
+
+TEST(SketchNodeFailures, WithoutItsRenderCallbackTheNodeIsNeverDrawn) {
     const HostRun run = runHost(
         {"-c",
          "loadPlugin ktTools; hostFault -callback MUiMessage::add3dViewPostRenderMsgCallback;"
