@@ -16,6 +16,9 @@
 #include "skin/rayIntersectNode.h"
 #include "sketch/ktPaintContextCmd.h"
 #include "sketch/ktPaintNode.h"
+#include "trail/KinetrailShape.h"
+#include "trail/KinetrailShapeUI.h"
+#include "trail/KinetrailShapeTransform.h"
 
 #include <maya/MFnPlugin.h>
 #include <maya/MGlobal.h>
@@ -76,6 +79,22 @@ std::function<void(const MStatus&)> perror(const char* text) {
 // Rows and steps whose subsystems are not built yet join the table in their place.
 std::vector<RegistrationRow> registrationTable() {
     return {
+        {1, true,
+         [](MFnPlugin& p) {
+             return p.registerCommand(kTrailCommandName, KinetrailShapeTransform::creator,
+                                      KinetrailShapeTransform::newSyntax);
+         },
+         OnFailure::UninitializeAndStop,
+         [](const MStatus& s) {
+             message("cant register node KinetrailTransform");
+             s.perror("registerCommand");
+         }},
+        {2, true,
+         [](MFnPlugin& p) {
+             return p.registerShape(kTrailShapeName, kTrailShapeId, KinetrailShape::creator,
+                                    KinetrailShape::initialize, KinetrailShapeUI::creator);
+         },
+         OnFailure::UninitializeAndStop, perror("registerNode")},
         {3, true, [](MFnPlugin& p) { return p.registerCommand("ktSetAttr", ktSetAttr::creator); },
          OnFailure::Stop, perror("registerCommand")},
         {6, true,
@@ -149,6 +168,8 @@ std::vector<RegistrationRow> registrationTable() {
 
 std::vector<DeregistrationStep> deregistrationSteps() {
     return {
+        {1, true, [](MFnPlugin& p) { return p.deregisterNode(kTrailShapeId); }, false, nullptr},
+        {2, true, [](MFnPlugin& p) { return p.deregisterCommand(kTrailCommandName); }, false, nullptr},
         {3, true, [](MFnPlugin& p) { return p.deregisterCommand("ktSetAttr"); }, true,
          perror("deregisterCommand")},
         {6, true, [](MFnPlugin& p) { return p.deregisterNode(kPaintNodeId); }, true,
