@@ -271,6 +271,16 @@ TEST_F(SketchToolTest, BadNamesAndMissingFilesAreClearErrorsAndLoseNothing) {
     EXPECT_NE(output().find("Anim Paint no file found:" + folder.path() + "/missing.ktpaint"),
               std::string::npos);
     EXPECT_EQ(exported().size(), 1u);
+
+    // Sizes and modes are whole numbers: others fail the command and change nothing.
+    melFails("ktPaintToolContext -e -bs 4.7 " + ctx);
+    melFails("ktPaintToolContext -e -pm -1 " + ctx);
+    mel("currentTime 2");
+    stroke({{300, 300}});
+    const std::vector<PaintFrame> frames = exported();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1].points.size(), 22u);  // radius 3, painting
+    EXPECT_EQ(frames[1].points[0].brushSize, 3.0f);
 }
 
 TEST_F(SketchToolTest, AHostileFileReadsWithinItsOwnSize) {
