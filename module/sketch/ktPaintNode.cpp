@@ -120,7 +120,9 @@ void drawSketchPoints(M3dView& view, ktPaintData& data, const OnionSettings& set
     pushPixelProjection(width, height);
     glDisable(GL_DEPTH_TEST);
 
-    VisiblePoints points;
+    // Reused from draw to draw (all drawing is on the main thread): a redraw of a large sketch
+    // then writes into memory it already has instead of fresh pages.
+    static VisiblePoints points;
     data.gatherVisiblePoints(currentFrame(), settings, width, height, points);
     if (capture && !data.backgroundCaptured) captureBackground(view, data);
     if (points.vertices.size() >= 2) {
