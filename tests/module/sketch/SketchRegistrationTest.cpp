@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
+
 namespace kttest {
 namespace {
 
@@ -20,40 +23,35 @@ TEST(SketchRows, RegisterOnlyInTheInteractiveState) {
               "000\n");
 }
 
-TEST(SketchRows, AFailingRowReportsAndStopsTheLoad) {
-    const struct {
-        const char* fault;
-        const char* err;
-        const char* rows;
-    } cases[] = {
-        {"hostFault -register ktPaintNode -kind node", "registerNode: (kFailure)", "000"},
-        {"hostFault -register ktPaintToolContext -kind context", "register context: (kFailure)", "100"},
-    };
-    for (const auto& c : cases) {
-        const HostRun run =
-            runHost({"-c", std::string(c.fault) + "; print(catch(`loadPlugin ktTools`) + \"\\n\");" + kRows});
-        EXPECT_EQ(run.out, std::string("// Error: initializePlugin function failed (ktTools)\n1\n") + c.rows + "\n")
+struct FailureCase {
+    const char* fault;
+    const char* err;   // on the standard error stream
+    const char* rows;  // what stays registered
+};
+
+// Runs `before`, the fault, then `step` (caught), and checks the report and the rows left.
+void expectFailures(const std::string& before, const char* step, const char* failed,
+                    std::initializer_list<FailureCase> cases) {
+    for (const FailureCase& c : cases) {
+        const HostRun run = runHost({"-c", before + c.fault + "; print(catch(`" + step + "`) + \"\\n\");" + kRows});
+        EXPECT_EQ(run.out, std::string("// Error: ") + failed + " function failed (ktTools)\n1\n" + c.rows + "\n")
             << c.fault;
         EXPECT_NE(run.err.find(c.err), std::string::npos) << c.fault << "\n" << run.err;
     }
 }
 
+TEST(SketchRows, AFailingRowReportsAndStopsTheLoad) {
+    expectFailures("", "loadPlugin ktTools", "initializePlugin",
+                   {{"hostFault -register ktPaintNode -kind node", "registerNode: (kFailure)", "000"},
+                    {"hostFault -register ktPaintToolContext -kind context", "register context: (kFailure)",
+                     "100"}});
+}
+
 TEST(SketchRows, AFailingDeregistrationReportsAndStopsTheUnload) {
-    const struct {
-        const char* fault;
-        const char* err;
-        const char* rows;
-    } cases[] = {
-        {"hostFault -deregister ktPaintNode -kind node", "deregisterNode: (kFailure)", "111"},
-        {"hostFault -deregister ktPaintToolContext -kind context", "deregister context: (kFailure)", "011"},
-    };
-    for (const auto& c : cases) {
-        const HostRun run = runHost({"-c", std::string("loadPlugin ktTools;") + c.fault +
-                                               "; print(catch(`unloadPlugin ktTools`) + \"\\n\");" + kRows});
-        EXPECT_EQ(run.out, std::string("// Error: uninitializePlugin function failed (ktTools)\n1\n") + c.rows + "\n")
-            << c.fault;
-        EXPECT_NE(run.err.find(c.err), std::string::npos) << c.fault << "\n" << run.err;
-    }
+    expectFailures("loadPlugin ktTools;", "unloadPlugin ktTools", "uninitializePlugin",
+                   {{"hostFault -deregister ktPaintNode -kind node", "deregisterNode: (kFailure)", "111"},
+                    {"hostFault -deregister ktPaintToolContext -kind context",
+                     "deregister context: (kFailure)", "011"}});
 }
 
 }  // namespace
