@@ -28,10 +28,16 @@ public:
     MCallbackId current = 0;
 
     /// Test hook (hostFault -callback): the next registration through the API function
-    /// `registration` ("MUiMessage::add3dViewPostRenderMsgCallback", …) fails with id 0.
+    /// `registration` ("MUiMessage::add3dViewPostRenderMsgCallback", …) fails with id 0;
+    /// given n times, the next n do.
     void failNext(const std::string& registration) { m_faults.insert(registration); }
-    /// True (and the fault is used up) when the registration is to fail.
-    bool takeFault(const std::string& registration) { return m_faults.erase(registration) > 0; }
+    /// True (and one fault is used up) when the registration is to fail.
+    bool takeFault(const std::string& registration) {
+        const auto it = m_faults.find(registration);
+        if (it == m_faults.end()) return false;
+        m_faults.erase(it);
+        return true;
+    }
     void clearFaults() { m_faults.clear(); }
 
 private:
@@ -42,7 +48,7 @@ private:
     };
     std::vector<Entry> m_entries;
     MCallbackId m_next = 1;
-    std::set<std::string> m_faults;
+    std::multiset<std::string> m_faults;
 };
 
 /// Runs a registered callback with `current` set to its id.

@@ -399,6 +399,9 @@ TEST(SketchNodeFailures, EachFailingCallbackRegistrationIsReported) {
          "Could not attach view postrender callback to panel modelPanel4: (kFailure)"},
         {"MEventMessage::addEventCallback", "Could not register time change callback : (kFailure)"},
         {"MSceneMessage::addCallback", "\nAPI error detected in ktPaintNode at line 228\n(kFailure)"},
+        // Given twice, the after-open registration fails too.
+        {"MSceneMessage::addCallback; hostFault -callback MSceneMessage::addCallback",
+         "line 228\n(kFailure): Unexpected Internal Failure\n\nAPI error detected in ktPaintNode at line 231\n"},
     };
     for (const Case& c : cases) {
         const HostRun run = runHost({"-c", std::string("loadPlugin ktTools; hostFault -callback ") +
