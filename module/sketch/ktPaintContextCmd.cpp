@@ -15,7 +15,7 @@ using namespace kt::sketch;
 
 namespace {
 
-struct FlagSpec {
+struct FlagRow {
     const char* shortName;
     const char* longName;
     MSyntax::MArgType args[4];
@@ -25,7 +25,7 @@ struct FlagSpec {
 constexpr MSyntax::MArgType kNo = MSyntax::kNoArg;
 
 // In the order they are added; the warnings for -import, -removelast and -shift are ours.
-const FlagSpec kFlags[] = {
+const FlagRow kFlags[] = {
     {"-cl", "-clear", {kNo, kNo, kNo, kNo}, "Error with clear flag"},
     {"-xp", "-export", {MSyntax::kString, kNo, kNo, kNo}, "Error with Export flag"},
     {"-im", "-import", {MSyntax::kString, kNo, kNo, kNo}, "Error with Import flag"},
@@ -73,7 +73,7 @@ MPxContext* ktPaintContextCmd::makeObj() {
 MStatus ktPaintContextCmd::appendSyntax() {
     MSyntax syntax = this->syntax();
     syntax.enableEdit(true);
-    for (const FlagSpec& flag : kFlags) {
+    for (const FlagRow& flag : kFlags) {
         const MStatus status = syntax.addFlag(flag.shortName, flag.longName, flag.args[0],
                                               flag.args[1], flag.args[2], flag.args[3]);
         if (!status) {
@@ -113,7 +113,8 @@ MStatus ktPaintContextCmd::doEditFlags() {
     return MS::kSuccess;
 }
 
-// Steps 1-6: the flags that act on the named node's frames or files, each binding first.
+// The flags that act on the named node's frames or files, in their fixed order, each
+// binding first.
 MStatus ktPaintContextCmd::editNodeFlags(const MArgParser& args, bool& nodeFlagUsed) {
     if (!args.isFlagSet("-pn")) return MS::kSuccess;
     MString name;
@@ -175,7 +176,7 @@ MStatus ktPaintContextCmd::editNodeFlags(const MArgParser& args, bool& nodeFlagU
     return MS::kSuccess;
 }
 
-// Steps 7-10: the brush.
+// The brush flags, after the node flags.
 MStatus ktPaintContextCmd::editBrushFlags(const MArgParser& args) {
     MStatus status;
     if (args.isFlagSet("-rgb")) {

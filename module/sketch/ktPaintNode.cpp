@@ -167,14 +167,14 @@ void* ktPaintNode::creator() {
 }
 
 MStatus ktPaintNode::initialize() {
-    struct Spec {
+    struct AttributeRow {
         MObject* attr;
         const char* longName;
         const char* shortName;
         MFnNumericData::Type type;
         double defaultValue;
     };
-    const Spec specs[] = {
+    const AttributeRow rows[] = {
         {&inTime, "inTime", "itm", MFnNumericData::kDouble, 0.0},
         {&permanent, "permanent", "prm", MFnNumericData::kBoolean, 0},
         {&viewRelative, "viewRelative", "vr", MFnNumericData::kBoolean, 0},
@@ -184,9 +184,9 @@ MStatus ktPaintNode::initialize() {
         {&onionAfter, "onionAfter", "oa", MFnNumericData::kInt, 2},
         {&onionMult, "onionMult", "om", MFnNumericData::kFloat, 1.0},
     };
-    for (const Spec& spec : specs) {
-        *spec.attr = displayAttribute(spec.longName, spec.shortName, spec.type, spec.defaultValue);
-        const MStatus status = addAttribute(*spec.attr);
+    for (const AttributeRow& row : rows) {
+        *row.attr = displayAttribute(row.longName, row.shortName, row.type, row.defaultValue);
+        const MStatus status = addAttribute(*row.attr);
         if (!status) return status;
     }
     return MS::kSuccess;
