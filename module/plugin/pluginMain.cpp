@@ -5,6 +5,8 @@
 #include "plugin/TypeIds.h"
 #include "plugin/logic/TypeIdOverride.h"
 
+#include "manip/ktAnimManipulator.h"
+#include "manip/ktAnimManipulatorContext.h"
 #include "manip/ktSetAttr.h"
 #include "posedeform/ktPoseDeformer.h"
 #include "posedeform/ktPoseDeformerEdit.h"
@@ -76,6 +78,11 @@ std::function<void(const MStatus&)> perror(const char* text) {
     return [text](const MStatus& s) { s.perror(text); };
 }
 
+// The API-error report with the line number these checks have always reported.
+std::function<void(const MStatus&)> apiError(int line) {
+    return [line](const MStatus& s) { reportApiError("pluginMain", line, s); };
+}
+
 // Rows and steps whose subsystems are not built yet join the table in their place.
 std::vector<RegistrationRow> registrationTable() {
     return {
@@ -97,6 +104,17 @@ std::vector<RegistrationRow> registrationTable() {
          OnFailure::UninitializeAndStop, perror("registerNode")},
         {3, true, [](MFnPlugin& p) { return p.registerCommand("ktSetAttr", ktSetAttr::creator); },
          OnFailure::Stop, perror("registerCommand")},
+        {4, true,
+         [](MFnPlugin& p) {
+             return p.registerContextCommand("ktAnimManipulatorContext", ktAnimManipulatorContext::creator);
+         },
+         OnFailure::Stop, apiError(162)},
+        {5, true,
+         [](MFnPlugin& p) {
+             return p.registerNode("ktAnimManipulator", kAnimManipulatorId, ktAnimManipulator::creator,
+                                   ktAnimManipulator::initialize, MPxNode::kManipContainer);
+         },
+         OnFailure::Stop, apiError(166)},
         {6, true,
          [](MFnPlugin& p) {
              return p.registerNode("ktPaintNode", kPaintNodeId, ktPaintNode::creator,
@@ -172,6 +190,9 @@ std::vector<DeregistrationStep> deregistrationSteps() {
         {2, true, [](MFnPlugin& p) { return p.deregisterCommand(kTrailCommandName); }, false, nullptr},
         {3, true, [](MFnPlugin& p) { return p.deregisterCommand("ktSetAttr"); }, true,
          perror("deregisterCommand")},
+        {4, true, [](MFnPlugin& p) { return p.deregisterContextCommand("ktAnimManipulatorContext"); }, true,
+         apiError(330)},
+        {5, true, [](MFnPlugin& p) { return p.deregisterNode(kAnimManipulatorId); }, true, apiError(333)},
         {6, true, [](MFnPlugin& p) { return p.deregisterNode(kPaintNodeId); }, true,
          perror("deregisterNode")},
         {7, true, [](MFnPlugin& p) { return p.deregisterContextCommand("ktPaintToolContext"); },
