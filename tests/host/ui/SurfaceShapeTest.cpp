@@ -50,6 +50,22 @@ TEST_F(SurfaceShapeTest, IsCreatedUnderItsOwnTransform) {
     EXPECT_EQ(MFnDagNode(node("testShape1")).boundingBox().max(), MPoint(3, 0, 0));
 }
 
+TEST_F(SurfaceShapeTest, ControlPointChildrenGoThroughTheShape) {
+    mel("setAttr testShape1.cp[1] 4 5 6; setAttr testShape1.cp[2].yv 9");
+    EXPECT_EQ(TestShape::calls, (std::vector<std::string>{"setInternalValue cp[1].xv", "setInternalValue cp[1].yv",
+                                                          "setInternalValue cp[1].zv", "setInternalValue cp[2].yv"}));
+    EXPECT_EQ(shape().points[1], MPoint(4, 5, 6));
+    EXPECT_EQ(shape().points[2], MPoint(2, 9, 0));
+    // The shape answers for the element only: its children read through it.
+    shape().points[3] = MPoint(7, 8, 9);
+    EXPECT_EQ(str("getAttr testShape1.cp[3].zv"), "9");
+    EXPECT_EQ(str("getAttr testShape1.controlPoints[3].xValue"), "7");
+    // Past its points the shape declines, and the value is stored as usual.
+    mel("setAttr testShape1.cp[7].xv 2");
+    EXPECT_EQ(str("getAttr testShape1.cp[7].xv"), "2");
+    EXPECT_EQ(shape().points.size(), 4u);
+}
+
 TEST_F(SurfaceShapeTest, DrawsThroughItsRequestsWithTheDisplayStatus) {
     refresh();
     ASSERT_FALSE(TestShapeUI::statuses.empty());
