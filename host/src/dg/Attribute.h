@@ -87,6 +87,8 @@ public:
     // Some attribute affects it, or its type computes it from outside state: new values
     // start dirty and a dirty value is computed when read.
     bool computed = false;
+    // Derived from state outside the graph: computed afresh at every read.
+    bool recomputedOnRead = false;
 
     /// True when the name is this attribute's long or short name.
     bool hasName(const std::string& name) const { return name == longName || name == shortName; }

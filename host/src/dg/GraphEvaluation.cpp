@@ -302,6 +302,8 @@ Slot* Graph::evaluate(Node& node, const PlugPath& path, EvalContext* context) {
         m_depthReported = false;
         if (context) context->syncWith(m_generation);
     }
+    if (path.attribute->recomputedOnRead)
+        if (Slot* slot = storedSlot(node, path, context)) slot->setDirtyTree(true);
     if (isStoredInput(node, path)) {
         Slot* slot = storedSlot(node, path, context);
         if (slot && slot->dirty) slot->setDirtyTree(false);

@@ -48,6 +48,11 @@ TEST_F(SurfaceShapeTest, IsCreatedUnderItsOwnTransform) {
     ASSERT_TRUE(MGlobal::executeCommand("exactWorldBoundingBox transform1", box));
     EXPECT_EQ(std::vector<double>(box.begin(), box.end()), (std::vector<double>{0, 1, 0, 3, 1, 0}));
     EXPECT_EQ(MFnDagNode(node("testShape1")).boundingBox().max(), MPoint(3, 0, 0));
+    // The box attributes and xform -bb ask the shape at every read.
+    shape().points[2] = MPoint(2, 4, 0);
+    EXPECT_EQ(strings("getAttr testShape1.boundingBoxMax"), (std::vector<std::string>{"3", "4", "0"}));
+    EXPECT_EQ(strings("getAttr transform1.center"), (std::vector<std::string>{"1.5", "2", "0"}));
+    EXPECT_EQ(strings("xform -q -bb transform1"), (std::vector<std::string>{"0", "0", "0", "3", "4", "0"}));
 }
 
 TEST_F(SurfaceShapeTest, ControlPointChildrenGoThroughTheShape) {
