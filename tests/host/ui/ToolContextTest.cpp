@@ -113,6 +113,14 @@ TEST_F(ToolContextTest, ClicksAndMarqueesPickLocators) {
     EXPECT_EQ(strings("ls -sl"), (std::vector<std::string>{"locator1", "locator2"}));
     mel("hostMouse -press 5 5; hostMouse -release 5 5");
     EXPECT_TRUE(strings("ls -sl").empty());
+    // Each click that changed the selection undoes as a select; one that changed nothing
+    // leaves no step.
+    mel("hostMouse -press 5 5; hostMouse -release 5 5; undo");
+    EXPECT_EQ(strings("ls -sl"), (std::vector<std::string>{"locator1", "locator2"}));
+    mel("undo; undo");
+    EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"locator2"});
+    mel("redo");
+    EXPECT_TRUE(strings("ls -sl").empty());
 }
 
 TEST_F(ToolContextTest, ClicksPickASurfaceShapeAndItsPoints) {

@@ -1,5 +1,6 @@
 #include "ui/viewport/Picking.h"
 
+#include "command/UndoQueue.h"
 #include "dg/PlugAccess.h"
 #include "ui/CameraView.h"
 #include "ui/DisplayStatus.h"
@@ -12,6 +13,7 @@
 #include <maya/MFnSingleIndexedComponent.h>
 #include <maya/MGlobal.h>
 #include <maya/MPointArray.h>
+#include <maya/MStringArray.h>
 #include <maya/MPxSurfaceShapeUI.h>
 #include <maya/MSelectInfo.h>
 
@@ -189,12 +191,44 @@ bool pickInPanel(Panel& panel, const PickRegion& region, bool single, MSelection
     return true;
 }
 
+namespace {
+
+// A pick that changed the selection, on the undo queue as the select it stands for.
+class SelectionChange : public MPxCommand {
+  public:
+    SelectionChange(MSelectionList before, MSelectionList after)
+        : m_before(std::move(before)), m_after(std::move(after)) {}
+    bool isUndoable() const override { return true; }
+    MStatus undoIt() override { return MGlobal::setActiveSelectionList(m_before); }
+    MStatus redoIt() override { return MGlobal::setActiveSelectionList(m_after); }
+
+  private:
+    MSelectionList m_before, m_after;
+};
+
+bool sameSelection(const MSelectionList& a, const MSelectionList& b) {
+    MStringArray x, y;
+    a.getSelectionStrings(x);
+    b.getSelectionStrings(y);
+    if (x.length() != y.length()) return false;
+    for (unsigned int i = 0; i < x.length(); ++i)
+        if (x[i] != y[i]) return false;
+    return true;
+}
+
+}  // namespace
+
 void applyPick(const MSelectionList& picked, bool shift, bool ctrl) {
     MGlobal::ListAdjustment mode = MGlobal::kReplaceList;
     if (shift && ctrl) mode = MGlobal::kAddToList;
     else if (shift) mode = MGlobal::kXORWithList;
     else if (ctrl) mode = MGlobal::kRemoveFromList;
+    MSelectionList before, after;
+    MGlobal::getActiveSelectionList(before, true);
     MGlobal::setActiveSelectionList(picked, mode);
+    MGlobal::getActiveSelectionList(after, true);
+    if (!sameSelection(before, after))
+        UndoQueue::instance().push(std::make_unique<SelectionChange>(std::move(before), std::move(after)), "select");
 }
 
 }  // namespace kthost
