@@ -6,6 +6,7 @@
 #include "dag/commands/DagCommands.h"
 #include "dg/PlugAccess.h"
 #include "dg/SelectionHooks.h"
+#include "geometry/ComponentMovers.h"
 #include "geometry/ComponentNames.h"
 #include "geometry/GeometryEdit.h"
 #include "geometry/GeometryFilter.h"
@@ -42,6 +43,37 @@ bool meshBounds(Node& shape, const MMatrix& toSpace, MBoundingBox& box) {
     box = MBoundingBox();
     if (std::shared_ptr<MeshData> mesh = shapeMesh(shape))
         for (const MPoint& p : mesh->points()) box.expand(p * toSpace);
+    return true;
+}
+
+// A mesh's named vertices change in one write of its points, recorded whole.
+std::vector<MPoint> meshComponentPoints(const ShapeComponents& target) {
+    std::vector<MPoint> out;
+    auto mesh = shapeMesh(*target.shape);
+    if (!mesh) return out;
+    const std::vector<MPoint>& points = mesh->points();
+    for (int i : target.elements())
+        if (i < static_cast<int>(points.size())) out.push_back(points[static_cast<size_t>(i)]);
+    return out;
+}
+
+bool changeMeshComponents(GeometryEdit& edit, const ShapeComponents& target, const PointChange& change,
+                          std::string& why) {
+    auto mesh = shapeMesh(*target.shape);
+    if (!mesh) {
+        why = target.shape->name() + " has no geometry";
+        return false;
+    }
+    std::vector<MPoint> points = mesh->points();
+    const MMatrix inverse = target.space.inverse();
+    const MMatrix local = target.space * change.matrix * inverse;
+    for (int i : target.elements()) {
+        if (i >= static_cast<int>(points.size())) continue;
+        MPoint& p = points[static_cast<size_t>(i)];
+        p = change.absolute ? change.apply(p * target.space) * inverse : p * local;
+        p.w = 1.0;
+    }
+    setMeshPoints(edit, *target.shape, points);
     return true;
 }
 
@@ -89,12 +121,14 @@ void registerGeometryLayer() {
     registerPolyCommands();
     registerPolyEvaluateCommand();
     registerPointCommands();
+    registerComponentCommands();
     registerDeformerCommands();
     registerDuplicateCommands();
     addShapeBounds(meshBounds);
     addHistoryBake(bakeMeshHistory);
     addDeletionRule(doomDeformersWithoutGeometry);
     addShapeFreezer(freezeMeshPoints);
+    addComponentMover({[](Node& shape) { return isMeshShape(shape); }, meshComponentPoints, changeMeshComponents});
     selectionHooks().setMembers = [](const MObject& object, MSelectionList& members) {
         Node* node = objectAs<Node>(object);
         if (!node || !isObjectSet(*node)) return false;

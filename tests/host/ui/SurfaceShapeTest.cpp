@@ -142,10 +142,31 @@ TEST_F(SurfaceShapeTest, MovedComponentsGoThroughTransformUsingWithItsCachingMod
     mel("redo; redo");
     EXPECT_EQ(TestShape::calls.back(), "transformUsing kUpdatePoints");
     EXPECT_EQ(shape().points[1], MPoint(2, 0, 0));
+}
 
-    melFails("move 1 0 0 testShape1.vtx[0]");
-    EXPECT_EQ(errors().back(), "move: components of testShape1 move only relatively (-r).");
-    EXPECT_EQ(shape().points[0], MPoint(0, 0, 0));
+TEST_F(SurfaceShapeTest, ComponentsMoveAbsolutelyRotateAndScaleThroughTransformUsing) {
+    mel("move 0 0 5 transform1; move -a -y 2 testShape1.vtx[1:2]");
+    // Each point goes to its own place, so each goes through its own transformUsing.
+    EXPECT_EQ(TestShape::calls, (std::vector<std::string>{"matchComponent", "transformUsing kSavePoints",
+                                                          "transformUsing kSavePoints"}));
+    EXPECT_EQ(shape().points[1], MPoint(1, 2, 0));
+    EXPECT_EQ(shape().points[2], MPoint(2, 2, 0));
+    mel("move 4 0 5 testShape1.vtx[3]");
+    EXPECT_EQ(shape().points[3], MPoint(4, 0, 0));
+    mel("undo; undo");
+    EXPECT_EQ(shape().points[1], MPoint(1, 0, 0));
+    EXPECT_EQ(shape().points[3], MPoint(3, 0, 0));
+    // Turned about the object's pivot, and scaled about a point given in world space.
+    mel("rotate -r 0 0 90 testShape1.vtx[1]");
+    EXPECT_TRUE(shape().points[1].isEquivalent(MPoint(0, 1, 0), 1e-12));
+    TestShape::calls.clear();
+    mel("scale -p 2 0 5 2 2 2 testShape1.vtx[2:3]");
+    EXPECT_EQ(TestShape::calls, (std::vector<std::string>{"matchComponent", "transformUsing kSavePoints"}));
+    EXPECT_EQ(shape().points[2], MPoint(2, 0, 0));
+    EXPECT_EQ(shape().points[3], MPoint(4, 0, 0));
+    mel("undo; undo");
+    EXPECT_EQ(shape().points[1], MPoint(1, 0, 0));
+    EXPECT_EQ(shape().points[3], MPoint(3, 0, 0));
 }
 
 TEST_F(SurfaceShapeTest, DeletedComponentsGoThroughDeleteAndUndeleteComponents) {
