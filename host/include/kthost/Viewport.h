@@ -15,7 +15,8 @@ void startUi();
 /// True while the offscreen viewport is open.
 bool viewportOn();
 
-/// The panels' start state again (cameras, sizes, appearance, isolation, focus), for tests.
+/// The panels' start state again (cameras, sizes, appearance, isolation, focus, every
+/// selection type selectable), for tests.
 void resetPanels();
 
 }  // namespace kthost

@@ -5,6 +5,7 @@
 #include "ui/CameraView.h"
 #include "ui/DisplayStatus.h"
 #include "ui/Panels.h"
+#include "ui/SelectableTypes.h"
 #include "ui/SurfaceShapeUi.h"
 #include "ui/viewport/GlViewport.h"
 #include "ui/viewport/SceneDrawing.h"
@@ -170,10 +171,16 @@ bool pickInPanel(Panel& panel, const PickRegion& region, bool single, MSelection
     RegionScope scope(panel, region);
     glViewport(0, 0, panel.width, panel.height);
     std::vector<ShapeStatus> drawn, surfaces, hilitedMeshes;
+    // What selectType turned off is not picked; plug-in shapes' UI classes are asked, and
+    // what they add is kept when its mask is selectable.
     for (const ShapeStatus& s : shapesToDraw(currentSelection(), panel.isolate ? &panel.isolated : nullptr)) {
-        if (s.path.node().hasFn(MFn::kPluginShape)) surfaces.push_back(s);
-        else if (s.path.node().hasFn(MFn::kMesh) && s.status == M3dView::kHilite) hilitedMeshes.push_back(s);
-        else drawn.push_back(s);
+        if (s.path.node().hasFn(MFn::kPluginShape)) {
+            surfaces.push_back(s);
+        } else if (s.path.node().hasFn(MFn::kMesh) && s.status == M3dView::kHilite) {
+            if (isSelectable(MSelectionMask::kSelectMeshVerts)) hilitedMeshes.push_back(s);
+        } else if (isSelectable(objectSelectionType(s.path))) {
+            drawn.push_back(s);
+        }
     }
     std::vector<Candidate> candidates;
     pickDrawn(panel, cv, region, drawn, candidates);
