@@ -107,7 +107,8 @@ class ShapeWalk {
     std::vector<ShapeStatus> out;
 
   private:
-    static M3dView::DisplayStatus status(const Inherited& h) {
+    M3dView::DisplayStatus status(const Inherited& h) const {
+        if (h.hilited && m_s.componentMode) return M3dView::kHilite;
         if (h.selected) return h.templated ? M3dView::kActiveTemplate : h.lead ? M3dView::kLead : M3dView::kActive;
         if (h.hilited) return M3dView::kHilite;
         if (h.templated) return M3dView::kTemplate;
@@ -150,6 +151,7 @@ SelectionState currentSelection() {
         MDagPath path;
         if (hilited.getDagPath(i, path)) state.hilited.insert(path.fullPathName().str());
     }
+    state.componentMode = MGlobal::selectionMode() == MGlobal::kSelectComponentMode;
     collectAffected(list, state);
     return state;
 }
@@ -169,12 +171,14 @@ M3dView::DisplayStatus displayStatusOf(const MDagPath& shapePath, const Selectio
         path.pop();
     }
     const bool templated = shapePath.isTemplated();
+    bool hilited = false;
+    for (MDagPath p(shapePath); p.length() > 0 && !hilited; p.pop()) hilited = s.hilited.count(p.fullPathName().str()) > 0;
+    if (hilited && s.componentMode) return M3dView::kHilite;
     if (selected) {
         if (templated) return M3dView::kActiveTemplate;
         return lead ? M3dView::kLead : M3dView::kActive;
     }
-    for (MDagPath p(shapePath); p.length() > 0; p.pop())
-        if (s.hilited.count(p.fullPathName().str())) return M3dView::kHilite;
+    if (hilited) return M3dView::kHilite;
     if (templated) return M3dView::kTemplate;
     for (MDagPath p(shapePath); p.length() > 0; p.pop())
         if (s.affected.count(p.fullPathName().str())) return M3dView::kActiveAffected;

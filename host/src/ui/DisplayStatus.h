@@ -17,7 +17,8 @@ struct SelectionState {
     std::set<std::string> active;    // full path names of selected DAG nodes
     std::string lead;                // the last selected one
     std::set<std::string> affected;  // DAG nodes the selection drives through connections
-    std::set<std::string> hilited;   // shapes whose components are selected
+    std::set<std::string> hilited;   // hilited objects, and shapes whose components are selected
+    bool componentMode = false;      // hilite then outranks the selection, as components are edited
 };
 
 SelectionState currentSelection();
