@@ -2,6 +2,7 @@
 
 #include "dag/DagPathAccess.h"
 #include "dag/DagTypes.h"
+#include "dg/PlugAccess.h"
 #include "dg/Graph.h"
 
 #include <maya/MFnDagNode.h>
@@ -38,6 +39,7 @@ void collectAffected(const MSelectionList& list, SelectionState& state) {
         if (visited++ >= selectedCount && node.hasFn(MFn::kDagNode)) {
             MDagPath path;
             if (MDagPath::getAPathTo(node, path)) state.affected.insert(path.fullPathName().str());
+            state.named.insert(nodeOf(node));
         }
         MPlugArray plugs;
         MFnDependencyNode(node).getConnections(plugs);
@@ -62,6 +64,14 @@ bool flag(Node& node, const MObject& attribute) {
     return slot && slot->value.asDouble() != 0.0;
 }
 
+// The world matrix of a child below `parentWorld`, as the DAG computes it.
+MMatrix childWorld(Node& child, const MMatrix& parentWorld) {
+    if (!isTransformNode(child)) return parentWorld;
+    Slot* local = Graph::instance().evaluate(child, PlugPath(sharedAs<Attribute>(DagAttributes::matrix)));
+    const MMatrix m = local ? local->value.asMatrix() : MMatrix();
+    return flag(child, TransformAttributes::inheritsTransform) ? m * parentWorld : m;
+}
+
 // What a path inherits from the nodes above it.
 struct Inherited {
     bool templated = false;
@@ -70,13 +80,12 @@ struct Inherited {
     bool affected = false;
     bool hilited = false;
     bool isolatedIn = false;
+    MMatrix world;
 };
 
 class ShapeWalk {
   public:
-    ShapeWalk(const SelectionState& s, const std::set<std::string>* isolated)
-        : m_s(s), m_isolated(isolated),
-          m_names(!s.active.empty() || !s.affected.empty() || !s.hilited.empty() || isolated) {}
+    ShapeWalk(const SelectionState& s, const std::set<std::string>* isolated) : m_s(s), m_isolated(isolated) {}
 
     void walk(Node& node, const Inherited& above) {
         for (Node* child : dagChildren(node)) {
@@ -85,7 +94,8 @@ class ShapeWalk {
             m_chain.push_back(Graph::instance().sharedNode(*child));
             Inherited here = above;
             here.templated = here.templated || flag(*child, DagAttributes::templated);
-            if (m_names) {
+            here.world = childWorld(*child, above.world);
+            if (m_isolated || m_s.named.count(child)) {
                 const std::string name = fullPathName(m_chain);
                 if (m_s.active.count(name)) {
                     here.selected = true;
@@ -96,7 +106,7 @@ class ShapeWalk {
                 here.isolatedIn = here.isolatedIn || (m_isolated && m_isolated->count(name));
             }
             if (isShapeNode(*child)) {
-                if (!m_isolated || here.isolatedIn) out.push_back({dagPathFor(m_chain), status(here)});
+                if (!m_isolated || here.isolatedIn) out.push_back({dagPathFor(m_chain), status(here), child, here.world});
             } else {
                 walk(*child, here);
             }
@@ -117,7 +127,6 @@ class ShapeWalk {
 
     const SelectionState& m_s;
     const std::set<std::string>* m_isolated;
-    bool m_names;
     DagChain m_chain;
 };
 
@@ -138,6 +147,7 @@ SelectionState currentSelection() {
         MDagPath path;
         MObject component;
         if (!list.getDagPath(i, path, component)) continue;
+        state.named.insert(dagPathNode(path));
         if (!component.isNull()) {
             state.hilited.insert(path.fullPathName().str());
             continue;
@@ -149,7 +159,9 @@ SelectionState currentSelection() {
     MGlobal::getHiliteList(hilited);
     for (unsigned int i = 0; i < hilited.length(); ++i) {
         MDagPath path;
-        if (hilited.getDagPath(i, path)) state.hilited.insert(path.fullPathName().str());
+        if (!hilited.getDagPath(i, path)) continue;
+        state.hilited.insert(path.fullPathName().str());
+        state.named.insert(dagPathNode(path));
     }
     state.componentMode = MGlobal::selectionMode() == MGlobal::kSelectComponentMode;
     collectAffected(list, state);

@@ -1,6 +1,6 @@
 #include "ui/SelectableTypes.h"
 
-#include <maya/MObject.h>
+#include "dg/Node.h"
 
 #include <bitset>
 
@@ -89,12 +89,11 @@ const std::vector<std::pair<const char*, const char*>>& selectTypeFlags() {
     return names;
 }
 
-M::SelectionType objectSelectionType(const MDagPath& shape) {
-    const MObject node = shape.node();
-    if (node.hasFn(MFn::kMesh)) return M::kSelectMeshes;
-    if (node.hasFn(MFn::kLocator) || node.hasFn(MFn::kPluginLocatorNode)) return M::kSelectLocators;
-    if (node.hasFn(MFn::kCamera)) return M::kSelectCameras;
-    if (node.hasFn(MFn::kJoint)) return M::kSelectJoints;
+M::SelectionType objectSelectionType(const Node& node) {
+    if (fnInherits(node.apiType(), MFn::kMesh)) return M::kSelectMeshes;
+    if (fnInherits(node.apiType(), MFn::kLocator) || fnInherits(node.apiType(), MFn::kPluginLocatorNode)) return M::kSelectLocators;
+    if (fnInherits(node.apiType(), MFn::kCamera)) return M::kSelectCameras;
+    if (fnInherits(node.apiType(), MFn::kJoint)) return M::kSelectJoints;
     return M::kSelectObjectsMask;
 }
 

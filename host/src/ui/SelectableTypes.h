@@ -2,13 +2,14 @@
 // kind at the start; picking, the select tool and MSelectInfo consult it. GL-free.
 #pragma once
 
-#include <maya/MDagPath.h>
 #include <maya/MSelectionMask.h>
 
 #include <string>
 #include <vector>
 
 namespace kthost {
+
+class Node;
 
 /// The selection types picks may select now.
 MSelectionMask selectableTypes();
@@ -25,6 +26,6 @@ const std::vector<std::pair<const char*, const char*>>& selectTypeFlags();
 
 /// The selection type a drawn shape is picked as (meshes, locators, cameras, joints);
 /// kSelectObjectsMask for the others.
-MSelectionMask::SelectionType objectSelectionType(const MDagPath& shape);
+MSelectionMask::SelectionType objectSelectionType(const Node& shape);
 
 }  // namespace kthost

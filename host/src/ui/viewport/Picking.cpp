@@ -85,7 +85,7 @@ void pickDrawn(Panel& panel, const CameraView& camera, const PickRegion& region,
     if (!view.beginSelect(buffer.data(), static_cast<int>(buffer.size()))) return;
     for (size_t i = 0; i < shapes.size(); ++i) {
         glLoadName(static_cast<GLuint>(i + 1));
-        drawSceneObject(panel, cv, shapes[i].path, shapes[i].status);
+        drawSceneObject(panel, cv, shapes[i]);
     }
     loadCameraMatrices(camera);
     forEachHit(buffer, view.endSelect(), [&](GLuint name, double depth) {
@@ -173,13 +173,13 @@ bool pickInPanel(Panel& panel, const PickRegion& region, bool single, MSelection
     std::vector<ShapeStatus> drawn, surfaces, hilitedMeshes;
     // What selectType turned off is not picked; plug-in shapes' UI classes are asked, and
     // what they add is kept when its mask is selectable.
-    for (const ShapeStatus& s : shapesToDraw(currentSelection(), panel.isolate ? &panel.isolated : nullptr)) {
-        if (s.path.node().hasFn(MFn::kPluginShape)) {
-            surfaces.push_back(s);
-        } else if (s.path.node().hasFn(MFn::kMesh) && s.status == M3dView::kHilite) {
-            if (isSelectable(MSelectionMask::kSelectMeshVerts)) hilitedMeshes.push_back(s);
-        } else if (isSelectable(objectSelectionType(s.path))) {
-            drawn.push_back(s);
+    for (ShapeStatus& s : shapesToDraw(currentSelection(), panel.isolate ? &panel.isolated : nullptr)) {
+        if (fnInherits(s.node->apiType(), MFn::kPluginShape)) {
+            surfaces.push_back(std::move(s));
+        } else if (fnInherits(s.node->apiType(), MFn::kMesh) && s.status == M3dView::kHilite) {
+            if (isSelectable(MSelectionMask::kSelectMeshVerts)) hilitedMeshes.push_back(std::move(s));
+        } else if (isSelectable(objectSelectionType(*s.node))) {
+            drawn.push_back(std::move(s));
         }
     }
     std::vector<Candidate> candidates;

@@ -169,12 +169,16 @@ void drawMesh(const Panel& panel, const MDagPath& path, M3dView::DisplayStatus s
     if (status == M3dView::kHilite) drawMeshVertices(path, points);
 }
 
-void drawBuiltinLocator(const MDagPath& path, M3dView::DisplayStatus status) {
-    const MObject node = path.node();
-    auto value = [&](const MObject& attribute) { return MPlug(node, attribute).asDouble(); };
-    using L = LocatorAttributes;
-    const double p[3] = {value(L::localPositionX), value(L::localPositionY), value(L::localPositionZ)};
-    const double s[3] = {value(L::localScaleX), value(L::localScaleY), value(L::localScaleZ)};
+// A locator's three lines, from its localPosition and localScale (each read once, whole).
+void drawBuiltinLocator(Node& node, M3dView::DisplayStatus status) {
+    double p[3] = {0, 0, 0}, s[3] = {1, 1, 1};
+    auto triple = [&](const MObject& attribute, double out[3]) {
+        const Slot* slot = Graph::instance().evaluate(node, PlugPath(sharedAs<Attribute>(attribute)));
+        if (!slot || slot->children.size() != 3) return;
+        for (size_t i = 0; i < 3; ++i) out[i] = slot->children[i]->value.asDouble();
+    };
+    triple(LocatorAttributes::localPosition, p);
+    triple(LocatorAttributes::localScale, s);
     color(statusColor(status));
     glBegin(GL_LINES);
     for (int axis = 0; axis < 3; ++axis) {
@@ -284,6 +288,8 @@ struct Drawable {
     MPxLocatorNode* locator = nullptr;  // plug-in locators only
     bool last = false;
     MPxSurfaceShapeUI* surfaceUi = nullptr;  // plug-in surface shapes only
+    Node* node = nullptr;
+    MMatrix world;
 };
 
 void drawScene(Panel& panel, const CameraView& cv) {
@@ -294,25 +300,25 @@ void drawScene(Panel& panel, const CameraView& cv) {
         const M3dView::DisplayStatus status = shape.status;
         const MObject node = path.node();
         if (node.hasFn(MFn::kMesh)) {
-            meshes.push_back({path, status});
+            meshes.push_back({path, status, nullptr, false, nullptr, shape.node, shape.world});
         } else if (node.hasFn(MFn::kPluginLocatorNode)) {
             auto* locator = dynamic_cast<MPxLocatorNode*>(MFnDependencyNode(node).userNode());
             if (locator)
                 plugins.push_back({path, status, locator, locator->drawLast() || locator->isTransparent()});
         } else if (node.hasFn(MFn::kLocator)) {
-            locators.push_back({path, status});
+            locators.push_back({path, status, nullptr, false, nullptr, shape.node, shape.world});
         } else if (node.hasFn(MFn::kPluginShape)) {
             if (MPxSurfaceShapeUI* ui = surfaceShapeUi(*nodeOf(node)))
                 surfaces.push_back({path, status, nullptr, false, ui});
         }
     }
     for (const Drawable& d : meshes) {
-        loadObject(cv, d.path.inclusiveMatrix());
+        loadObject(cv, d.world);
         drawMesh(panel, d.path, d.status);
     }
     for (const Drawable& d : locators) {
-        loadObject(cv, d.path.inclusiveMatrix());
-        drawBuiltinLocator(d.path, d.status);
+        loadObject(cv, d.world);
+        drawBuiltinLocator(*d.node, d.status);
     }
     std::stable_partition(plugins.begin(), plugins.end(), [](const Drawable& d) { return !d.last; });
     for (const Drawable& d : plugins) drawPluginLocator(panel, cv, *d.locator, d.path, d.status);
@@ -323,19 +329,18 @@ void drawScene(Panel& panel, const CameraView& cv) {
 
 void loadCameraMatrices(const CameraView& cv) { loadCamera(cv); }
 
-bool drawSceneObject(Panel& panel, const CameraView& cv, const MDagPath& path,
-                     M3dView::DisplayStatus status) {
-    const MObject node = path.node();
-    if (node.hasFn(MFn::kMesh)) {
-        loadObject(cv, path.inclusiveMatrix());
-        drawMesh(panel, path, status);
-    } else if (node.hasFn(MFn::kPluginLocatorNode)) {
-        auto* locator = dynamic_cast<MPxLocatorNode*>(MFnDependencyNode(node).userNode());
+bool drawSceneObject(Panel& panel, const CameraView& cv, const ShapeStatus& shape) {
+    const Node& node = *shape.node;
+    if (fnInherits(node.apiType(), MFn::kMesh)) {
+        loadObject(cv, shape.world);
+        drawMesh(panel, shape.path, shape.status);
+    } else if (fnInherits(node.apiType(), MFn::kPluginLocatorNode)) {
+        auto* locator = dynamic_cast<MPxLocatorNode*>(node.impl());
         if (!locator) return false;
-        drawPluginLocator(panel, cv, *locator, path, status);
-    } else if (node.hasFn(MFn::kLocator)) {
-        loadObject(cv, path.inclusiveMatrix());
-        drawBuiltinLocator(path, status);
+        drawPluginLocator(panel, cv, *locator, shape.path, shape.status);
+    } else if (fnInherits(node.apiType(), MFn::kLocator)) {
+        loadObject(cv, shape.world);
+        drawBuiltinLocator(*shape.node, shape.status);
     } else {
         return false;
     }

@@ -36,14 +36,14 @@ bool readPicture(Panel& panel, std::vector<unsigned char>& rgba, std::string& er
 bool probePixel(Panel& panel, int x, int y, float rgba[4], std::string& error);
 
 struct CameraView;
+struct ShapeStatus;
 
 /// Loads the camera's projection and view as the scene draws with them.
 void loadCameraMatrices(const CameraView& cv);
 
 /// Draws one mesh or locator as the scene draws it (picking draws the same); false for
 /// objects drawn otherwise (surface shapes, cameras).
-bool drawSceneObject(Panel& panel, const CameraView& cv, const MDagPath& path,
-                     M3dView::DisplayStatus status);
+bool drawSceneObject(Panel& panel, const CameraView& cv, const ShapeStatus& shape);
 
 /// The display style a panel's appearance draws meshes in.
 M3dView::DisplayStyle displayStyleOf(const Panel& panel);
