@@ -283,46 +283,40 @@ void fire(Panel& panel, const CallbackList<RenderCallback>& list, const CameraVi
 }
 
 struct Drawable {
-    MDagPath path;
-    M3dView::DisplayStatus status;
+    const ShapeStatus* shape;
     MPxLocatorNode* locator = nullptr;  // plug-in locators only
     bool last = false;
     MPxSurfaceShapeUI* surfaceUi = nullptr;  // plug-in surface shapes only
-    Node* node = nullptr;
-    MMatrix world;
 };
 
 void drawScene(Panel& panel, const CameraView& cv) {
     const SelectionState selection = currentSelection();
+    const std::vector<ShapeStatus> shapes = shapesToDraw(selection, panel.isolate ? &panel.isolated : nullptr);
     std::vector<Drawable> meshes, locators, plugins, surfaces;
-    for (const ShapeStatus& shape : shapesToDraw(selection, panel.isolate ? &panel.isolated : nullptr)) {
-        const MDagPath& path = shape.path;
-        const M3dView::DisplayStatus status = shape.status;
-        const MObject node = path.node();
-        if (node.hasFn(MFn::kMesh)) {
-            meshes.push_back({path, status, nullptr, false, nullptr, shape.node, shape.world});
-        } else if (node.hasFn(MFn::kPluginLocatorNode)) {
-            auto* locator = dynamic_cast<MPxLocatorNode*>(MFnDependencyNode(node).userNode());
-            if (locator)
-                plugins.push_back({path, status, locator, locator->drawLast() || locator->isTransparent()});
-        } else if (node.hasFn(MFn::kLocator)) {
-            locators.push_back({path, status, nullptr, false, nullptr, shape.node, shape.world});
-        } else if (node.hasFn(MFn::kPluginShape)) {
-            if (MPxSurfaceShapeUI* ui = surfaceShapeUi(*nodeOf(node)))
-                surfaces.push_back({path, status, nullptr, false, ui});
+    for (const ShapeStatus& shape : shapes) {
+        Node& node = *shape.node;
+        if (fnInherits(node.apiType(), MFn::kMesh)) {
+            meshes.push_back({&shape});
+        } else if (fnInherits(node.apiType(), MFn::kPluginLocatorNode)) {
+            if (auto* locator = dynamic_cast<MPxLocatorNode*>(node.impl()))
+                plugins.push_back({&shape, locator, locator->drawLast() || locator->isTransparent()});
+        } else if (fnInherits(node.apiType(), MFn::kLocator)) {
+            locators.push_back({&shape});
+        } else if (fnInherits(node.apiType(), MFn::kPluginShape)) {
+            if (MPxSurfaceShapeUI* ui = surfaceShapeUi(node)) surfaces.push_back({&shape, nullptr, false, ui});
         }
     }
     for (const Drawable& d : meshes) {
-        loadObject(cv, d.world);
-        drawMesh(panel, d.path, d.status);
+        loadObject(cv, d.shape->world);
+        drawMesh(panel, d.shape->path, d.shape->status);
     }
     for (const Drawable& d : locators) {
-        loadObject(cv, d.world);
-        drawBuiltinLocator(*d.node, d.status);
+        loadObject(cv, d.shape->world);
+        drawBuiltinLocator(*d.shape->node, d.shape->status);
     }
     std::stable_partition(plugins.begin(), plugins.end(), [](const Drawable& d) { return !d.last; });
-    for (const Drawable& d : plugins) drawPluginLocator(panel, cv, *d.locator, d.path, d.status);
-    for (const Drawable& d : surfaces) drawSurfaceShape(panel, cv, *d.surfaceUi, d.path, d.status);
+    for (const Drawable& d : plugins) drawPluginLocator(panel, cv, *d.locator, d.shape->path, d.shape->status);
+    for (const Drawable& d : surfaces) drawSurfaceShape(panel, cv, *d.surfaceUi, d.shape->path, d.shape->status);
 }
 
 }  // namespace
