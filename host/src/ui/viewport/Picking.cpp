@@ -75,15 +75,27 @@ CameraView narrowed(const CameraView& cv, const Panel& panel, const PickRegion& 
     return out;
 }
 
+// A built-in locator wholly outside the pick volume can make no hit: it is not drawn.
+bool culled(const ShapeStatus& shape, const MMatrix& worldToClip) {
+    if (!fnInherits(shape.node->apiType(), MFn::kLocator) || fnInherits(shape.node->apiType(), MFn::kPluginLocatorNode))
+        return false;
+    double p[3], s[3];
+    readLocator(*shape.node, p, s);
+    const MBoundingBox box(MPoint(p[0] - s[0], p[1] - s[1], p[2] - s[2]), MPoint(p[0] + s[0], p[1] + s[1], p[2] + s[2]));
+    return outsideClip(box, shape.world * worldToClip);
+}
+
 // One GL_SELECT pass over the meshes and locators, named by their place in `shapes`.
 void pickDrawn(Panel& panel, const CameraView& camera, const PickRegion& region,
                const std::vector<ShapeStatus>& shapes, std::vector<Candidate>& out) {
     std::vector<GLuint> buffer(4 * shapes.size() + 16);
     M3dView view = ViewAccess::bind(&panel);
     const CameraView cv = narrowed(camera, panel, region);
+    const MMatrix worldToClip = cv.view * cv.projection;
     loadCameraMatrices(camera);
     if (!view.beginSelect(buffer.data(), static_cast<int>(buffer.size()))) return;
     for (size_t i = 0; i < shapes.size(); ++i) {
+        if (culled(shapes[i], worldToClip)) continue;
         glLoadName(static_cast<GLuint>(i + 1));
         drawSceneObject(panel, cv, shapes[i]);
     }

@@ -169,16 +169,10 @@ void drawMesh(const Panel& panel, const MDagPath& path, M3dView::DisplayStatus s
     if (status == M3dView::kHilite) drawMeshVertices(path, points);
 }
 
-// A locator's three lines, from its localPosition and localScale (each read once, whole).
+// A locator's three lines, from its localPosition and localScale.
 void drawBuiltinLocator(Node& node, M3dView::DisplayStatus status) {
-    double p[3] = {0, 0, 0}, s[3] = {1, 1, 1};
-    auto triple = [&](const MObject& attribute, double out[3]) {
-        const Slot* slot = Graph::instance().evaluate(node, PlugPath(sharedAs<Attribute>(attribute)));
-        if (!slot || slot->children.size() != 3) return;
-        for (size_t i = 0; i < 3; ++i) out[i] = slot->children[i]->value.asDouble();
-    };
-    triple(LocatorAttributes::localPosition, p);
-    triple(LocatorAttributes::localScale, s);
+    double p[3], s[3];
+    readLocator(node, p, s);
     color(statusColor(status));
     glBegin(GL_LINES);
     for (int axis = 0; axis < 3; ++axis) {
@@ -322,6 +316,16 @@ void drawScene(Panel& panel, const CameraView& cv) {
 }  // namespace
 
 void loadCameraMatrices(const CameraView& cv) { loadCamera(cv); }
+
+void readLocator(Node& node, double position[3], double scale[3]) {
+    auto triple = [&](const MObject& attribute, double out[3], double otherwise) {
+        const Slot* slot = Graph::instance().evaluate(node, PlugPath(sharedAs<Attribute>(attribute)));
+        const bool whole = slot && slot->children.size() == 3;
+        for (size_t i = 0; i < 3; ++i) out[i] = whole ? slot->children[i]->value.asDouble() : otherwise;
+    };
+    triple(LocatorAttributes::localPosition, position, 0.0);
+    triple(LocatorAttributes::localScale, scale, 1.0);
+}
 
 bool drawSceneObject(Panel& panel, const CameraView& cv, const ShapeStatus& shape) {
     const Node& node = *shape.node;
