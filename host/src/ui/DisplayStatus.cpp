@@ -59,17 +59,31 @@ bool isHidden(const MDagPath& path) {
     return MFnDagNode(path).isIntermediateObject();
 }
 
-bool flag(Node& node, const MObject& attribute) {
-    Slot* slot = Graph::instance().evaluate(node, PlugPath(sharedAs<Attribute>(attribute)));
+// The plugs the walk reads of every node, made once.
+struct WalkPlugs {
+    PlugPath visibility{sharedAs<Attribute>(DagAttributes::visibility)};
+    PlugPath intermediate{sharedAs<Attribute>(DagAttributes::intermediateObject)};
+    PlugPath templated{sharedAs<Attribute>(DagAttributes::templated)};
+    PlugPath matrix{sharedAs<Attribute>(DagAttributes::matrix)};
+    PlugPath inherits{sharedAs<Attribute>(TransformAttributes::inheritsTransform)};
+};
+
+const WalkPlugs& walkPlugs() {
+    static const WalkPlugs plugs;
+    return plugs;
+}
+
+bool flag(Node& node, const PlugPath& path) {
+    Slot* slot = Graph::instance().evaluate(node, path);
     return slot && slot->value.asDouble() != 0.0;
 }
 
 // The world matrix of a child below `parentWorld`, as the DAG computes it.
 MMatrix childWorld(Node& child, const MMatrix& parentWorld) {
     if (!isTransformNode(child)) return parentWorld;
-    Slot* local = Graph::instance().evaluate(child, PlugPath(sharedAs<Attribute>(DagAttributes::matrix)));
+    Slot* local = Graph::instance().evaluate(child, walkPlugs().matrix);
     const MMatrix m = local ? local->value.asMatrix() : MMatrix();
-    return flag(child, TransformAttributes::inheritsTransform) ? m * parentWorld : m;
+    return flag(child, walkPlugs().inherits) ? m * parentWorld : m;
 }
 
 // What a path inherits from the nodes above it.
@@ -89,11 +103,11 @@ class ShapeWalk {
 
     void walk(Node& node, const Inherited& above) {
         for (Node* child : dagChildren(node)) {
-            if (!flag(*child, DagAttributes::visibility) || flag(*child, DagAttributes::intermediateObject))
-                continue;
+            const WalkPlugs& plugs = walkPlugs();
+            if (!flag(*child, plugs.visibility) || flag(*child, plugs.intermediate)) continue;
             m_chain.push_back(Graph::instance().sharedNode(*child));
             Inherited here = above;
-            here.templated = here.templated || flag(*child, DagAttributes::templated);
+            here.templated = here.templated || flag(*child, plugs.templated);
             here.world = childWorld(*child, above.world);
             if (m_isolated || m_s.named.count(child)) {
                 const std::string name = fullPathName(m_chain);
@@ -135,6 +149,7 @@ class ShapeWalk {
 std::vector<ShapeStatus> shapesToDraw(const SelectionState& selection,
                                       const std::set<std::string>* isolated) {
     ShapeWalk walk(selection, isolated);
+    walk.out.reserve(Graph::instance().nodes().size() / 2);  // about one shape per transform
     walk.walk(dagWorld(), Inherited());
     return std::move(walk.out);
 }

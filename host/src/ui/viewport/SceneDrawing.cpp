@@ -318,13 +318,15 @@ void drawScene(Panel& panel, const CameraView& cv) {
 void loadCameraMatrices(const CameraView& cv) { loadCamera(cv); }
 
 void readLocator(Node& node, double position[3], double scale[3]) {
-    auto triple = [&](const MObject& attribute, double out[3], double otherwise) {
-        const Slot* slot = Graph::instance().evaluate(node, PlugPath(sharedAs<Attribute>(attribute)));
+    static const PlugPath positionPath(sharedAs<Attribute>(LocatorAttributes::localPosition));
+    static const PlugPath scalePath(sharedAs<Attribute>(LocatorAttributes::localScale));
+    auto triple = [&](const PlugPath& path, double out[3], double otherwise) {
+        const Slot* slot = Graph::instance().evaluate(node, path);
         const bool whole = slot && slot->children.size() == 3;
         for (size_t i = 0; i < 3; ++i) out[i] = whole ? slot->children[i]->value.asDouble() : otherwise;
     };
-    triple(LocatorAttributes::localPosition, position, 0.0);
-    triple(LocatorAttributes::localScale, scale, 1.0);
+    triple(positionPath, position, 0.0);
+    triple(scalePath, scale, 1.0);
 }
 
 bool drawSceneObject(Panel& panel, const CameraView& cv, const ShapeStatus& shape) {
