@@ -8,6 +8,10 @@ namespace kthost {
 bool IndexedComponent::add(int index) {
     if (index < 0) return false;
     if (isComplete() && index < m_completeCount) return true;
+    if (m_elements.empty() || index > m_elements.back()) {  // indices named in order
+        m_elements.push_back(index);
+        return true;
+    }
     auto it = std::lower_bound(m_elements.begin(), m_elements.end(), index);
     if (it == m_elements.end() || *it != index) m_elements.insert(it, index);
     return true;

@@ -21,6 +21,13 @@ class IndexedComponent : public Object {
     bool add(int index);
     /// The indices in ascending order (every index below the count when complete).
     std::vector<int> elements() const;
+    /// Calls `f` with each index in ascending order, without listing them first.
+    template <typename F>
+    void forEach(F&& f) const {
+        for (int i = 0; i < m_completeCount; ++i) f(i);
+        for (int e : m_elements)
+            if (e >= m_completeCount) f(e);
+    }
     /// Number of elements, without listing them.
     int count() const;
     /// The element at `position` in ascending order; the caller keeps it below count().

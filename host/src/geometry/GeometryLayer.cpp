@@ -67,13 +67,14 @@ bool changeMeshComponents(GeometryEdit& edit, const ShapeComponents& target, con
     std::vector<MPoint> points = mesh->points();
     const MMatrix inverse = target.space.inverse();
     const MMatrix local = target.space * change.matrix * inverse;
-    for (int i : target.elements()) {
-        if (i >= static_cast<int>(points.size())) continue;
+    const int count = static_cast<int>(points.size());
+    target.forEachElement([&](int i) {
+        if (i >= count) return;
         MPoint& p = points[static_cast<size_t>(i)];
         p = change.absolute ? change.apply(p * target.space) * inverse : p * local;
         p.w = 1.0;
-    }
-    setMeshPoints(edit, *target.shape, points);
+    });
+    setMeshPoints(edit, *target.shape, std::move(points));
     return true;
 }
 
