@@ -43,6 +43,7 @@ class IndexedComponent : public Object {
     bool operator==(const IndexedComponent& other) const;
 
   private:
+    friend MObject makeComponent(MFn::Type type, std::vector<int> indices);
     MFn::Type m_type;
     std::vector<int> m_elements;  // sorted, unique
     int m_completeCount = -1;
@@ -53,7 +54,7 @@ inline IndexedComponent* componentOf(const MObject& object) {
     return objectAs<IndexedComponent>(object);
 }
 
-/// A new component of `type` holding `indices`.
-MObject makeComponent(MFn::Type type, const std::vector<int>& indices);
+/// A new component of `type` holding `indices` (taken over as they are when ascending).
+MObject makeComponent(MFn::Type type, std::vector<int> indices);
 
 }  // namespace kthost

@@ -46,6 +46,13 @@ bool meshBounds(Node& shape, const MMatrix& toSpace, MBoundingBox& box) {
     return true;
 }
 
+bool isTranslation(const MMatrix& m) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < (r == 3 ? 3 : 4); ++c)
+            if (m[r][c] != (r == c ? 1.0 : 0.0)) return false;
+    return m[3][3] == 1.0;
+}
+
 // A mesh's named vertices change in one write of its points, recorded whole.
 std::vector<MPoint> meshComponentPoints(const ShapeComponents& target) {
     std::vector<MPoint> out;
@@ -64,15 +71,21 @@ bool changeMeshComponents(GeometryEdit& edit, const ShapeComponents& target, con
         why = target.shape->name() + " has no geometry";
         return false;
     }
-    std::vector<MPoint> points = mesh->points();
     const MMatrix inverse = target.space.inverse();
     const MMatrix local = target.space * change.matrix * inverse;
+    const bool shift = isTranslation(local);
+    auto moved = [&](const MPoint& p) {
+        MPoint q = change.absolute ? change.apply(p * target.space) * inverse
+                   : shift         ? MPoint(p.x + local[3][0], p.y + local[3][1], p.z + local[3][2])
+                                   : p * local;
+        q.w = 1.0;
+        return q;
+    };
+    // A copy of the points, then the named ones changed in place while the copy is hot.
+    std::vector<MPoint> points = mesh->points();
     const int count = static_cast<int>(points.size());
     target.forEachElement([&](int i) {
-        if (i >= count) return;
-        MPoint& p = points[static_cast<size_t>(i)];
-        p = change.absolute ? change.apply(p * target.space) * inverse : p * local;
-        p.w = 1.0;
+        if (i < count) points[static_cast<size_t>(i)] = moved(points[static_cast<size_t>(i)]);
     });
     setMeshPoints(edit, *target.shape, std::move(points));
     return true;
