@@ -53,7 +53,7 @@ bool isTranslation(const MMatrix& m) {
     return m[3][3] == 1.0;
 }
 
-// A mesh's named vertices change in one write of its points, recorded whole.
+// The named vertices of a mesh.
 std::vector<MPoint> meshComponentPoints(const ShapeComponents& target) {
     std::vector<MPoint> out;
     auto mesh = shapeMesh(*target.shape);
@@ -64,6 +64,7 @@ std::vector<MPoint> meshComponentPoints(const ShapeComponents& target) {
     return out;
 }
 
+// A mesh's named vertices change in one write of its points, recorded whole.
 bool changeMeshComponents(GeometryEdit& edit, const ShapeComponents& target, const PointChange& change,
                           std::string& why) {
     auto mesh = shapeMesh(*target.shape);
@@ -73,20 +74,22 @@ bool changeMeshComponents(GeometryEdit& edit, const ShapeComponents& target, con
     }
     const MMatrix inverse = target.space.inverse();
     const MMatrix local = target.space * change.matrix * inverse;
-    const bool shift = isTranslation(local);
-    auto moved = [&](const MPoint& p) {
-        MPoint q = change.absolute ? change.apply(p * target.space) * inverse
-                   : shift         ? MPoint(p.x + local[3][0], p.y + local[3][1], p.z + local[3][2])
-                                   : p * local;
-        q.w = 1.0;
-        return q;
-    };
     // A copy of the points, then the named ones changed in place while the copy is hot.
     std::vector<MPoint> points = mesh->points();
     const int count = static_cast<int>(points.size());
-    target.forEachElement([&](int i) {
-        if (i < count) points[static_cast<size_t>(i)] = moved(points[static_cast<size_t>(i)]);
-    });
+    auto each = [&](auto&& step) {
+        target.forEachElement([&](int i) {
+            if (i < count) step(points[static_cast<size_t>(i)]);
+        });
+    };
+    if (change.absolute) {
+        each([&](MPoint& p) { p = change.apply(p * target.space) * inverse, p.w = 1.0; });
+    } else if (isTranslation(local)) {
+        const double tx = local[3][0], ty = local[3][1], tz = local[3][2];
+        each([&](MPoint& p) { p.x += tx, p.y += ty, p.z += tz; });
+    } else {
+        each([&](MPoint& p) { p = p * local, p.w = 1.0; });
+    }
     setMeshPoints(edit, *target.shape, std::move(points));
     return true;
 }
