@@ -74,6 +74,8 @@ bool changeMeshComponents(GeometryEdit& edit, const ShapeComponents& target, con
     }
     const MMatrix inverse = target.space.inverse();
     const MMatrix local = target.space * change.matrix * inverse;
+    const bool shift = !change.absolute && isTranslation(change.matrix);
+    const MVector d = MVector(change.matrix[3][0], change.matrix[3][1], change.matrix[3][2]) * inverse;
     // A copy of the points, then the named ones changed in place while the copy is hot.
     std::vector<MPoint> points = mesh->points();
     const int count = static_cast<int>(points.size());
@@ -84,9 +86,9 @@ bool changeMeshComponents(GeometryEdit& edit, const ShapeComponents& target, con
     };
     if (change.absolute) {
         each([&](MPoint& p) { p = change.apply(p * target.space) * inverse, p.w = 1.0; });
-    } else if (isTranslation(local)) {
-        const double tx = local[3][0], ty = local[3][1], tz = local[3][2];
-        each([&](MPoint& p) { p.x += tx, p.y += ty, p.z += tz; });
+    } else if (shift) {
+        // A move is the same offset for every point, taken into shape space once.
+        each([&](MPoint& p) { p.x += d.x, p.y += d.y, p.z += d.z; });
     } else {
         each([&](MPoint& p) { p = p * local, p.w = 1.0; });
     }
