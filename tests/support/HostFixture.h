@@ -22,6 +22,9 @@ namespace kttest {
 class HostTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { kthost::startSession(); }
+    /// The last test's nodes go with their suite, while the host they remove their
+    /// callbacks from still stands (not at exit, after its registries).
+    static void TearDownTestSuite() { kthost::resetScene(); }
 
     void SetUp() override {
         m_previous = kthost::setOutputSink([this](kthost::OutputChannel c, const std::string& t) {

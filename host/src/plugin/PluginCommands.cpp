@@ -2,6 +2,7 @@
 #include "plugin/PluginCommands.h"
 
 #include "command/builtins/Builtins.h"
+#include "dg/AttributeAccess.h"
 #include "plugin/PluginLoader.h"
 #include "plugin/PluginRegistry.h"
 
@@ -124,6 +125,7 @@ public:
         FaultInjection& faults = FaultInjection::instance();
         if (args.isFlagSet("-cl")) {
             faults.clear();
+            clearAttributeCreationFaults();
             return MS::kSuccess;
         }
         const bool reg = args.isFlagSet("-r"), dereg = args.isFlagSet("-d");
@@ -131,10 +133,16 @@ public:
         MString name, kindText;
         args.getFlagArgument(reg ? "-r" : "-d", 0, name);
         if (!args.getFlagArgument("-k", 0, kindText))
-            return error("hostFault: -kind node|shape|command|context is required");
+            return error("hostFault: -kind node|shape|command|context|attribute is required");
+        // An attribute fault fails the next creation of an attribute of that long name.
+        if (kindText == "attribute") {
+            if (dereg) return error("hostFault: an attribute fault is set with -register NAME");
+            failNextAttributeCreation(name.str());
+            return MS::kSuccess;
+        }
         RegistrationKind kind;
         if (!parseRegistrationKind(kindText.str(), kind))
-            return error("hostFault: unknown kind '" + kindText.str() + "' (node, shape, command or context)");
+            return error("hostFault: unknown kind '" + kindText.str() + "' (node, shape, command, context or attribute)");
         faults.add(name.str(), kind, dereg);
         return MS::kSuccess;
     }

@@ -4,6 +4,7 @@
 #include "ui/SelectableTypes.h"
 #include "ui/SelectionEvents.h"
 #include "ui/ToolContexts.h"
+#include "ui/manip/ManipState.h"
 #include "ui/commands/UiCommands.h"
 #include "ui/viewport/GlViewport.h"
 
@@ -20,6 +21,8 @@ void startUi() {
         registerPictureCommands();
         registerToolCommands();
         registerSelectionCommands();
+        registerManipCommands();
+        registerManipContainerType();
         installSelectionEvents();
     }
     resetPanels();

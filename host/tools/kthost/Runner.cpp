@@ -62,11 +62,13 @@ int runRunner(const RunnerOptions& options) {
     for (size_t i = 0; i < options.scriptArgs.size(); ++i)
         args += (i ? ", " : "") + melString(options.scriptArgs[i]);
     args += "};";
-    if (!runMel(args)) return 1;
-    if (options.hasCommand && !runMel(options.command)) return 1;
-    if (!options.file.empty() && !runMelFile(options.file)) return 1;
-    if (!options.hasCommand && options.file.empty() && !runStandardInput()) return 1;
-    return 0;
+    const bool ran = runMel(args) && (!options.hasCommand || runMel(options.command)) &&
+                     (options.file.empty() || runMelFile(options.file)) &&
+                     (options.hasCommand || !options.file.empty() || runStandardInput());
+    // The scene goes before the host's registries do, as when the package quits: nodes
+    // remove their callbacks from their destructors.
+    resetScene();
+    return ran ? 0 : 1;
 }
 
 }  // namespace kthost
