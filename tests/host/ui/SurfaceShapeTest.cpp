@@ -77,24 +77,19 @@ TEST_F(SurfaceShapeTest, DrawsThroughItsRequestsWithTheDisplayStatus) {
     EXPECT_EQ(TestShapeUI::statuses.back(), M3dView::kDormant);
     EXPECT_TRUE(colorNear(2, 0, 0, kDormant, 1));
 
-    mel("select -r transform1");
-    refresh();
-    EXPECT_EQ(TestShapeUI::statuses.back(), M3dView::kLead);
-    mel("select -r transform1 persp");
-    refresh();
-    EXPECT_EQ(TestShapeUI::statuses.back(), M3dView::kActive);
+    auto statusAfter = [&](const std::string& commands) {
+        mel(commands);
+        refresh();
+        return TestShapeUI::statuses.back();
+    };
+    EXPECT_EQ(statusAfter("select -r transform1"), M3dView::kLead);
+    EXPECT_EQ(statusAfter("select -r transform1 persp"), M3dView::kActive);
     EXPECT_TRUE(colorNear(2, 0, 0, kActive, 1));
 
     // Hilited and selected: in component mode hilite wins, as its components are edited.
-    mel("hilite transform1; select -r transform1");
-    refresh();
-    EXPECT_EQ(TestShapeUI::statuses.back(), M3dView::kLead);
-    mel("selectMode -component; hilite transform1; select -r transform1");
-    refresh();
-    EXPECT_EQ(TestShapeUI::statuses.back(), M3dView::kHilite);
-    mel("selectMode -object");
-    refresh();
-    EXPECT_EQ(TestShapeUI::statuses.back(), M3dView::kLead);
+    EXPECT_EQ(statusAfter("hilite transform1; select -r transform1"), M3dView::kLead);
+    EXPECT_EQ(statusAfter("selectMode -component; hilite transform1; select -r transform1"), M3dView::kHilite);
+    EXPECT_EQ(statusAfter("selectMode -object"), M3dView::kLead);
 
     // The points go where the transform puts them.
     mel("select -cl; move 0 2 0 transform1");
