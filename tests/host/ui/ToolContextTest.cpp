@@ -123,6 +123,16 @@ TEST_F(ToolContextTest, ClicksAndMarqueesPickLocators) {
     EXPECT_TRUE(strings("ls -sl").empty());
 }
 
+TEST_F(ToolContextTest, ALocatorIsPickedWhereverItsLinesReach) {
+    // Its centre is far from the click, its long X line runs under it.
+    mel("spaceLocator -p 0 0 0; setAttr locatorShape1.localScaleX 8; move 6 0 0 locator1; select -cl");
+    clickAt(0, 0, 0);
+    EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"locator1"});
+    mel("select -cl");
+    clickAt(0, 2, 0);
+    EXPECT_TRUE(strings("ls -sl").empty());
+}
+
 TEST_F(ToolContextTest, ClicksPickASurfaceShapeAndItsPoints) {
     registerTestShape();
     mel("createNode testShape; select -cl");
