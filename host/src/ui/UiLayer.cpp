@@ -7,6 +7,7 @@
 #include "ui/manip/ManipState.h"
 #include "ui/commands/UiCommands.h"
 #include "ui/viewport/GlViewport.h"
+#include "ui/widgets/Widgets.h"
 
 #include <maya/MGlobal.h>
 
@@ -22,9 +23,9 @@ void startUi() {
         registerToolCommands();
         registerSelectionCommands();
         registerManipCommands();
-        registerManipContainerType();
         installSelectionEvents();
     }
+    ui::startWidgets();
     resetPanels();
     resetTools();
     if (MGlobal::mayaState() != MGlobal::kInteractive || viewportOn()) return;
@@ -42,5 +43,7 @@ void resetPanels() {
     Panels::instance().reset();
     resetSelectableTypes();
 }
+
+void resetWidgets() { ui::resetWidgets(); }
 
 }  // namespace kthost

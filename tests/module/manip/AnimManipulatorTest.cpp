@@ -33,7 +33,7 @@ class AnimManipulatorTest : public ViewportTest {
   protected:
     static void SetUpTestSuite() {
         ViewportTest::SetUpTestSuite();
-        ASSERT_TRUE(kthost::runMel("loadPlugin ktTools;"));
+        loadModuleForSuite();
     }
 
     void TearDown() override {

@@ -17,12 +17,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace kthost {
 
 namespace {
 
-constexpr const char* kContainerTypeName = "manipContainer";
 
 // The undo step of one drag: its plug edits, undone latest first.
 class ManipDragCommand : public MPxCommand {
@@ -197,18 +197,6 @@ void endDrag(MPxManipContainer& container) {
     pushUndo(std::move(*edits));
 }
 
-void registerManipContainerType() {
-    NodeTypeRegistry& registry = NodeTypeRegistry::instance();
-    if (registry.find(kContainerTypeName)) return;
-    auto type = std::make_unique<NodeType>();
-    type->name = kContainerTypeName;
-    type->id = MTypeId(0x4D4E4950);  // 'MNIP'
-    type->apiType = MFn::kManipContainer;
-    type->abstract = true;
-    registry.registerType(std::move(type), kDependNodeTypeName, nullptr);
-    setPluginBaseType(MPxNode::kManipContainer, kContainerTypeName, MFn::kPluginManipContainer);
-}
-
 }  // namespace kthost
 
 using namespace kthost;
@@ -241,8 +229,23 @@ MPxManipContainer* MPxManipContainer::newManipulator(const MString& manipName, M
     return container;
 }
 
-MStatus MPxManipContainer::addToManipConnectTable(MTypeId&) { return MS::kSuccess; }
-MStatus MPxManipContainer::removeFromManipConnectTable(MTypeId&) { return MS::kSuccess; }
+namespace {
+std::set<unsigned int>& manipConnectTable() {
+    static std::set<unsigned int> table;
+    return table;
+}
+}  // namespace
+
+bool kthost::inManipConnectTable(unsigned int typeId) { return manipConnectTable().count(typeId) > 0; }
+
+MStatus MPxManipContainer::addToManipConnectTable(MTypeId& id) {
+    manipConnectTable().insert(id.id());
+    return MS::kSuccess;
+}
+MStatus MPxManipContainer::removeFromManipConnectTable(MTypeId& id) {
+    manipConnectTable().erase(id.id());
+    return MS::kSuccess;
+}
 
 MStatus MPxManipContainer::createChildren() { return MS::kSuccess; }
 
