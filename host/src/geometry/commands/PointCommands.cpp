@@ -4,23 +4,17 @@
 
 #include "command/ArgConvert.h"
 #include "dag/DagPathAccess.h"
-#include "dg/ActiveSelection.h"
 #include "dg/PlugAccess.h"
 #include "geometry/Component.h"
 #include "geometry/ComponentNames.h"
 #include "geometry/MeshShape.h"
-#include "geometry/SurfaceShape.h"
 
 #include <maya/MFnDagNode.h>
-#include <maya/MPxSurfaceShape.h>
 
 #include <maya/MDoubleArray.h>
 #include <maya/MStringArray.h>
 
-#include <algorithm>
-#include <map>
 #include <set>
-#include <memory>
 
 namespace kthost {
 
