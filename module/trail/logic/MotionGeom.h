@@ -190,6 +190,8 @@ class MotionGeom {
     std::array<std::vector<double>, 3> m_values;
     std::vector<std::size_t> m_keySlot;
     std::vector<std::size_t> m_sampleSlot;
+    std::vector<double> m_mixFrom;  // per sample, the weights of the two speed colours
+    std::vector<double> m_mixTo;
     // tan of each key channel's angles, as last taken.
     struct Slopes {
         bool valid = false;
