@@ -87,14 +87,17 @@ void MotionGeom::gatherKeyTimes(const TrailInputs& inputs, const BuildOptions& o
         m_channelKeys[c].clear();
         if (inputs.translate[c]) appendSortedKeys(*inputs.translate[c], m_channelKeys[c]);
     }
-    m_keyTimes.clear();
+    // The records are overwritten in place; a channel's tangents are only read where its
+    // bit is set.
+    std::size_t count = 0;
     std::array<std::size_t, 3> next{};
     for (;;) {
         double t = std::numeric_limits<double>::infinity();
         for (unsigned c = 0; c < 3; ++c)
             if (next[c] < m_channelKeys[c].size()) t = std::min(t, m_channelKeys[c][next[c]].time);
         if (t == std::numeric_limits<double>::infinity()) break;
-        KeyedTime& keyed = m_keyTimes.emplace_back();
+        if (count == m_keyTimes.size()) m_keyTimes.emplace_back();
+        KeyedTime& keyed = m_keyTimes[count++];
         keyed.time = t;
         keyed.channels = 0u;
         for (unsigned c = 0; c < 3; ++c)
@@ -103,6 +106,7 @@ void MotionGeom::gatherKeyTimes(const TrailInputs& inputs, const BuildOptions& o
                 keyed.tangents[c] = m_channelKeys[c][next[c]].tangents;
             }
     }
+    m_keyTimes.resize(count);
 
     m_rotKeyTimes.clear();
     for (TrailCurve* curve : inputs.rotate) {
@@ -148,8 +152,9 @@ void MotionGeom::build(TrailInputs& inputs, const BuildOptions& options, bool& k
     m_samples.clear();
     m_rotKeyPositions.clear();
     for (auto& arm : m_triad) arm.clear();
-    m_keys.clear();
-    for (const KeyedTime& k : m_keyTimes) m_keys.push_back({k.time, {}, {}, {}});
+    // Only the times are set here: buildKeys writes every key's points.
+    m_keys.resize(m_keyTimes.size());
+    for (std::size_t k = 0; k < m_keys.size(); ++k) m_keys[k].time = m_keyTimes[k].time;
 
     if (keySetChanged || m_keyParentMatrices.size() != m_keys.size()) {
         m_keyParentMatrices.clear();
