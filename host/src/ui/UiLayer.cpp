@@ -3,6 +3,7 @@
 #include "ui/Panels.h"
 #include "ui/SelectionEvents.h"
 #include "ui/ToolContexts.h"
+#include "ui/manip/ManipState.h"
 #include "ui/commands/UiCommands.h"
 #include "ui/viewport/GlViewport.h"
 
@@ -19,6 +20,7 @@ void startUi() {
         registerPictureCommands();
         registerToolCommands();
         registerSelectionCommands();
+        registerManipCommands();
         installSelectionEvents();
     }
     resetPanels();

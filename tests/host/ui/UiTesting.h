@@ -120,7 +120,7 @@ class ModuleViewportTest : public ViewportTest {
   protected:
     static void SetUpTestSuite() {
         ViewportTest::SetUpTestSuite();
-        ASSERT_TRUE(kthost::runMel("loadPlugin ktTools;"));
+        loadModuleForSuite();
     }
 };
 

@@ -18,7 +18,7 @@ protected:
         // Where the registry is not there, the override comes from the environment.
         ::setenv("VORREL_KinetrailShape", std::to_string(kOverride).c_str(), 1);
         kthost::startSession();
-        ASSERT_TRUE(kthost::runMel("loadPlugin ktTools;"));
+        loadModuleForSuite();
     }
 };
 

@@ -5,12 +5,16 @@
 #include "ui/DisplayStatus.h"
 #include "ui/Panels.h"
 #include "ui/SurfaceShapeUi.h"
+#include "ui/ToolContexts.h"
+#include "ui/manip/ManipState.h"
 #include "ui/viewport/GlViewport.h"
 
 #include "dag/DagTypes.h"
 #include "dg/ActiveSelection.h"
 #include "dg/PlugAccess.h"
 #include "geometry/Component.h"
+
+#include <kthost/Contexts.h>
 
 #include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
@@ -22,6 +26,8 @@
 #include <maya/MDrawInfo.h>
 #include <maya/MDrawRequestQueue.h>
 #include <maya/MPxLocatorNode.h>
+#include <maya/MPxManipContainer.h>
+#include <maya/MPxSelectionContext.h>
 #include <maya/MPxSurfaceShapeUI.h>
 #include <maya/MVector.h>
 
@@ -278,6 +284,18 @@ void fire(Panel& panel, const CallbackList<RenderCallback>& list, const CameraVi
               });
 }
 
+// The current tool's manipulators, over everything else, in creation order.
+void drawManipulators(Panel& panel, const CameraView& cv) {
+    M3dView view = ViewAccess::bind(&panel);
+    const auto* tool = dynamic_cast<const MPxSelectionContext*>(findContext(currentTool()));
+    for (const LiveContainer& live : liveContainers()) {
+        if (!tool || live.shownBy != tool) continue;
+        GlStateGuard guard;
+        loadCamera(cv);
+        live.container->draw(view, MDagPath(), displayStyleOf(panel), M3dView::kActive);
+    }
+}
+
 struct Drawable {
     MDagPath path;
     M3dView::DisplayStatus status;
@@ -317,6 +335,7 @@ void drawScene(Panel& panel, const CameraView& cv) {
     std::stable_partition(plugins.begin(), plugins.end(), [](const Drawable& d) { return !d.last; });
     for (const Drawable& d : plugins) drawPluginLocator(panel, cv, *d.locator, d.path, d.status);
     for (const Drawable& d : surfaces) drawSurfaceShape(panel, cv, *d.surfaceUi, d.path, d.status);
+    drawManipulators(panel, cv);
 }
 
 }  // namespace
