@@ -24,9 +24,10 @@ TEST(Showcase, PrintsItsFiguresAndWritesItsPictures) {
           "elbow ring at frame 48 0.43 without the corrective, 0.5 with it",
           "moving key 2 on the trail by 0.5 up sets ball.ty at frame 17 from 1.7 to 2.2",
           "1 trail, ball.ty at frame 17 2.2",
-          "wrote 7 files in "})
+          "one drag of its rotate ring turns the wrist to (0, 0, -40), undo brings it back to (0, 0, 0)",
+          "wrote 8 files in "})
         EXPECT_NE(run.out.find(figure), std::string::npos) << figure << "\n" << run.out;
-    for (const char* still : {"trail.png", "corrective-on.png", "corrective-off.png", "pose-reader.png"})
+    for (const char* still : {"trail.png", "manipulator.png", "corrective-on.png", "corrective-off.png", "pose-reader.png"})
         EXPECT_EQ(pngSize(folder.path() + "/" + still), (std::array<int, 2>{960, 540})) << still;
     EXPECT_EQ(pngSize(folder.path() + "/contact-sheet.png"),
               (std::array<int, 2>{4 * 480 + 5 * 4, 2 * 270 + 3 * 4}));
