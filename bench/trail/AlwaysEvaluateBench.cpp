@@ -15,6 +15,7 @@
 #include <maya/MSelectionList.h>
 
 #include <PairedRun.h>
+#include <HostNames.h>
 
 #include <cmath>
 #include <cstdio>
@@ -25,26 +26,13 @@
 
 namespace {
 
+using ktbench::nodeNamed;
+using ktbench::plugNamed;
+
 using namespace kt::trail;
 
 constexpr int kKeysPerChannel = 200;
 constexpr int kKeyGap = 10;  // frames: 200 keys span 1,991 frames
-
-MPlug plugNamed(const std::string& name) {
-    MSelectionList list;
-    MPlug plug;
-    list.add(name.c_str());
-    list.getPlug(0, plug);
-    return plug;
-}
-
-MObject nodeNamed(const std::string& name) {
-    MSelectionList list;
-    MObject node;
-    list.add(name.c_str());
-    list.getDependNode(0, node);
-    return node;
-}
 
 // An object keyed on its three translate channels under a parent that turns.
 void buildScene() {

@@ -16,6 +16,8 @@
 #include "skin/mirrorData.h"
 #include "skin/rayIntersectCommand.h"
 #include "skin/rayIntersectNode.h"
+#include "sketch/ktPaintContextCmd.h"
+#include "sketch/ktPaintNode.h"
 #include "trail/KinetrailShape.h"
 #include "trail/KinetrailShapeUI.h"
 #include "trail/KinetrailShapeTransform.h"
@@ -113,6 +115,17 @@ std::vector<RegistrationRow> registrationTable() {
                                    ktAnimManipulator::initialize, MPxNode::kManipContainer);
          },
          OnFailure::Stop, apiError(166)},
+        {6, true,
+         [](MFnPlugin& p) {
+             return p.registerNode("ktPaintNode", kPaintNodeId, ktPaintNode::creator,
+                                   ktPaintNode::initialize, MPxNode::kDependNode);
+         },
+         OnFailure::Stop, perror("registerNode")},
+        {7, true,
+         [](MFnPlugin& p) {
+             return p.registerContextCommand("ktPaintToolContext", ktPaintContextCmd::creator);
+         },
+         OnFailure::Stop, perror("register context")},
         {8, true,
          [](MFnPlugin& p) {
              return p.registerCommand("rayIntersect", rayIntersectCommand::creator,
@@ -180,6 +193,10 @@ std::vector<DeregistrationStep> deregistrationSteps() {
         {4, true, [](MFnPlugin& p) { return p.deregisterContextCommand("ktAnimManipulatorContext"); }, true,
          apiError(330)},
         {5, true, [](MFnPlugin& p) { return p.deregisterNode(kAnimManipulatorId); }, true, apiError(333)},
+        {6, true, [](MFnPlugin& p) { return p.deregisterNode(kPaintNodeId); }, true,
+         perror("deregisterNode")},
+        {7, true, [](MFnPlugin& p) { return p.deregisterContextCommand("ktPaintToolContext"); },
+         true, perror("deregister context")},
         {8, true, [](MFnPlugin& p) { return p.deregisterCommand("rayIntersect"); }, true,
          perror("deregisterCommand")},
         {9, true, [](MFnPlugin& p) { return p.deregisterNode(kRayIntersectId); }, true,

@@ -27,6 +27,7 @@
 #include <maya/MObjectHandle.h>
 #include <maya/MPlugArray.h>
 #include <maya/MPoint.h>
+#include <maya/MPxManipContainer.h>
 #include <maya/MSelectionMask.h>
 #include <maya/MVector.h>
 
@@ -352,6 +353,10 @@ MStatus KinetrailShape::initialize() {
                               {{"XYZ", 0}, {"XZY", 3}, {"YXZ", 4}, {"YZX", 1}, {"ZXY", 2}, {"ZYX", 5}},
                               true);
     drawOver = flag(steps, "drawOver", "bdovr", true, false);
+
+    // The Show Manipulator tool then looks for a "KinetrailShapeManip" container type.
+    MTypeId id = kt::kTrailShapeId;
+    MPxManipContainer::addToManipConnectTable(id);
     return MS::kSuccess;
 }
 

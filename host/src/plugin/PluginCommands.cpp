@@ -6,6 +6,8 @@
 #include "plugin/PluginLoader.h"
 #include "plugin/PluginRegistry.h"
 
+#include <kthost/Callbacks.h>
+
 #include <maya/MStringArray.h>
 
 namespace kthost {
@@ -118,6 +120,7 @@ public:
         s.addFlag("-r", "-register", MSyntax::kString);
         s.addFlag("-d", "-deregister", MSyntax::kString);
         s.addFlag("-k", "-kind", MSyntax::kString);
+        s.addFlag("-cb", "-callback", MSyntax::kString);
         s.addFlag("-cl", "-clear");
         return s;
     }
@@ -126,10 +129,17 @@ public:
         if (args.isFlagSet("-cl")) {
             faults.clear();
             clearAttributeCreationFaults();
+            CallbackRegistry::instance().clearFaults();
+            return MS::kSuccess;
+        }
+        if (args.isFlagSet("-cb")) {
+            MString registration;
+            args.getFlagArgument("-cb", 0, registration);
+            CallbackRegistry::instance().failNext(registration.str());
             return MS::kSuccess;
         }
         const bool reg = args.isFlagSet("-r"), dereg = args.isFlagSet("-d");
-        if (reg == dereg) return error("hostFault: give exactly one of -register NAME, -deregister NAME or -clear");
+        if (reg == dereg) return error("hostFault: give exactly one of -register NAME, -deregister NAME, -callback FUNCTION or -clear");
         MString name, kindText;
         args.getFlagArgument(reg ? "-r" : "-d", 0, name);
         if (!args.getFlagArgument("-k", 0, kindText))

@@ -6,6 +6,7 @@
 #include "ui/manip/ManipState.h"
 #include "ui/commands/UiCommands.h"
 #include "ui/viewport/GlViewport.h"
+#include "ui/widgets/Widgets.h"
 
 #include <maya/MGlobal.h>
 
@@ -23,6 +24,7 @@ void startUi() {
         registerManipCommands();
         installSelectionEvents();
     }
+    ui::startWidgets();
     resetPanels();
     resetTools();
     if (MGlobal::mayaState() != MGlobal::kInteractive || viewportOn()) return;
@@ -37,5 +39,7 @@ void startUi() {
 bool viewportOn() { return GlViewport::instance().isOpen(); }
 
 void resetPanels() { Panels::instance().reset(); }
+
+void resetWidgets() { ui::resetWidgets(); }
 
 }  // namespace kthost

@@ -344,11 +344,21 @@ void MotionGeom::buildSamples(TrailInputs& inputs, const BuildOptions& options,
                 m_sampleParentMatrices.push_back(read(inputs, MatrixInput::Parent, t));
             m_cachedSampleStart = m_sampleTimes.empty() ? 0.0 : m_sampleTimes.front();
             m_cachedSampleStep = step;
+            m_sampleParentsUniform = std::all_of(
+                m_sampleParentMatrices.begin(), m_sampleParentMatrices.end(),
+                [&](const Matrix4& m) { return m == m_sampleParentMatrices.front(); });
             keySetChanged = false;
         }
-        for (std::size_t k = 0; k < m_sampleTimes.size(); ++k)
-            m_samples.push_back(toFloat3(
-                transformPoint(channelValues(m_sampleSlot[k]) + pivot, m_sampleParentMatrices[k])));
+        // A parent that holds still carries every sample by one matrix.
+        if (m_sampleParentsUniform && !m_sampleParentMatrices.empty()) {
+            const Matrix4 m = m_sampleParentMatrices.front();
+            for (std::size_t k = 0; k < m_sampleTimes.size(); ++k)
+                m_samples.push_back(toFloat3(transformPoint(channelValues(m_sampleSlot[k]) + pivot, m)));
+        } else {
+            for (std::size_t k = 0; k < m_sampleTimes.size(); ++k)
+                m_samples.push_back(toFloat3(
+                    transformPoint(channelValues(m_sampleSlot[k]) + pivot, m_sampleParentMatrices[k])));
+        }
     }
 }
 

@@ -199,6 +199,7 @@ class MotionGeom {
     // The sample times sampleParentMatrices was taken at: first time and step.
     double m_cachedSampleStart = 0.0;
     double m_cachedSampleStep = 0.0;
+    bool m_sampleParentsUniform = false;  // every cached sample parent matrix the same
     double m_tangentScale = 1.0;
     bool m_drawOver = false;
     int m_speedDisplay = 0;

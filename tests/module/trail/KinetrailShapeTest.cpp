@@ -5,6 +5,8 @@
 
 #include <kthost/Callbacks.h>
 
+#include "ui/manip/ManipState.h"
+
 #include <maya/MFnAttribute.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnEnumAttribute.h>
@@ -89,6 +91,11 @@ TEST_F(TrailShape, SchemaInCreationOrderWithItsFlags) {
         EXPECT_EQ(a.isInternal(), r.internal) << r.longName;
         EXPECT_EQ(a.isUsedAsColor(), r.colour) << r.longName;
     }
+}
+
+TEST_F(TrailShape, ItsTypeIsInTheManipulatorConnectTable) {
+    mel("createNode KinetrailShape -n trail;");
+    EXPECT_TRUE(kthost::inManipConnectTable(MFnDependencyNode(node("trail")).typeId().id()));
 }
 
 TEST_F(TrailShape, DefaultsAreTheLaterSetDefaults) {

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace kthost {
 
@@ -228,8 +229,23 @@ MPxManipContainer* MPxManipContainer::newManipulator(const MString& manipName, M
     return container;
 }
 
-MStatus MPxManipContainer::addToManipConnectTable(MTypeId&) { return MS::kSuccess; }
-MStatus MPxManipContainer::removeFromManipConnectTable(MTypeId&) { return MS::kSuccess; }
+namespace {
+std::set<unsigned int>& manipConnectTable() {
+    static std::set<unsigned int> table;
+    return table;
+}
+}  // namespace
+
+bool kthost::inManipConnectTable(unsigned int typeId) { return manipConnectTable().count(typeId) > 0; }
+
+MStatus MPxManipContainer::addToManipConnectTable(MTypeId& id) {
+    manipConnectTable().insert(id.id());
+    return MS::kSuccess;
+}
+MStatus MPxManipContainer::removeFromManipConnectTable(MTypeId& id) {
+    manipConnectTable().erase(id.id());
+    return MS::kSuccess;
+}
 
 MStatus MPxManipContainer::createChildren() { return MS::kSuccess; }
 

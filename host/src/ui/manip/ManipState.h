@@ -95,4 +95,8 @@ void runConversions(MPxManipContainer& container);
 void beginDrag(MPxManipContainer& container);
 void endDrag(MPxManipContainer& container);
 
+/// Whether a node type id is in the manipulator connect table (addToManipConnectTable):
+/// the types whose selected nodes the Show Manipulator tool gives a "<type>Manip" container.
+bool inManipConnectTable(unsigned int typeId);
+
 }  // namespace kthost
