@@ -175,12 +175,10 @@ void drawMesh(const Panel& panel, const MDagPath& path, M3dView::DisplayStatus s
     if (status == M3dView::kHilite) drawMeshVertices(path, points);
 }
 
-void drawBuiltinLocator(const MDagPath& path, M3dView::DisplayStatus status) {
-    const MObject node = path.node();
-    auto value = [&](const MObject& attribute) { return MPlug(node, attribute).asDouble(); };
-    using L = LocatorAttributes;
-    const double p[3] = {value(L::localPositionX), value(L::localPositionY), value(L::localPositionZ)};
-    const double s[3] = {value(L::localScaleX), value(L::localScaleY), value(L::localScaleZ)};
+// A locator's three lines, from its localPosition and localScale.
+void drawBuiltinLocator(Node& node, M3dView::DisplayStatus status) {
+    double p[3], s[3];
+    readLocator(node, p, s);
     color(statusColor(status));
     glBegin(GL_LINES);
     for (int axis = 0; axis < 3; ++axis) {
@@ -297,8 +295,7 @@ void drawManipulators(Panel& panel, const CameraView& cv) {
 }
 
 struct Drawable {
-    MDagPath path;
-    M3dView::DisplayStatus status;
+    const ShapeStatus* shape;
     MPxLocatorNode* locator = nullptr;  // plug-in locators only
     bool last = false;
     MPxSurfaceShapeUI* surfaceUi = nullptr;  // plug-in surface shapes only
@@ -306,35 +303,32 @@ struct Drawable {
 
 void drawScene(Panel& panel, const CameraView& cv) {
     const SelectionState selection = currentSelection();
+    const std::vector<ShapeStatus> shapes = shapesToDraw(selection, panel.isolate ? &panel.isolated : nullptr);
     std::vector<Drawable> meshes, locators, plugins, surfaces;
-    for (const ShapeStatus& shape : shapesToDraw(selection, panel.isolate ? &panel.isolated : nullptr)) {
-        const MDagPath& path = shape.path;
-        const M3dView::DisplayStatus status = shape.status;
-        const MObject node = path.node();
-        if (node.hasFn(MFn::kMesh)) {
-            meshes.push_back({path, status});
-        } else if (node.hasFn(MFn::kPluginLocatorNode)) {
-            auto* locator = dynamic_cast<MPxLocatorNode*>(MFnDependencyNode(node).userNode());
-            if (locator)
-                plugins.push_back({path, status, locator, locator->drawLast() || locator->isTransparent()});
-        } else if (node.hasFn(MFn::kLocator)) {
-            locators.push_back({path, status});
-        } else if (node.hasFn(MFn::kPluginShape)) {
-            if (MPxSurfaceShapeUI* ui = surfaceShapeUi(*nodeOf(node)))
-                surfaces.push_back({path, status, nullptr, false, ui});
+    for (const ShapeStatus& shape : shapes) {
+        Node& node = *shape.node;
+        if (fnInherits(node.apiType(), MFn::kMesh)) {
+            meshes.push_back({&shape});
+        } else if (fnInherits(node.apiType(), MFn::kPluginLocatorNode)) {
+            if (auto* locator = dynamic_cast<MPxLocatorNode*>(node.impl()))
+                plugins.push_back({&shape, locator, locator->drawLast() || locator->isTransparent()});
+        } else if (fnInherits(node.apiType(), MFn::kLocator)) {
+            locators.push_back({&shape});
+        } else if (fnInherits(node.apiType(), MFn::kPluginShape)) {
+            if (MPxSurfaceShapeUI* ui = surfaceShapeUi(node)) surfaces.push_back({&shape, nullptr, false, ui});
         }
     }
     for (const Drawable& d : meshes) {
-        loadObject(cv, d.path.inclusiveMatrix());
-        drawMesh(panel, d.path, d.status);
+        loadObject(cv, d.shape->world);
+        drawMesh(panel, d.shape->path, d.shape->status);
     }
     for (const Drawable& d : locators) {
-        loadObject(cv, d.path.inclusiveMatrix());
-        drawBuiltinLocator(d.path, d.status);
+        loadObject(cv, d.shape->world);
+        drawBuiltinLocator(*d.shape->node, d.shape->status);
     }
     std::stable_partition(plugins.begin(), plugins.end(), [](const Drawable& d) { return !d.last; });
-    for (const Drawable& d : plugins) drawPluginLocator(panel, cv, *d.locator, d.path, d.status);
-    for (const Drawable& d : surfaces) drawSurfaceShape(panel, cv, *d.surfaceUi, d.path, d.status);
+    for (const Drawable& d : plugins) drawPluginLocator(panel, cv, *d.locator, d.shape->path, d.shape->status);
+    for (const Drawable& d : surfaces) drawSurfaceShape(panel, cv, *d.surfaceUi, d.shape->path, d.shape->status);
     drawManipulators(panel, cv);
 }
 
@@ -342,19 +336,30 @@ void drawScene(Panel& panel, const CameraView& cv) {
 
 void loadCameraMatrices(const CameraView& cv) { loadCamera(cv); }
 
-bool drawSceneObject(Panel& panel, const CameraView& cv, const MDagPath& path,
-                     M3dView::DisplayStatus status) {
-    const MObject node = path.node();
-    if (node.hasFn(MFn::kMesh)) {
-        loadObject(cv, path.inclusiveMatrix());
-        drawMesh(panel, path, status);
-    } else if (node.hasFn(MFn::kPluginLocatorNode)) {
-        auto* locator = dynamic_cast<MPxLocatorNode*>(MFnDependencyNode(node).userNode());
+void readLocator(Node& node, double position[3], double scale[3]) {
+    static const PlugPath positionPath(sharedAs<Attribute>(LocatorAttributes::localPosition));
+    static const PlugPath scalePath(sharedAs<Attribute>(LocatorAttributes::localScale));
+    auto triple = [&](const PlugPath& path, double out[3], double otherwise) {
+        const Slot* slot = Graph::instance().evaluate(node, path);
+        const bool whole = slot && slot->children.size() == 3;
+        for (size_t i = 0; i < 3; ++i) out[i] = whole ? slot->children[i]->value.asDouble() : otherwise;
+    };
+    triple(positionPath, position, 0.0);
+    triple(scalePath, scale, 1.0);
+}
+
+bool drawSceneObject(Panel& panel, const CameraView& cv, const ShapeStatus& shape) {
+    const Node& node = *shape.node;
+    if (fnInherits(node.apiType(), MFn::kMesh)) {
+        loadObject(cv, shape.world);
+        drawMesh(panel, shape.path, shape.status);
+    } else if (fnInherits(node.apiType(), MFn::kPluginLocatorNode)) {
+        auto* locator = dynamic_cast<MPxLocatorNode*>(node.impl());
         if (!locator) return false;
-        drawPluginLocator(panel, cv, *locator, path, status);
-    } else if (node.hasFn(MFn::kLocator)) {
-        loadObject(cv, path.inclusiveMatrix());
-        drawBuiltinLocator(path, status);
+        drawPluginLocator(panel, cv, *locator, shape.path, shape.status);
+    } else if (fnInherits(node.apiType(), MFn::kLocator)) {
+        loadObject(cv, shape.world);
+        drawBuiltinLocator(*shape.node, shape.status);
     } else {
         return false;
     }
