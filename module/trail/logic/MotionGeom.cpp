@@ -188,15 +188,24 @@ void MotionGeom::build(TrailInputs& inputs, const BuildOptions& options, bool& k
     buildSpeedsAndColours();
 }
 
-void MotionGeom::evaluateAt(const TrailInputs& inputs, bool withKeys) {
+void MotionGeom::mergeTimes(bool withKeys) {
+    const std::size_t keys = withKeys ? m_keys.size() : 0;
+    // Between builds the key and sample times mostly stay: so does their merge.
+    const bool sameKeys =
+        m_mergedKeyTimes.size() == keys &&
+        std::equal(m_mergedKeyTimes.begin(), m_mergedKeyTimes.end(), m_keys.begin(),
+                   [](double t, const TrailKey& key) { return t == key.time; });
+    if (sameKeys && m_mergedSampleTimes == m_sampleTimes) return;
+    m_mergedKeyTimes.resize(keys);
+    for (std::size_t k = 0; k < keys; ++k) m_mergedKeyTimes[k] = m_keys[k].time;
+    m_mergedSampleTimes = m_sampleTimes;
+
     m_times.clear();
     m_keySlot.clear();
     m_sampleSlot.clear();
-    const std::size_t keys = withKeys ? m_keys.size() : 0;
-    const std::size_t samples = m_sampleTimes.size();
-    m_times.reserve(keys + samples);
+    m_times.reserve(keys + m_sampleTimes.size());
     m_keySlot.reserve(keys);
-    m_sampleSlot.reserve(samples);
+    m_sampleSlot.reserve(m_sampleTimes.size());
     // Each time once: a key at a sample's time shares its slot.
     const auto slotOf = [this](double t) {
         if (m_times.empty() || m_times.back() != t) m_times.push_back(t);
@@ -208,6 +217,10 @@ void MotionGeom::evaluateAt(const TrailInputs& inputs, bool withKeys) {
         m_sampleSlot.push_back(slotOf(sample));
     }
     for (; k < keys; ++k) m_keySlot.push_back(slotOf(m_keys[k].time));
+}
+
+void MotionGeom::evaluateAt(const TrailInputs& inputs, bool withKeys) {
+    mergeTimes(withKeys);
     for (int c = 0; c < 3; ++c) {
         m_values[c].resize(m_times.size());
         if (inputs.translate[c])
