@@ -149,7 +149,6 @@ void MotionGeom::build(TrailInputs& inputs, const BuildOptions& options, bool& k
 
     m_drawOver = options.drawOver;
     m_speedDisplay = options.speedDisplay;
-    m_samples.clear();
     m_rotKeyPositions.clear();
     for (auto& arm : m_triad) arm.clear();
     // Only the times are set here: buildKeys writes every key's points.
@@ -184,6 +183,8 @@ void MotionGeom::build(TrailInputs& inputs, const BuildOptions& options, bool& k
     if (sampling) {
         if (!alwaysEvaluate && options.addKeys) evaluateAt(inputs, false);
         buildSamples(inputs, options, keySetChanged, parent, range, step);
+    } else {
+        m_samples.clear();
     }
     buildSpeedsAndColours();
 }
@@ -345,13 +346,11 @@ void MotionGeom::buildSamples(TrailInputs& inputs, const BuildOptions& options,
                               bool& keySetChanged, const Matrix4& parent, const Range& range,
                               double step) {
     const Vec3& pivot = inputs.pivot;
-    m_samples.reserve(m_sampleTimes.size() + 1);
-
     if (options.worldSpace) {
-        for (std::size_t k = 0; k < m_sampleTimes.size(); ++k)
-            m_samples.push_back(
-                toFloat3(transformPoint(channelValues(m_sampleSlot[k]) + pivot, parent)));
+        placeSamples(pivot, &parent, 0);
     } else if (!options.adaptive) {
+        m_samples.clear();
+        m_samples.reserve(m_sampleTimes.size() + 1);
         for (double t : m_sampleTimes)
             m_samples.push_back(toFloat3(transformPoint(pivot, worldAt(inputs, t))));
         m_samples.push_back(toFloat3(transformPoint(pivot, worldAt(inputs, range.end))));
@@ -373,16 +372,16 @@ void MotionGeom::buildSamples(TrailInputs& inputs, const BuildOptions& options,
             keySetChanged = false;
         }
         // A parent that holds still carries every sample by one matrix.
-        if (m_sampleParentsUniform && !m_sampleParentMatrices.empty()) {
-            const Matrix4 m = m_sampleParentMatrices.front();
-            for (std::size_t k = 0; k < m_sampleTimes.size(); ++k)
-                m_samples.push_back(toFloat3(transformPoint(channelValues(m_sampleSlot[k]) + pivot, m)));
-        } else {
-            for (std::size_t k = 0; k < m_sampleTimes.size(); ++k)
-                m_samples.push_back(toFloat3(
-                    transformPoint(channelValues(m_sampleSlot[k]) + pivot, m_sampleParentMatrices[k])));
-        }
+        const bool uniform = m_sampleParentsUniform && !m_sampleParentMatrices.empty();
+        placeSamples(pivot, m_sampleParentMatrices.data(), uniform ? 0 : 1);
     }
+}
+
+void MotionGeom::placeSamples(const Vec3& pivot, const Matrix4* matrices, std::size_t stride) {
+    // Written in place: the vector keeps last build's samples, so nothing is filled twice.
+    m_samples.resize(m_sampleTimes.size());
+    for (std::size_t k = 0; k < m_samples.size(); ++k)
+        m_samples[k] = toFloat3(transformPoint(channelValues(m_sampleSlot[k]) + pivot, matrices[k * stride]));
 }
 
 void MotionGeom::buildSpeedsAndColours() {

@@ -159,6 +159,8 @@ class MotionGeom {
     void buildTriads(TrailInputs& inputs, const BuildOptions& options, Matrix4& working);
     void buildSamples(TrailInputs& inputs, const BuildOptions& options, bool& keySetChanged,
                       const Matrix4& parent, const Range& range, double step);
+    /// Sample k at its channel values plus the pivot, carried by matrices[k x stride].
+    void placeSamples(const Vec3& pivot, const Matrix4* matrices, std::size_t stride);
     /// The translate channels at every sample time, and at every key time `withKeys`, into
     /// m_values at the slots m_keySlot and m_sampleSlot name.
     void evaluateAt(const TrailInputs& inputs, bool withKeys);
