@@ -2,7 +2,7 @@
 
 #include "dag/DagPathAccess.h"
 #include "dag/DagTypes.h"
-#include "dg/Graph.h"
+#include "dg/PlugAccess.h"
 
 #include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
@@ -58,7 +58,7 @@ bool isHidden(const MDagPath& path) {
 }
 
 bool flag(Node& node, const MObject& attribute) {
-    Slot* slot = Graph::instance().evaluate(node, PlugPath(sharedAs<Attribute>(attribute)));
+    Slot* slot = evaluateAttribute(node, attribute);
     return slot && slot->value.asDouble() != 0.0;
 }
 
