@@ -78,11 +78,12 @@ class ShapeWalk {
         : m_s(s), m_isolated(isolated),
           m_names(!s.active.empty() || !s.affected.empty() || !s.hilited.empty() || isolated) {}
 
-    void walk(Node& node, const Inherited& above) {
+    void walk(Node& node, const Inherited& above, bool instanced = false) {
         for (Node* child : dagChildren(node)) {
             if (!flag(*child, DagAttributes::visibility) || flag(*child, DagAttributes::intermediateObject))
                 continue;
             m_chain.push_back(Graph::instance().sharedNode(*child));
+            const bool below = instanced || !hasOneParent(*child);
             Inherited here = above;
             here.templated = here.templated || flag(*child, DagAttributes::templated);
             if (m_names) {
@@ -96,9 +97,10 @@ class ShapeWalk {
                 here.isolatedIn = here.isolatedIn || (m_isolated && m_isolated->count(name));
             }
             if (isShapeNode(*child)) {
-                if (!m_isolated || here.isolatedIn) out.push_back({dagPathFor(m_chain), status(here)});
+                if (!m_isolated || here.isolatedIn)
+                    out.push_back({dagPathFor(m_chain), status(here), child, below ? instanceNumber(m_chain) : 0});
             } else {
-                walk(*child, here);
+                walk(*child, here, below);
             }
             m_chain.pop_back();
         }

@@ -12,6 +12,8 @@
 
 namespace kthost {
 
+class Node;
+
 /// The selection as the statuses need it, taken once per redraw.
 struct SelectionState {
     std::set<std::string> active;    // full path names of selected DAG nodes
@@ -25,6 +27,8 @@ SelectionState currentSelection();
 struct ShapeStatus {
     MDagPath path;
     M3dView::DisplayStatus status;
+    Node* node = nullptr;       // the shape the path ends at
+    unsigned int instance = 0;  // the path's instance number
 };
 
 /// Every shape the scene draws, depth first, with its status: hidden objects (visibility

@@ -8,6 +8,7 @@
 #include "ui/viewport/GlViewport.h"
 
 #include "dag/DagTypes.h"
+#include "dag/TransformAccess.h"
 #include "dg/ActiveSelection.h"
 #include "dg/PlugAccess.h"
 #include "geometry/Component.h"
@@ -229,12 +230,12 @@ class GlStateGuard {
     GLint m_mode = GL_RENDER, m_attrib = 0, m_client = 0, m_modelview = 0, m_projection = 0;
 };
 
-// Runs one plug-in draw in the object's space; whatever it leaves behind is put back, and a
-// draw that throws is reported and skipped.
+// Runs one plug-in draw in the object's space (`world`, the path's inclusive matrix);
+// whatever it leaves behind is put back, and a draw that throws is reported and skipped.
 template <typename Draw>
-void drawPluginObject(const CameraView& cv, const MDagPath& path, Draw&& draw) {
+void drawPluginObject(const CameraView& cv, const MDagPath& path, const MMatrix& world, Draw&& draw) {
     GlStateGuard guard;
-    loadObject(cv, path.inclusiveMatrix());
+    loadObject(cv, world);
     try {
         draw();
     } catch (const std::exception& e) {
@@ -245,9 +246,9 @@ void drawPluginObject(const CameraView& cv, const MDagPath& path, Draw&& draw) {
 }
 
 void drawPluginLocator(Panel& panel, const CameraView& cv, MPxLocatorNode& locator,
-                       const MDagPath& path, M3dView::DisplayStatus status) {
+                       const MDagPath& path, const MMatrix& world, M3dView::DisplayStatus status) {
     M3dView view = ViewAccess::bind(&panel);
-    drawPluginObject(cv, path, [&] { locator.draw(view, path, displayStyleOf(panel), status); });
+    drawPluginObject(cv, path, world, [&] { locator.draw(view, path, displayStyleOf(panel), status); });
 }
 
 // A surface shape draws through the requests its UI class queues, each in the request's
@@ -256,12 +257,13 @@ void drawSurfaceShape(Panel& panel, const CameraView& cv, MPxSurfaceShapeUI& ui,
                       const MDagPath& path, M3dView::DisplayStatus status) {
     M3dView view = ViewAccess::bind(&panel);
     MDrawRequestQueue queue;
-    drawPluginObject(cv, path, [&] {
+    const MMatrix world = path.inclusiveMatrix();
+    drawPluginObject(cv, path, world, [&] {
         ui.getDrawRequests(MDrawInfo(path, view, status, displayStyleOf(panel)), false, queue);
     });
     while (!queue.isEmpty()) {
         const MDrawRequest request = queue.remove();
-        drawPluginObject(cv, path, [&] {
+        drawPluginObject(cv, path, path.inclusiveMatrix(), [&] {
             color(request.colorRGB());
             ui.draw(request, view);
         });
@@ -279,8 +281,7 @@ void fire(Panel& panel, const CallbackList<RenderCallback>& list, const CameraVi
 }
 
 struct Drawable {
-    MDagPath path;
-    M3dView::DisplayStatus status;
+    ShapeStatus shape;
     MPxLocatorNode* locator = nullptr;  // plug-in locators only
     bool last = false;
     MPxSurfaceShapeUI* surfaceUi = nullptr;  // plug-in surface shapes only
@@ -289,34 +290,35 @@ struct Drawable {
 void drawScene(Panel& panel, const CameraView& cv) {
     const SelectionState selection = currentSelection();
     std::vector<Drawable> meshes, locators, plugins, surfaces;
-    for (const ShapeStatus& shape : shapesToDraw(selection, panel.isolate ? &panel.isolated : nullptr)) {
-        const MDagPath& path = shape.path;
-        const M3dView::DisplayStatus status = shape.status;
-        const MObject node = path.node();
+    for (ShapeStatus& shape : shapesToDraw(selection, panel.isolate ? &panel.isolated : nullptr)) {
+        // The walk has just found the path, so its node is taken as it stands.
+        const MObject node = shape.node->asMObject();
         if (node.hasFn(MFn::kMesh)) {
-            meshes.push_back({path, status});
+            meshes.push_back({std::move(shape)});
         } else if (node.hasFn(MFn::kPluginLocatorNode)) {
-            auto* locator = dynamic_cast<MPxLocatorNode*>(MFnDependencyNode(node).userNode());
+            auto* locator = dynamic_cast<MPxLocatorNode*>(shape.node->impl());
             if (locator)
-                plugins.push_back({path, status, locator, locator->drawLast() || locator->isTransparent()});
+                plugins.push_back({std::move(shape), locator, locator->drawLast() || locator->isTransparent()});
         } else if (node.hasFn(MFn::kLocator)) {
-            locators.push_back({path, status});
+            locators.push_back({std::move(shape)});
         } else if (node.hasFn(MFn::kPluginShape)) {
-            if (MPxSurfaceShapeUI* ui = surfaceShapeUi(*nodeOf(node)))
-                surfaces.push_back({path, status, nullptr, false, ui});
+            if (MPxSurfaceShapeUI* ui = surfaceShapeUi(*shape.node))
+                surfaces.push_back({std::move(shape), nullptr, false, ui});
         }
     }
+    auto world = [](const ShapeStatus& s) { return worldMatrixOf(*s.node, s.instance); };
     for (const Drawable& d : meshes) {
-        loadObject(cv, d.path.inclusiveMatrix());
-        drawMesh(panel, d.path, d.status);
+        loadObject(cv, world(d.shape));
+        drawMesh(panel, d.shape.path, d.shape.status);
     }
     for (const Drawable& d : locators) {
-        loadObject(cv, d.path.inclusiveMatrix());
-        drawBuiltinLocator(d.path, d.status);
+        loadObject(cv, world(d.shape));
+        drawBuiltinLocator(d.shape.path, d.shape.status);
     }
     std::stable_partition(plugins.begin(), plugins.end(), [](const Drawable& d) { return !d.last; });
-    for (const Drawable& d : plugins) drawPluginLocator(panel, cv, *d.locator, d.path, d.status);
-    for (const Drawable& d : surfaces) drawSurfaceShape(panel, cv, *d.surfaceUi, d.path, d.status);
+    for (const Drawable& d : plugins)
+        drawPluginLocator(panel, cv, *d.locator, d.shape.path, world(d.shape), d.shape.status);
+    for (const Drawable& d : surfaces) drawSurfaceShape(panel, cv, *d.surfaceUi, d.shape.path, d.shape.status);
 }
 
 }  // namespace
@@ -332,7 +334,7 @@ bool drawSceneObject(Panel& panel, const CameraView& cv, const MDagPath& path,
     } else if (node.hasFn(MFn::kPluginLocatorNode)) {
         auto* locator = dynamic_cast<MPxLocatorNode*>(MFnDependencyNode(node).userNode());
         if (!locator) return false;
-        drawPluginLocator(panel, cv, *locator, path, status);
+        drawPluginLocator(panel, cv, *locator, path, path.inclusiveMatrix(), status);
     } else if (node.hasFn(MFn::kLocator)) {
         loadObject(cv, path.inclusiveMatrix());
         drawBuiltinLocator(path, status);
