@@ -316,8 +316,19 @@ void drawScene(Panel& panel, const CameraView& cv) {
         drawBuiltinLocator(d.shape.path, d.shape.status);
     }
     std::stable_partition(plugins.begin(), plugins.end(), [](const Drawable& d) { return !d.last; });
-    for (const Drawable& d : plugins)
+    // Each draw reads its node's plugs, whose slots a scene of many objects has pushed out
+    // of cache by then: the slot tree is fetched a few objects ahead, a level per object.
+    constexpr size_t kLevels = 5;  // the node, its slot table, slots, children tables, children
+    for (size_t i = 0; i < plugins.size(); ++i) {
+        for (size_t level = 0; level < kLevels; ++level)
+            if (i + kLevels - level < plugins.size()) {
+                const Node& ahead = *plugins[i + kLevels - level].shape.node;
+                if (level == 0) __builtin_prefetch(&ahead.data());
+                else ahead.data().prefetch(static_cast<int>(level) - 1);
+            }
+        const Drawable& d = plugins[i];
         drawPluginLocator(panel, cv, *d.locator, d.shape.path, world(d.shape), d.shape.status);
+    }
     for (const Drawable& d : surfaces) drawSurfaceShape(panel, cv, *d.surfaceUi, d.shape.path, d.shape.status);
 }
 
