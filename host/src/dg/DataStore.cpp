@@ -246,30 +246,6 @@ void DataStore::forEachAt(const PlugPath& path, const std::function<void(Slot&)>
     if (Slot* top = findTop(*chain[0])) visitAt(*top, chain, path.indices, 0, visit);
 }
 
-namespace {
-
-void prefetchBytes(const void* data, size_t bytes) {
-    constexpr size_t kLine = 64;
-    const char* p = static_cast<const char*>(data);
-    for (size_t offset = 0; offset < bytes; offset += kLine) __builtin_prefetch(p + offset);
-}
-
-// The slot itself at depth 0, its children table at 1, the children at 2 (arrays' elements
-// are left alone: there may be a great many).
-void prefetchSlot(const Slot& slot, int depth) {
-    if (depth == 0) return prefetchBytes(&slot, sizeof slot);
-    if (depth == 1) return prefetchBytes(slot.children.data(), slot.children.size() * sizeof slot.children[0]);
-    for (const auto& child : slot.children) prefetchSlot(*child, depth - 2);
-}
-
-}  // namespace
-
-void DataStore::prefetch(int depth) const {
-    if (depth == 0) return prefetchBytes(m_top.data(), m_top.size() * sizeof m_top[0]);
-    for (const auto& top : m_top)
-        if (top) prefetchSlot(*top, depth - 1);
-}
-
 void DataStore::copyFrom(const DataStore& other) {
     m_top.clear();
     m_top.reserve(other.m_top.size());

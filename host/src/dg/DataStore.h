@@ -13,6 +13,7 @@
 namespace kthost {
 
 struct Slot;
+class Node;
 
 class ElementMap {
 public:
@@ -31,6 +32,7 @@ public:
     size_t lowerBound(unsigned int index) const;
 
 private:
+    friend void prefetchSlot(const Slot& slot, int depth);
     std::vector<std::pair<unsigned int, std::unique_ptr<Slot>>> m_items;
 };
 
@@ -118,13 +120,9 @@ public:
     /// when `dirtyTops` is set at its index (connected destinations) or always, with
     /// `dirtyAll`, so results are fresh and the base is never written.
     void layerOver(const DataStore& base, bool dirtyAll, std::vector<bool> dirtyTops = {});
-    /// Asks for the memory that reads of this store reach `depth` pointers away, without
-    /// waiting for it: 0 the table of top-level slots, 1 those slots, 2 their compound
-    /// children tables, 3 the children. Called depth by depth a little ahead of the reads,
-    /// the fetches overlap other work instead of stalling each read in turn.
-    void prefetch(int depth) const;
 
 private:
+    friend void prefetchNode(const Node& node, int level);
     std::vector<std::unique_ptr<Slot>> m_top;  // by Attribute::index
     const DataStore* m_base = nullptr;
     bool m_dirtyAll = false;

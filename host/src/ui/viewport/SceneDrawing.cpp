@@ -10,6 +10,7 @@
 #include "dag/DagTypes.h"
 #include "dag/TransformAccess.h"
 #include "dg/ActiveSelection.h"
+#include "dg/NodePrefetch.h"
 #include "dg/PlugAccess.h"
 #include "geometry/Component.h"
 
@@ -316,16 +317,12 @@ void drawScene(Panel& panel, const CameraView& cv) {
         drawBuiltinLocator(d.shape.path, d.shape.status);
     }
     std::stable_partition(plugins.begin(), plugins.end(), [](const Drawable& d) { return !d.last; });
-    // Each draw reads its node's plugs, whose slots a scene of many objects has pushed out
-    // of cache by then: the slot tree is fetched a few objects ahead, a level per object.
-    constexpr size_t kLevels = 5;  // the node, its slot table, slots, children tables, children
+    // Each draw reads its node's plugs, whose memory a scene of many objects has pushed out
+    // of cache by then: it is fetched a few objects ahead, a level of pointers per object.
     for (size_t i = 0; i < plugins.size(); ++i) {
-        for (size_t level = 0; level < kLevels; ++level)
-            if (i + kLevels - level < plugins.size()) {
-                const Node& ahead = *plugins[i + kLevels - level].shape.node;
-                if (level == 0) __builtin_prefetch(&ahead.data());
-                else ahead.data().prefetch(static_cast<int>(level) - 1);
-            }
+        for (int level = 0; level < kNodeMemoryLevels; ++level)
+            if (const size_t ahead = i + static_cast<size_t>(kNodeMemoryLevels - level); ahead < plugins.size())
+                prefetchNode(*plugins[ahead].shape.node, level);
         const Drawable& d = plugins[i];
         drawPluginLocator(panel, cv, *d.locator, d.shape.path, world(d.shape), d.shape.status);
     }
