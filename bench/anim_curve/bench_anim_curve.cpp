@@ -12,6 +12,7 @@
 #include <maya/MSelectionList.h>
 
 #include <PairedRun.h>
+#include <HostNames.h>
 
 #include <algorithm>
 #include <cstring>
@@ -22,6 +23,8 @@
 
 namespace {
 
+using ktbench::plugNamed;
+
 constexpr int kKeys = 1000;
 constexpr int kSamples = 1'000'000;
 
@@ -31,14 +34,6 @@ struct Fixture {
     std::vector<MTime> times;
     std::vector<double> seconds;
 };
-
-MPlug plugNamed(const std::string& name) {
-    MSelectionList list;
-    MPlug plug;
-    list.add(name.c_str());
-    list.getPlug(0, plug);
-    return plug;
-}
 
 // Keys one to four frames apart with random values; on the weighted curve the tangents get
 // random weights too, so each sample solves for its Bezier parameter.

@@ -13,6 +13,7 @@
 #include <maya/MSelectionList.h>
 
 #include <PairedRun.h>
+#include <HostNames.h>
 
 #include <array>
 #include <cmath>
@@ -20,17 +21,11 @@
 
 namespace {
 
+using ktbench::plugNamed;
+
 constexpr int kSide = 316;  // a plane of 317 × 317 = 100 489 points
 constexpr int kPoses = 20;
 constexpr int kEvery = 10;  // each pose moves every 10th point
-
-MPlug plugNamed(const char* name) {
-    MSelectionList list;
-    list.add(name);
-    MPlug plug;
-    list.getPlug(0, plug);
-    return plug;
-}
 
 struct Scene {
     unsigned int points = 0;

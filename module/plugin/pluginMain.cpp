@@ -5,6 +5,8 @@
 #include "plugin/TypeIds.h"
 #include "plugin/logic/TypeIdOverride.h"
 
+#include "manip/ktAnimManipulator.h"
+#include "manip/ktAnimManipulatorContext.h"
 #include "manip/ktSetAttr.h"
 #include "posedeform/ktPoseDeformer.h"
 #include "posedeform/ktPoseDeformerEdit.h"
@@ -14,6 +16,11 @@
 #include "skin/mirrorData.h"
 #include "skin/rayIntersectCommand.h"
 #include "skin/rayIntersectNode.h"
+#include "sketch/ktPaintContextCmd.h"
+#include "sketch/ktPaintNode.h"
+#include "trail/KinetrailShape.h"
+#include "trail/KinetrailShapeUI.h"
+#include "trail/KinetrailShapeTransform.h"
 
 #include <maya/MFnPlugin.h>
 #include <maya/MGlobal.h>
@@ -71,11 +78,54 @@ std::function<void(const MStatus&)> perror(const char* text) {
     return [text](const MStatus& s) { s.perror(text); };
 }
 
+// The API-error report with the line number these checks have always reported.
+std::function<void(const MStatus&)> apiError(int line) {
+    return [line](const MStatus& s) { reportApiError("pluginMain", line, s); };
+}
+
 // Rows and steps whose subsystems are not built yet join the table in their place.
 std::vector<RegistrationRow> registrationTable() {
     return {
+        {1, true,
+         [](MFnPlugin& p) {
+             return p.registerCommand(kTrailCommandName, KinetrailShapeTransform::creator,
+                                      KinetrailShapeTransform::newSyntax);
+         },
+         OnFailure::UninitializeAndStop,
+         [](const MStatus& s) {
+             message("cant register node KinetrailTransform");
+             s.perror("registerCommand");
+         }},
+        {2, true,
+         [](MFnPlugin& p) {
+             return p.registerShape(kTrailShapeName, kTrailShapeId, KinetrailShape::creator,
+                                    KinetrailShape::initialize, KinetrailShapeUI::creator);
+         },
+         OnFailure::UninitializeAndStop, perror("registerNode")},
         {3, true, [](MFnPlugin& p) { return p.registerCommand("ktSetAttr", ktSetAttr::creator); },
          OnFailure::Stop, perror("registerCommand")},
+        {4, true,
+         [](MFnPlugin& p) {
+             return p.registerContextCommand("ktAnimManipulatorContext", ktAnimManipulatorContext::creator);
+         },
+         OnFailure::Stop, apiError(162)},
+        {5, true,
+         [](MFnPlugin& p) {
+             return p.registerNode("ktAnimManipulator", kAnimManipulatorId, ktAnimManipulator::creator,
+                                   ktAnimManipulator::initialize, MPxNode::kManipContainer);
+         },
+         OnFailure::Stop, apiError(166)},
+        {6, true,
+         [](MFnPlugin& p) {
+             return p.registerNode("ktPaintNode", kPaintNodeId, ktPaintNode::creator,
+                                   ktPaintNode::initialize, MPxNode::kDependNode);
+         },
+         OnFailure::Stop, perror("registerNode")},
+        {7, true,
+         [](MFnPlugin& p) {
+             return p.registerContextCommand("ktPaintToolContext", ktPaintContextCmd::creator);
+         },
+         OnFailure::Stop, perror("register context")},
         {8, true,
          [](MFnPlugin& p) {
              return p.registerCommand("rayIntersect", rayIntersectCommand::creator,
@@ -136,8 +186,17 @@ std::vector<RegistrationRow> registrationTable() {
 
 std::vector<DeregistrationStep> deregistrationSteps() {
     return {
+        {1, true, [](MFnPlugin& p) { return p.deregisterNode(kTrailShapeId); }, false, nullptr},
+        {2, true, [](MFnPlugin& p) { return p.deregisterCommand(kTrailCommandName); }, false, nullptr},
         {3, true, [](MFnPlugin& p) { return p.deregisterCommand("ktSetAttr"); }, true,
          perror("deregisterCommand")},
+        {4, true, [](MFnPlugin& p) { return p.deregisterContextCommand("ktAnimManipulatorContext"); }, true,
+         apiError(330)},
+        {5, true, [](MFnPlugin& p) { return p.deregisterNode(kAnimManipulatorId); }, true, apiError(333)},
+        {6, true, [](MFnPlugin& p) { return p.deregisterNode(kPaintNodeId); }, true,
+         perror("deregisterNode")},
+        {7, true, [](MFnPlugin& p) { return p.deregisterContextCommand("ktPaintToolContext"); },
+         true, perror("deregister context")},
         {8, true, [](MFnPlugin& p) { return p.deregisterCommand("rayIntersect"); }, true,
          perror("deregisterCommand")},
         {9, true, [](MFnPlugin& p) { return p.deregisterNode(kRayIntersectId); }, true,

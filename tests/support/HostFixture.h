@@ -14,14 +14,29 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace kttest {
 
+/// Loads the module in a suite's set-up. A fatal failure there would only mark the suite's
+/// tests as skipped, which CTest counts as passing, so a module that does not load ends the
+/// process as a failure instead.
+inline void loadModuleForSuite() {
+    if (kthost::runMel("loadPlugin ktTools;")) return;
+    std::fprintf(stderr, "loadPlugin ktTools failed in the suite's set-up\n");
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 class HostTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { kthost::startSession(); }
+    /// The last test's nodes go with their suite, while the host they remove their
+    /// callbacks from still stands (not at exit, after its registries).
+    static void TearDownTestSuite() { kthost::resetScene(); }
 
     void SetUp() override {
         m_previous = kthost::setOutputSink([this](kthost::OutputChannel c, const std::string& t) {
@@ -105,7 +120,7 @@ class ModuleTest : public HostTest {
 protected:
     static void SetUpTestSuite() {
         kthost::startSession();
-        ASSERT_TRUE(kthost::runMel("loadPlugin ktTools;"));
+        loadModuleForSuite();
     }
 };
 

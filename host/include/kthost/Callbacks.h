@@ -5,6 +5,8 @@
 #include <maya/MTypes.h>
 
 #include <functional>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace kthost {
@@ -16,12 +18,27 @@ public:
     /// the callback watches (null for global ones).
     MCallbackId add(std::function<void(MCallbackId)> remover, const void* owner = nullptr);
     bool remove(MCallbackId id);
+    /// Drops the id without calling its remover (its list is going away).
+    void forget(MCallbackId id);
     bool contains(MCallbackId id) const;
     std::vector<MCallbackId> idsOwnedBy(const void* owner) const;
     size_t size() const { return m_entries.size(); }
 
     /// Set while a callback runs, for MMessage::currentCallbackId.
     MCallbackId current = 0;
+
+    /// Test hook (hostFault -callback): the next registration through the API function
+    /// `registration` ("MUiMessage::add3dViewPostRenderMsgCallback", …) fails with id 0;
+    /// given n times, the next n do.
+    void failNext(const std::string& registration) { m_faults.insert(registration); }
+    /// True (and one fault is used up) when the registration is to fail.
+    bool takeFault(const std::string& registration) {
+        const auto it = m_faults.find(registration);
+        if (it == m_faults.end()) return false;
+        m_faults.erase(it);
+        return true;
+    }
+    void clearFaults() { m_faults.clear(); }
 
 private:
     struct Entry {
@@ -31,6 +48,7 @@ private:
     };
     std::vector<Entry> m_entries;
     MCallbackId m_next = 1;
+    std::multiset<std::string> m_faults;
 };
 
 /// Runs a registered callback with `current` set to its id.

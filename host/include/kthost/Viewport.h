@@ -1,5 +1,5 @@
-// Starting the host's user interface: the model panels, their MEL commands and, in the
-// interactive state, the offscreen viewport. Host-only; the runner and the tests call it.
+// Starting the host's user interface: the model panels, the headless widgets, their MEL
+// commands and, in the interactive state, the offscreen viewport. Host-only; the runner and the tests call it.
 #pragma once
 
 #include <string>
@@ -14,6 +14,10 @@ void startUi();
 
 /// True while the offscreen viewport is open.
 bool viewportOn();
+
+/// The widgets of a fresh session: no windows but the main one with its stock menus, no
+/// command templates but the package's own, no script jobs, no Attribute Editor, for tests.
+void resetWidgets();
 
 /// The panels' start state again (cameras, sizes, appearance, isolation, focus), for tests.
 void resetPanels();

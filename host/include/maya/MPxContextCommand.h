@@ -20,7 +20,8 @@ public:
     virtual MStatus doQueryFlags();
     /// Adds the command's own flags to the syntax.
     virtual MStatus appendSyntax();
-    MSyntax syntax() const { return m_syntax; }
+    /// The command's syntax itself: flags added to it (or to a copy) are the command's.
+    MSyntax syntax() const { return MSyntax::hostHandle(const_cast<MSyntax&>(m_syntax)); }
     MSyntax& hostSyntax() { return m_syntax; }
     MArgParser parser() const { return m_parser; }
 

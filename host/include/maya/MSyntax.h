@@ -56,15 +56,22 @@ public:
         bool queryArgsOptional = false;
     };
     const Flag* findFlag(const std::string& name) const;
-    const std::vector<Flag>& flags() const { return m_flags; }
-    const std::vector<MArgType>& commandArgs() const { return m_commandArgs; }
-    MObjectFormat objectFormat() const { return m_objectFormat; }
-    bool selectionAsDefault() const { return m_useSelection; }
-    bool queryEnabled() const { return m_query; }
-    bool editEnabled() const { return m_edit; }
+    const std::vector<Flag>& flags() const { return d().m_flags; }
+    const std::vector<MArgType>& commandArgs() const { return d().m_commandArgs; }
+    MObjectFormat objectFormat() const { return d().m_objectFormat; }
+    bool selectionAsDefault() const { return d().m_useSelection; }
+    bool queryEnabled() const { return d().m_query; }
+    bool editEnabled() const { return d().m_edit; }
+
+    /// Host side: a syntax that is `target` itself, as the package's syntax() of a command
+    /// hands out: flags added to it or to a copy of it go into `target`, which must outlive it.
+    static MSyntax hostHandle(MSyntax& target);
 
 private:
+    MSyntax& d() { return m_target ? *m_target : *this; }
+    const MSyntax& d() const { return m_target ? *m_target : *this; }
     Flag* flag(const char* name);
+    MSyntax* m_target = nullptr;
     std::vector<Flag> m_flags;
     std::vector<MArgType> m_commandArgs;
     MObjectFormat m_objectFormat = kNone;

@@ -71,7 +71,12 @@ std::vector<Node*> animationOf(const MPlug& plug, MStatus* status) {
         return curves;
     }
     std::set<Visit> seen;
-    collect(*node, path, curves, seen);
+    // The output of a node that passes animation on (an animation layer's blend, a unit
+    // conversion) is animated by whatever drives that node.
+    if (passesAnimationOn(*node) && !Graph::instance().incomingTo(*node, path))
+        collectThrough(*node, path, curves, seen);
+    else
+        collect(*node, path, curves, seen);
     setStatus(status, MS::kSuccess);
     return curves;
 }

@@ -7,8 +7,10 @@
 namespace kthost {
 
 std::map<std::string, ContextEntry>& contexts() {
-    static std::map<std::string, ContextEntry> all;
-    return all;
+    // Never destroyed: a context's destructor removes its callbacks and manipulators, which
+    // at exit could run after the registries they live in, or in a module already unmapped.
+    static auto* all = new std::map<std::string, ContextEntry>;
+    return *all;
 }
 
 MPxContext* findContext(const std::string& name) {
@@ -70,7 +72,8 @@ MStatus MPxContextCommand::hostRun(const MArgList& args, const MString& commandN
     m_syntax = MSyntax();
     m_syntax.enableQuery();
     m_syntax.enableEdit();
-    appendSyntax();
+    const MStatus syntaxStatus = appendSyntax();
+    if (!syntaxStatus) return syntaxStatus;
     m_syntax.setObjectType(MSyntax::kStringObjects, 0, 1);
     MStatus status;
     m_parser = MArgParser(m_syntax, args, &status);

@@ -20,20 +20,20 @@ MStatus MSyntax::addFlag(const char* shortName, const char* longName, MArgType a
         if (t == kNoArg) break;
         f.args.push_back(t);
     }
-    m_flags.push_back(f);
+    d().m_flags.push_back(f);
     return MS::kSuccess;
 }
 
 MSyntax::Flag* MSyntax::flag(const char* name) {
     const std::string n = bare(name);
-    for (Flag& f : m_flags)
+    for (Flag& f : d().m_flags)
         if (!n.empty() && (f.shortName == n || f.longName == n)) return &f;
     return nullptr;
 }
 
 const MSyntax::Flag* MSyntax::findFlag(const std::string& name) const {
     const std::string n = name.size() && name[0] == '-' ? name.substr(1) : name;
-    for (const Flag& f : m_flags)
+    for (const Flag& f : d().m_flags)
         if (!n.empty() && (f.shortName == n || f.longName == n)) return &f;
     return nullptr;
 }
@@ -55,7 +55,7 @@ MStatus MSyntax::makeFlagQueryWithFullArgs(const char* flagName, bool argsOption
 
 MStatus MSyntax::addArg(MArgType type) {
     if (type <= kNoArg || type >= kLastArgType) return MS::kInvalidParameter;
-    m_commandArgs.push_back(type);
+    d().m_commandArgs.push_back(type);
     return MS::kSuccess;
 }
 
@@ -66,32 +66,38 @@ MStatus MSyntax::setObjectType(MObjectFormat format, unsigned int minimumObjects
 MStatus MSyntax::setObjectType(MObjectFormat format, unsigned int minimumObjects,
                                unsigned int maximumObjects) {
     if (format <= kInvalidObjectFormat || format >= kLastObjectFormat) return MS::kInvalidParameter;
-    m_objectFormat = format;
-    m_minObjects = minimumObjects;
-    m_maxObjects = maximumObjects;
+    d().m_objectFormat = format;
+    d().m_minObjects = minimumObjects;
+    d().m_maxObjects = maximumObjects;
     return MS::kSuccess;
 }
 
 MStatus MSyntax::setMinObjects(unsigned int count) {
-    m_minObjects = count;
+    d().m_minObjects = count;
     return MS::kSuccess;
 }
 MStatus MSyntax::setMaxObjects(unsigned int count) {
-    m_maxObjects = count;
+    d().m_maxObjects = count;
     return MS::kSuccess;
 }
-unsigned int MSyntax::minObjects(MStatus*) const { return m_minObjects; }
-unsigned int MSyntax::maxObjects(MStatus*) const { return m_maxObjects; }
+unsigned int MSyntax::minObjects(MStatus*) const { return d().m_minObjects; }
+unsigned int MSyntax::maxObjects(MStatus*) const { return d().m_maxObjects; }
 MStatus MSyntax::useSelectionAsDefault(bool useSelection) {
-    m_useSelection = useSelection;
+    d().m_useSelection = useSelection;
     return MS::kSuccess;
 }
 MStatus MSyntax::enableQuery(bool supportsQuery) {
-    m_query = supportsQuery;
+    d().m_query = supportsQuery;
     return MS::kSuccess;
 }
 MStatus MSyntax::enableEdit(bool supportsEdit) {
-    m_edit = supportsEdit;
+    d().m_edit = supportsEdit;
     return MS::kSuccess;
 }
-void MSyntax::clear() { *this = MSyntax(); }
+void MSyntax::clear() { d() = MSyntax(); }
+
+MSyntax MSyntax::hostHandle(MSyntax& target) {
+    MSyntax handle;
+    handle.m_target = &target.d();
+    return handle;
+}

@@ -176,6 +176,7 @@ bool MelBinding::readScript(const std::string& name, std::size_t maxBytes, std::
             start = colon + 1;
         }
     }
+    if (!m_defaultScriptFolder.empty()) folders.push_back(m_defaultScriptFolder);
     for (const std::string& folder : folders) {
         const std::string path = folder + "/" + name;
         if (mel::loadScript(path, maxBytes, text)) {

@@ -30,9 +30,14 @@ public:
     bool readScript(const std::string& name, std::size_t maxBytes, std::string& text,
                     std::string& resolvedPath) override;
 
+    /// Searched for scripts after the current folder and MAYA_SCRIPT_PATH (the build's
+    /// module scripts); empty: none.
+    void setDefaultScriptFolder(const std::string& folder) { m_defaultScriptFolder = folder; }
+
 private:
     MelBinding();
     std::unique_ptr<mel::Interpreter> m_interpreter;
+    std::string m_defaultScriptFolder;
 };
 
 }  // namespace kthost

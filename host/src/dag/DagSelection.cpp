@@ -147,6 +147,13 @@ void installDagSelection() {
     hooks.addByName = addByName;
     hooks.addDagPath = addDagPath;
     hooks.getDagPath = getDagPath;
+    hooks.shapesBelow = [](Node& node) {
+        std::vector<Node*> shapes;
+        if (!isTransformNode(node)) return shapes;
+        for (Node* child : dagChildren(node))
+            if (isShapeNode(*child)) shapes.push_back(child);
+        return shapes;
+    };
     hooks.itemName = [](const MSelectionList::Item& item) { return nameOf(item, false); };
     hooks.itemFullName = [](const MSelectionList::Item& item) { return nameOf(item, true); };
 }

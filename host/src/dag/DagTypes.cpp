@@ -410,6 +410,18 @@ void registerType(const BuiltinType& entry) {
     NodeTypeRegistry::instance().registerType(std::move(type), entry.base, entry.init);
 }
 
+// Manipulator containers are graph nodes outside the DAG; the ui layer gives them their
+// behaviour, but a plug-in may register one in any host state.
+void registerManipContainerBase() {
+    auto type = std::make_unique<NodeType>();
+    type->name = "manipContainer";
+    type->id = MTypeId(0x4D4E4950);  // 'MNIP'
+    type->apiType = MFn::kManipContainer;
+    type->abstract = true;
+    NodeTypeRegistry::instance().registerType(std::move(type), kDependNodeTypeName, nullptr);
+    setPluginBaseType(MPxNode::kManipContainer, "manipContainer", MFn::kPluginManipContainer);
+}
+
 }  // namespace
 
 void registerDagTypes() {
@@ -427,6 +439,7 @@ void registerDagTypes() {
     };
     for (const BuiltinType& entry : types) registerType(entry);
     setPluginBaseType(MPxNode::kLocatorNode, "locator", MFn::kPluginLocatorNode);
+    registerManipContainerBase();
 }
 
 }  // namespace kthost

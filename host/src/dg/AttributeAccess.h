@@ -16,8 +16,13 @@ inline Attribute* attributeOf(const MObject& object) {
 }
 
 /// A new attribute object, or a null object with kInvalidParameter when the long name is
-/// empty or not a valid attribute name.
+/// empty or not a valid attribute name, or with kFailure when a creation fault is set for it.
 MObject newAttribute(AttributeKind kind, const MString& longName, const MString& shortName,
                      MStatus* status);
+
+/// Host-only, for testing schemas' failure paths: the next creation of an attribute with this
+/// long name fails with kFailure (hostFault -kind attribute). Main thread.
+void failNextAttributeCreation(const std::string& longName);
+void clearAttributeCreationFaults();
 
 }  // namespace kthost

@@ -14,6 +14,15 @@ namespace kthost {
 template <typename Entry>
 class CallbackList {
   public:
+    CallbackList() = default;
+    CallbackList(const CallbackList&) = delete;
+    CallbackList& operator=(const CallbackList&) = delete;
+    /// Its ids leave the registry with it, so a late removeCallback (a node destroyed at
+    /// exit after the list) finds nothing instead of calling into a list that is gone.
+    ~CallbackList() {
+        for (const Entry& e : m_entries) CallbackRegistry::instance().forget(e.id);
+    }
+
     /// Registers `entry` (its `id` is filled in) and returns the new id.
     MCallbackId add(Entry entry) {
         entry.id = CallbackRegistry::instance().add([this](MCallbackId removed) {

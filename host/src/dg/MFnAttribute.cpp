@@ -6,6 +6,7 @@
 #include "foundation/Status.h"
 
 #include <cctype>
+#include <set>
 
 using namespace kthost;
 
@@ -30,9 +31,25 @@ MStatus MFnBase::attach(const MObject& object, MStatus* status) {
 
 namespace kthost {
 
+namespace {
+std::multiset<std::string>& creationFaults() {
+    static std::multiset<std::string> faults;
+    return faults;
+}
+}  // namespace
+
+void failNextAttributeCreation(const std::string& longName) { creationFaults().insert(longName); }
+void clearAttributeCreationFaults() { creationFaults().clear(); }
+
 MObject newAttribute(AttributeKind kind, const MString& longName, const MString& shortName,
                      MStatus* status) {
     const std::string& name = longName.str();
+    auto& faults = creationFaults();
+    if (const auto fault = faults.find(name); fault != faults.end()) {
+        faults.erase(fault);
+        setStatus(status, MS::kFailure);
+        return MObject();
+    }
     bool valid = !name.empty() && !std::isdigit(static_cast<unsigned char>(name[0]));
     for (char c : name) valid = valid && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
     if (!valid) {

@@ -30,6 +30,14 @@ struct Entry {
 template <typename Fn>
 class CallbackList {
 public:
+    CallbackList() = default;
+    CallbackList(const CallbackList&) = delete;
+    CallbackList& operator=(const CallbackList&) = delete;
+    // Its ids leave the registry with it (nodes destroyed at exit may remove them later).
+    ~CallbackList() {
+        for (const Entry<Fn>& e : m_entries) CallbackRegistry::instance().forget(e.id);
+    }
+
     MCallbackId add(const void* node, std::string filter, Fn func, void* clientData) {
         const MCallbackId id = CallbackRegistry::instance().add(
             [this](MCallbackId removed) {
@@ -82,7 +90,11 @@ CallbackList<MMessage::MTimeFunction>& timeChanged() {
 
 template <typename Fn>
 MCallbackId addTo(CallbackList<Fn>& list, const MObject* node, const std::string& filter, Fn func,
-                  void* clientData, MStatus* status) {
+                  void* clientData, MStatus* status, const char* registration = "") {
+    if (CallbackRegistry::instance().takeFault(registration)) {
+        setStatus(status, MS::kFailure);
+        return 0;
+    }
     if (!func || (node && !nodeOf(*node))) {
         setStatus(status, MS::kInvalidParameter);
         return 0;
@@ -115,12 +127,14 @@ MCallbackId MNodeMessage::addNameChangedCallback(MObject& node, MNodeStringFunct
 
 MCallbackId MDGMessage::addNodeAddedCallback(MNodeFunction func, const MString& nodeType,
                                              void* clientData, MStatus* status) {
-    return addTo(nodeAdded(), nullptr, nodeType.str(), func, clientData, status);
+    return addTo(nodeAdded(), nullptr, nodeType.str(), func, clientData, status,
+                 "MDGMessage::addNodeAddedCallback");
 }
 
 MCallbackId MDGMessage::addNodeRemovedCallback(MNodeFunction func, const MString& nodeType,
                                                void* clientData, MStatus* status) {
-    return addTo(nodeRemoved(), nullptr, nodeType.str(), func, clientData, status);
+    return addTo(nodeRemoved(), nullptr, nodeType.str(), func, clientData, status,
+                 "MDGMessage::addNodeRemovedCallback");
 }
 
 MCallbackId MDGMessage::addTimeChangeCallback(MTimeFunction func, void* clientData,

@@ -54,6 +54,10 @@ using namespace kthost;
 
 MCallbackId MEventMessage::addEventCallback(const MString& event, MBasicFunction func,
                                             void* clientData, MStatus* status) {
+    if (CallbackRegistry::instance().takeFault("MEventMessage::addEventCallback")) {
+        setStatus(status, MS::kFailure);
+        return 0;
+    }
     if (!func || !isEventName(event.str())) {
         setStatus(status, MS::kInvalidParameter);
         return 0;

@@ -192,7 +192,21 @@ ParsedPlug parsePlug(const std::string& text, std::string& error) {
         return out;
     }
     out.path = parseAttributePath(*node, text.substr(dot + 1), error);
-    if (!out.path.isNull()) out.node = node;
+    if (!out.path.isNull()) {
+        out.node = node;
+        return out;
+    }
+    // As in the package, a transform's name reaches an attribute only its shape has.
+    if (selectionHooks().shapesBelow)
+        for (Node* shape : selectionHooks().shapesBelow(*node)) {
+            std::string ignored;
+            PlugPath path = parseAttributePath(*shape, text.substr(dot + 1), ignored);
+            if (path.isNull()) continue;
+            error.clear();
+            out.node = shape;
+            out.path = path;
+            return out;
+        }
     return out;
 }
 

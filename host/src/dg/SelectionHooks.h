@@ -6,8 +6,11 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kthost {
+
+class Node;
 
 struct SelectionHooks {
     /// Adds what a name means to a higher layer; false leaves it to the graph.
@@ -22,6 +25,9 @@ struct SelectionHooks {
     std::function<bool(const MObject& node, MSelectionList& members)> setMembers;
     /// How many elements a component object holds (getAttr -size); unset: no components.
     std::function<int(const MObject&)> componentSize;
+    /// The shapes directly below a transform, for "transform.attr" naming a plug only its
+    /// shape has; unset or empty: none.
+    std::function<std::vector<Node*>(Node&)> shapesBelow;
 };
 
 SelectionHooks& selectionHooks();

@@ -6,8 +6,15 @@
 namespace kthost {
 
 CallbackRegistry& CallbackRegistry::instance() {
-    static CallbackRegistry registry;
-    return registry;
+    // Never destroyed: nodes destroyed at exit remove their callbacks through it.
+    static CallbackRegistry* registry = new CallbackRegistry;
+    return *registry;
+}
+
+void CallbackRegistry::forget(MCallbackId id) {
+    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
+                                   [id](const Entry& e) { return e.id == id; }),
+                    m_entries.end());
 }
 
 MCallbackId CallbackRegistry::add(std::function<void(MCallbackId)> remover, const void* owner) {

@@ -49,6 +49,9 @@ MFn::Type baseOf(MFn::Type type) {
         case MFn::kManipContainer: return MFn::kTransform;
         case MFn::kPluginManipContainer: return MFn::kManipContainer;
         case MFn::kManipulator3D: return MFn::kTransform;
+        case MFn::kFreePointTriadManip:
+        case MFn::kRotateManip:
+        case MFn::kDirectionManip: return MFn::kManipulator3D;
         case MFn::kConstraint: return MFn::kTransform;
         case MFn::kAimConstraint:
         case MFn::kOrientConstraint:
@@ -112,7 +115,9 @@ const char* fnTypeName(MFn::Type type) {
         KT_NAME(kAnimCurveUnitlessToDistance) KT_NAME(kAnimCurveUnitlessToAngular)
         KT_NAME(kUnitConversion) KT_NAME(kBlendWeighted)
         KT_NAME(kPluginDependNode) KT_NAME(kPluginLocatorNode) KT_NAME(kPluginDeformerNode)
-        KT_NAME(kPluginShape) KT_NAME(kPluginManipContainer) KT_NAME(kAttribute)
+        KT_NAME(kPluginShape) KT_NAME(kPluginManipContainer) KT_NAME(kManipContainer)
+        KT_NAME(kManipulator3D) KT_NAME(kFreePointTriadManip) KT_NAME(kRotateManip)
+        KT_NAME(kDirectionManip) KT_NAME(kAttribute)
         KT_NAME(kNumericAttribute) KT_NAME(kCompoundAttribute) KT_NAME(kTypedAttribute)
         KT_NAME(kMatrixAttribute) KT_NAME(kUnitAttribute) KT_NAME(kMessageAttribute)
         KT_NAME(kEnumAttribute) KT_NAME(kMatrixData) KT_NAME(kStringData) KT_NAME(kMeshData)

@@ -321,4 +321,17 @@ Token Lexer::commandWord() {
     return token;
 }
 
+std::string stringLiteral(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
 }  // namespace kthost::mel

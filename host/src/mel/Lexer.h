@@ -114,4 +114,8 @@ class Lexer {
 /// True when `word` is a whole MEL number literal (decimal or 0x hex, optional leading '-').
 bool isNumberWord(std::string_view word);
 
+/// The MEL string literal that reads back as `text`: quoted, with '"' and '\\' escaped and
+/// newlines written as \\n.
+std::string stringLiteral(std::string_view text);
+
 }  // namespace kthost::mel

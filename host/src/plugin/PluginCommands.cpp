@@ -2,8 +2,11 @@
 #include "plugin/PluginCommands.h"
 
 #include "command/builtins/Builtins.h"
+#include "dg/AttributeAccess.h"
 #include "plugin/PluginLoader.h"
 #include "plugin/PluginRegistry.h"
+
+#include <kthost/Callbacks.h>
 
 #include <maya/MStringArray.h>
 
@@ -117,6 +120,7 @@ public:
         s.addFlag("-r", "-register", MSyntax::kString);
         s.addFlag("-d", "-deregister", MSyntax::kString);
         s.addFlag("-k", "-kind", MSyntax::kString);
+        s.addFlag("-cb", "-callback", MSyntax::kString);
         s.addFlag("-cl", "-clear");
         return s;
     }
@@ -124,17 +128,31 @@ public:
         FaultInjection& faults = FaultInjection::instance();
         if (args.isFlagSet("-cl")) {
             faults.clear();
+            clearAttributeCreationFaults();
+            CallbackRegistry::instance().clearFaults();
+            return MS::kSuccess;
+        }
+        if (args.isFlagSet("-cb")) {
+            MString registration;
+            args.getFlagArgument("-cb", 0, registration);
+            CallbackRegistry::instance().failNext(registration.str());
             return MS::kSuccess;
         }
         const bool reg = args.isFlagSet("-r"), dereg = args.isFlagSet("-d");
-        if (reg == dereg) return error("hostFault: give exactly one of -register NAME, -deregister NAME or -clear");
+        if (reg == dereg) return error("hostFault: give exactly one of -register NAME, -deregister NAME, -callback FUNCTION or -clear");
         MString name, kindText;
         args.getFlagArgument(reg ? "-r" : "-d", 0, name);
         if (!args.getFlagArgument("-k", 0, kindText))
-            return error("hostFault: -kind node|shape|command|context is required");
+            return error("hostFault: -kind node|shape|command|context|attribute is required");
+        // An attribute fault fails the next creation of an attribute of that long name.
+        if (kindText == "attribute") {
+            if (dereg) return error("hostFault: an attribute fault is set with -register NAME");
+            failNextAttributeCreation(name.str());
+            return MS::kSuccess;
+        }
         RegistrationKind kind;
         if (!parseRegistrationKind(kindText.str(), kind))
-            return error("hostFault: unknown kind '" + kindText.str() + "' (node, shape, command or context)");
+            return error("hostFault: unknown kind '" + kindText.str() + "' (node, shape, command, context or attribute)");
         faults.add(name.str(), kind, dereg);
         return MS::kSuccess;
     }

@@ -29,6 +29,8 @@ void startSession(const SessionOptions& options) {
     setMayaState(options.state);
     setDefaultPluginFolder(options.pluginFolder.empty() ? KTHOST_DEFAULT_PLUGIN_DIR
                                                         : options.pluginFolder);
+    // Scripts of the build's module are found as the package finds an installed module's.
+    MelBinding::instance().setDefaultScriptFolder(KTHOST_DEFAULT_SCRIPT_DIR);
     static bool started = false;
     if (started) return;
     started = true;

@@ -30,6 +30,10 @@ void fireSceneMessage(MSceneMessage::Message message) {
 
 MCallbackId MSceneMessage::addCallback(Message message, MMessage::MBasicFunction func, void* clientData,
                                        MStatus* status) {
+    if (kthost::CallbackRegistry::instance().takeFault("MSceneMessage::addCallback")) {
+        if (status) *status = MS::kFailure;
+        return 0;
+    }
     if (!func || message < kSceneUpdate || message >= kLast) {
         if (status) *status = MS::kInvalidParameter;
         return 0;

@@ -50,8 +50,10 @@ namespace {
 
 MCallbackId addRenderCallback(const MString& panelName, MMessage::MStringFunction func,
                               void* clientData, MStatus* status, bool post) {
+    const char* registration = post ? "MUiMessage::add3dViewPostRenderMsgCallback"
+                                    : "MUiMessage::add3dViewPreRenderMsgCallback";
     Panel* panel = Panels::instance().find(panelName.str());
-    if (!panel || !func) {
+    if (CallbackRegistry::instance().takeFault(registration) || !panel || !func) {
         if (status) *status = MS::kFailure;
         return 0;
     }

@@ -1,6 +1,7 @@
 #include "ui/ToolContexts.h"
 
 #include "ui/Panels.h"
+#include "ui/manip/ManipDragging.h"
 #include "ui/viewport/Picking.h"
 
 #include <kthost/Contexts.h>
@@ -53,7 +54,11 @@ bool setTool(const std::string& name, std::string& error) {
         error = "setToolTo: Object '" + name + "' not found.";
         return false;
     }
-    if (MPxContext* previous = findContext(state().current)) previous->toolOffCleanup();
+    if (MPxContext* previous = findContext(state().current)) {
+        previous->toolOffCleanup();
+        // A tool's manipulators go with it.
+        if (auto* selecting = dynamic_cast<MPxSelectionContext*>(previous)) selecting->deleteManipulators();
+    }
     state().current = name;
     state().pressedPanel.clear();
     state().enteredPanel.clear();
@@ -118,17 +123,23 @@ MStatus selectStroke(short startX, short startY, const MEvent& release) {
 }  // namespace kthost
 
 MPxSelectionContext::MPxSelectionContext() = default;
-MPxSelectionContext::~MPxSelectionContext() = default;
+MPxSelectionContext::~MPxSelectionContext() { deleteManipulators(); }
 
 MStatus MPxSelectionContext::doPress(MEvent& event) {
+    // A press on a manipulator's handle drags it instead of selecting.
+    if (kthost::pressManipulator(m_manipulators, event)) return MS::kSuccess;
     event.getPosition(m_startX, m_startY);
     m_pressed = true;
     return MS::kSuccess;
 }
 
-MStatus MPxSelectionContext::doDrag(MEvent&) { return MS::kSuccess; }
+MStatus MPxSelectionContext::doDrag(MEvent& event) {
+    kthost::dragManipulator(event);
+    return MS::kSuccess;
+}
 
 MStatus MPxSelectionContext::doRelease(MEvent& event) {
+    if (kthost::releaseManipulator(event)) return MS::kSuccess;
     if (!m_pressed) return MS::kSuccess;
     m_pressed = false;
     return kthost::selectStroke(m_startX, m_startY, event);

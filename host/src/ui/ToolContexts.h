@@ -1,5 +1,5 @@
 // The current tool and the mouse events sent to it: setToolTo switches tools (the old one's
-// toolOffCleanup, the new one's toolOnSetup), a press starts a stroke that drags and a
+// toolOffCleanup and the deletion of its manipulators, the new one's toolOnSetup), a press starts a stroke that drags and a
 // release end, and the first event in a panel enters its region. The package's select
 // tool, "selectSuperContext", is current at start. Main thread only.
 #pragma once

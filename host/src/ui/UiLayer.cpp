@@ -3,8 +3,10 @@
 #include "ui/Panels.h"
 #include "ui/SelectionEvents.h"
 #include "ui/ToolContexts.h"
+#include "ui/manip/ManipState.h"
 #include "ui/commands/UiCommands.h"
 #include "ui/viewport/GlViewport.h"
+#include "ui/widgets/Widgets.h"
 
 #include <maya/MGlobal.h>
 
@@ -19,8 +21,10 @@ void startUi() {
         registerPictureCommands();
         registerToolCommands();
         registerSelectionCommands();
+        registerManipCommands();
         installSelectionEvents();
     }
+    ui::startWidgets();
     resetPanels();
     resetTools();
     if (MGlobal::mayaState() != MGlobal::kInteractive || viewportOn()) return;
@@ -35,5 +39,7 @@ void startUi() {
 bool viewportOn() { return GlViewport::instance().isOpen(); }
 
 void resetPanels() { Panels::instance().reset(); }
+
+void resetWidgets() { ui::resetWidgets(); }
 
 }  // namespace kthost

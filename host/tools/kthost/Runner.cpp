@@ -3,6 +3,9 @@
 #include <kthost/Session.h>
 #include <kthost/Viewport.h>
 
+#include "mel/Lexer.h"
+
+#include <cstdlib>
 
 namespace kthost {
 
@@ -37,17 +40,12 @@ bool parseRunnerArgs(const std::vector<std::string>& args, RunnerOptions& option
 
 namespace {
 
-std::string melString(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        if (c == '\n') {
-            out += "\\n";
-            continue;
-        }
-        out += c;
-    }
-    return out + "\"";
+// The build's module folders go on the search paths after the caller's own entries, as a
+// module description adds them in the package.
+void appendToPath(const char* variable, const std::string& folder) {
+    const char* now = std::getenv(variable);
+    const std::string value = now && *now ? std::string(now) + ":" + folder : folder;
+    ::setenv(variable, value.c_str(), 1);
 }
 
 }  // namespace
@@ -55,18 +53,22 @@ std::string melString(const std::string& s) {
 int runRunner(const RunnerOptions& options) {
     SessionOptions session;
     session.state = options.batch ? MGlobal::kBatch : MGlobal::kInteractive;
+    appendToPath("MAYA_PLUG_IN_PATH", KTHOST_DEFAULT_PLUGIN_DIR);
+    appendToPath("MAYA_SCRIPT_PATH", KTHOST_DEFAULT_SCRIPT_DIR);
     startSession(session);
     startUi();
     // Script arguments reach MEL as the global string array $kthostArgs.
     std::string args = "global string $kthostArgs[] = {";
     for (size_t i = 0; i < options.scriptArgs.size(); ++i)
-        args += (i ? ", " : "") + melString(options.scriptArgs[i]);
+        args += (i ? ", " : "") + mel::stringLiteral(options.scriptArgs[i]);
     args += "};";
-    if (!runMel(args)) return 1;
-    if (options.hasCommand && !runMel(options.command)) return 1;
-    if (!options.file.empty() && !runMelFile(options.file)) return 1;
-    if (!options.hasCommand && options.file.empty() && !runStandardInput()) return 1;
-    return 0;
+    const bool ran = runMel(args) && (!options.hasCommand || runMel(options.command)) &&
+                     (options.file.empty() || runMelFile(options.file)) &&
+                     (options.hasCommand || !options.file.empty() || runStandardInput());
+    // The scene goes before the host's registries do, as when the package quits: nodes
+    // remove their callbacks from their destructors.
+    resetScene();
+    return ran ? 0 : 1;
 }
 
 }  // namespace kthost

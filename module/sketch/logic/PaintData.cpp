@@ -8,9 +8,10 @@
 namespace kt::sketch {
 namespace {
 
+// Never destroyed, so that sketch data released during exit can still leave it.
 std::vector<ktPaintData*>& registry() {
-    static std::vector<ktPaintData*> entries;
-    return entries;
+    static auto* entries = new std::vector<ktPaintData*>;
+    return *entries;
 }
 
 std::int32_t saturateToInt32(std::int64_t value) {
@@ -144,30 +145,33 @@ const PaintPoint* ktPaintData::cellAt(int x, int y) const {
 }
 
 void ktPaintData::storeCanvas(std::int32_t frame, const FrameTemplate& pointTemplate) {
-    std::vector<PaintPoint> points;
+    // The points go straight into the first frame carrying the number, reusing its room;
+    // further frames with that number get copies.
+    const auto carries = [frame](const PaintFrame& f) { return f.frame == frame; };
+    auto first = std::find_if(frames.begin(), frames.end(), carries);
+    if (first == frames.end()) {
+        frames.push_back(PaintFrame{pointTemplate.frameReserved, frame, {}});
+        first = frames.end() - 1;
+    }
+    std::vector<PaintPoint>& points = first->points;
+    points.clear();
+    PaintPoint point;
+    point.brushSize = pointTemplate.brushSize;
+    point.reserved = pointTemplate.pointReserved;
+    point.portWidth = pointTemplate.portWidth;
+    point.portHeight = pointTemplate.portHeight;
     for (const std::vector<PaintPoint>& column : canvas_) {
         for (const PaintPoint& cell : column) {
             if (!(cell.color[3] > 0.0f)) continue;
-            PaintPoint point;
             point.color = cell.color;
-            point.brushSize = pointTemplate.brushSize;
-            point.reserved = pointTemplate.pointReserved;
-            point.portWidth = pointTemplate.portWidth;
-            point.portHeight = pointTemplate.portHeight;
             point.x = cell.x;
             point.y = cell.y;
             point.z = cell.z;
             points.push_back(point);
         }
     }
-    bool replaced = false;
-    for (PaintFrame& f : frames) {
-        if (f.frame != frame) continue;
-        f.points = points;
-        replaced = true;
-    }
-    if (!replaced)
-        frames.push_back(PaintFrame{pointTemplate.frameReserved, frame, std::move(points)});
+    for (auto f = first + 1; f != frames.end(); ++f)
+        if (carries(*f)) f->points = points;
 }
 
 void ktPaintData::gatherVisiblePoints(std::int32_t currentFrame, const OnionSettings& settings,
@@ -211,11 +215,19 @@ void ktPaintData::gatherVisiblePoints(std::int32_t currentFrame, const OnionSett
 Rgb ktPaintData::backgroundColor(float x, float y, int viewportWidth) const {
     if (viewportWidth <= 0) return Rgb{};
     const std::size_t width = static_cast<std::size_t>(viewportWidth);
+    const double column = std::trunc(static_cast<double>(x));
+    const double row = std::trunc(static_cast<double>(y));
+    // The pixel's own index while it lies inside the captured buffer.
+    if (column >= 0.0 && row >= 0.0) {
+        const double start = (row * static_cast<double>(width) + column) * 3.0;
+        if (start + 2.0 < static_cast<double>(background.size())) {
+            const std::size_t i = static_cast<std::size_t>(start);
+            return Rgb{background[i], background[i + 1], background[i + 2]};
+        }
+    }
     const std::size_t rows = background.size() / 3 / width;
     if (rows == 0) return Rgb{};
-    const std::size_t column = clampedIndex(x, width);
-    const std::size_t row = clampedIndex(y, rows);
-    const std::size_t start = (row * width + column) * 3;
+    const std::size_t start = (clampedIndex(y, rows) * width + clampedIndex(x, width)) * 3;
     return Rgb{background[start], background[start + 1], background[start + 2]};
 }
 

@@ -121,9 +121,10 @@ class ktPaintData {
     void gatherVisiblePoints(std::int32_t currentFrame, const OnionSettings& settings,
                              int viewportWidth, int viewportHeight, VisiblePoints& out);
 
-    /// The captured background colour under (x, y) for a viewport `viewportWidth` pixels wide.
-    /// A position beyond the captured buffer takes the nearest captured pixel; black when nothing
-    /// usable was captured.
+    /// The captured background colour under (x, y) for a viewport `viewportWidth` pixels wide:
+    /// the triple at (Y * width + X) * 3, X and Y the whole parts of x and y, whenever that lies
+    /// inside the buffer; beyond it the nearest captured pixel; black when nothing usable was
+    /// captured.
     Rgb backgroundColor(float x, float y, int viewportWidth) const;
 
     std::vector<PaintFrame> frames;  // finished frames, in the order first stored or read

@@ -2,7 +2,9 @@
 #include <sketch/logic/SketchNumbers.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <memory>
 
@@ -248,6 +250,17 @@ bool readFramePoints(LineReader& lines, std::vector<PaintPoint>& points) {
     return lines.next(line) && line == kFrameMarker;
 }
 
+// A new file in the folder of `path`, named after it, opened exclusively for writing as text
+// so that no other file is taken over; null when none can be made.
+std::FILE* createTemporaryBeside(const std::string& path, std::string& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = path + ".tmp" + std::to_string(attempt);
+        if (std::FILE* file = std::fopen(name.c_str(), "wx")) return file;
+        if (errno != EEXIST) return nullptr;
+    }
+    return nullptr;
+}
+
 bool readWholeFile(const std::string& path, std::string& text) {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                                &std::fclose);
@@ -286,13 +299,23 @@ void formatSketchFile(const std::vector<PaintFrame>& frames, std::string& out) {
 }
 
 bool writeSketchFile(const ktPaintData& data, const std::string& path) {
-    // Formatted before the file is opened, so a failure here leaves any old file as it was.
+    // Formatted first and written beside the old file, which a rename replaces only once the
+    // new text is complete: a failure at any point leaves the old file whole.
     std::string text;
     formatSketchFile(data.frames, text);
-    std::FILE* file = std::fopen(path.c_str(), "w");
+    std::string temporary;
+    std::FILE* file = createTemporaryBeside(path, temporary);
     if (!file) return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
+                         std::fflush(file) == 0;
+    const bool closed = std::fclose(file) == 0;
+    std::error_code error;
+    if (written && closed) std::filesystem::rename(temporary, path, error);
+    if (!written || !closed || error) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
 }
 
 std::size_t parseSketchFile(std::string_view text, std::vector<PaintFrame>& frames) {
@@ -306,9 +329,10 @@ std::size_t parseSketchFile(std::string_view text, std::vector<PaintFrame>& fram
     while (markerPending || lines.next(line)) {
         if (!markerPending && line != kFrameMarker) continue;
         markerPending = false;
+        // A block cut off after its marker or its frame line still makes a frame: the missing
+        // numbers stay 0 and it has no points.
         PaintFrame frame;
-        if (!lines.nextNumber(frame.frame, readInt) || !lines.nextNumber(frame.reserved, readInt))
-            break;
+        if (lines.nextNumber(frame.frame, readInt)) lines.nextNumber(frame.reserved, readInt);
         markerPending = readFramePoints(lines, points);
         frame.points.assign(points.begin(), points.end());
         frames.push_back(std::move(frame));

@@ -21,14 +21,16 @@ std::string_view sketchFileHeader();
 /// values as 0).
 void formatSketchFile(const std::vector<PaintFrame>& frames, std::string& out);
 
-/// Writes the whole sketch to `path` in one write, replacing any existing file. False when the
-/// file cannot be opened or the write does not complete; an unopened file is left untouched.
+/// Writes the whole sketch to a new file beside `path`, then renames it over `path`. False when
+/// that file cannot be made, written, flushed or renamed; the old file at `path` is then left
+/// whole and the new one removed.
 bool writeSketchFile(const ktPaintData& data, const std::string& path);
 
 /// Appends the frames found in `text` to `frames`, in file order; returns how many it appended.
-/// Lines may end in LF or CR LF. A point block cut off by the end of the text is dropped, as
-/// is a frame block whose two number lines are not both present. Memory grows with the text
-/// only: nothing in the file sizes an allocation.
+/// Lines may end in LF or CR LF. A point block cut off by the end of the text is dropped; a
+/// frame block cut off after its marker or frame line is appended with 0 for the missing
+/// numbers and no points. Memory grows with the text only: nothing in the file sizes an
+/// allocation.
 std::size_t parseSketchFile(std::string_view text, std::vector<PaintFrame>& frames);
 
 /// What the host's file object said about a path handed to the reader.

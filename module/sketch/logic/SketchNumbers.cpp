@@ -110,9 +110,15 @@ float saturatedFloat(std::string_view token) {
     return negative ? -magnitude : magnitude;
 }
 
-// Exponents, long digit strings, inf and nan; out-of-range values become +-inf or +-0.
+// Exponents and long digit strings; out-of-range values become +-inf or +-0. The words inf,
+// infinity and nan are text in the file format, not numbers: they read as 0.
 float readGeneralFloat(const char* first, const char* last, const char*& end) {
     float value = 0.0f;
+    const char* digits = first < last && *first == '-' ? first + 1 : first;
+    if (digits >= last || !(detail::isDecimalDigit(*digits) || *digits == '.')) {
+        end = first;
+        return 0.0f;
+    }
     const auto [stop, error] = std::from_chars(first, last, value, std::chars_format::general);
     end = stop;
     if (error == std::errc()) return value;

@@ -35,7 +35,8 @@ char* writeInt(char* out, std::int32_t value);
 bool isNumberBlank(char c);
 
 /// The longest decimal number at the start of [first, last) after blanks: optional sign, digits
-/// with optional fraction, optional exponent, or inf / nan; 0 when there is none. Values beyond
+/// with optional fraction, optional exponent; 0 when there is none (the words inf, infinity and
+/// nan are no numbers here). Values beyond
 /// the float range read as +-inf or +-0. `end` receives where reading stopped.
 inline float readFloat(const char* first, const char* last, const char*& end);
 
@@ -45,7 +46,7 @@ std::int32_t readInt(const char* first, const char* last, const char*& end);
 
 namespace detail {
 
-/// `readFloat` for any text: blanks, "+", exponents, long digit strings, inf and nan.
+/// `readFloat` for any text: blanks, "+", exponents, long digit strings.
 float readFloatAnyForm(const char* first, const char* last, const char*& end);
 
 /// Every power of ten a decimal of at most nine digits can need; all are exact in float.

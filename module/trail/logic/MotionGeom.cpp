@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <limits>
 
 namespace kt::trail {
@@ -84,34 +83,25 @@ Matrix4 MotionGeom::read(const TrailInputs& inputs, MatrixInput which, double fr
 void MotionGeom::gatherKeyTimes(const TrailInputs& inputs, const BuildOptions& options) {
     // Translation keys: the union of the three curves' times, each time with the channels
     // keyed there, so that tangents are only asked of curves that have a key.
-    m_keyTimes.clear();
     for (unsigned c = 0; c < 3; ++c) {
-        if (!inputs.translate[c]) continue;
-        appendSortedKeys(*inputs.translate[c], m_curveKeys);
-        m_curveKeyTimes.clear();
-        for (const CurveKey& key : m_curveKeys) {
-            KeyedTime keyed{key.time, 1u << c, {}};
-            keyed.tangents[c] = key.tangents;
-            m_curveKeyTimes.push_back(keyed);
-        }
-        m_mergedKeyTimes.clear();
-        std::merge(m_keyTimes.begin(), m_keyTimes.end(), m_curveKeyTimes.begin(), m_curveKeyTimes.end(),
-                   std::back_inserter(m_mergedKeyTimes),
-                   [](const KeyedTime& a, const KeyedTime& b) { return a.time < b.time; });
-        m_keyTimes.swap(m_mergedKeyTimes);
+        m_channelKeys[c].clear();
+        if (inputs.translate[c]) appendSortedKeys(*inputs.translate[c], m_channelKeys[c]);
     }
-    std::size_t kept = 0;
-    for (const KeyedTime& k : m_keyTimes) {
-        if (kept > 0 && m_keyTimes[kept - 1].time == k.time) {
-            KeyedTime& into = m_keyTimes[kept - 1];
-            into.channels |= k.channels;
-            for (unsigned c = 0; c < 3; ++c)
-                if (k.channels & (1u << c)) into.tangents[c] = k.tangents[c];
-        } else {
-            m_keyTimes[kept++] = k;
-        }
+    m_keyTimes.clear();
+    std::array<std::size_t, 3> next{};
+    for (;;) {
+        double t = std::numeric_limits<double>::infinity();
+        for (unsigned c = 0; c < 3; ++c)
+            if (next[c] < m_channelKeys[c].size()) t = std::min(t, m_channelKeys[c][next[c]].time);
+        if (t == std::numeric_limits<double>::infinity()) break;
+        KeyedTime keyed{t, 0u, {}};
+        for (unsigned c = 0; c < 3; ++c)
+            for (; next[c] < m_channelKeys[c].size() && m_channelKeys[c][next[c]].time == t; ++next[c]) {
+                keyed.channels |= 1u << c;
+                keyed.tangents[c] = m_channelKeys[c][next[c]].tangents;
+            }
+        m_keyTimes.push_back(keyed);
     }
-    m_keyTimes.resize(kept);
 
     m_rotKeyTimes.clear();
     for (TrailCurve* curve : inputs.rotate) {
@@ -224,6 +214,7 @@ void MotionGeom::buildKeys(TrailInputs& inputs, const BuildOptions& options,
     // the tangents gathered with the keys are current; an inserted key changes its
     // neighbours' computed tangents, so then each key is read afresh after its insertions.
     const bool inserting = options.addKeys;
+    m_keyWorld.clear();
     for (std::size_t k = 0; k < m_keys.size(); ++k) {
         TrailKey& key = m_keys[k];
         const double t = key.time;
@@ -235,12 +226,16 @@ void MotionGeom::buildKeys(TrailInputs& inputs, const BuildOptions& options,
             const KeyedTime& keyed = m_keyTimes[k];
             double* in[3] = {&tangent.in.x, &tangent.in.y, &tangent.in.z};
             double* out[3] = {&tangent.out.x, &tangent.out.y, &tangent.out.z};
-            for (unsigned c = 0; c < 3; ++c)
-                if (keyed.channels & (1u << c))
-                    setTangentComponents(keyed.tangents[c], options.tangentScale, *in[c], *out[c]);
+            for (unsigned c = 0; c < 3; ++c) {
+                if (!(keyed.channels & (1u << c))) continue;
+                const std::array<double, 2> slopes = slopesOf(k * 3 + c, keyed.tangents[c]);
+                *in[c] = slopes[0] * keyed.tangents[c].inWeight * options.tangentScale;
+                *out[c] = slopes[1] * keyed.tangents[c].outWeight * options.tangentScale;
+            }
         }
         if (!options.worldSpace && !options.adaptive) {
             const Matrix4 world = read(inputs, MatrixInput::World, t);
+            m_keyWorld.push_back(world);
             const Matrix4 parentInverse = read(inputs, MatrixInput::ParentInverse, t);
             const Matrix4 parentAtT = inverseOrIdentity(parentInverse);
             const Vec3 local = translationOf(multiply(world, parentInverse));
@@ -262,6 +257,23 @@ void MotionGeom::buildKeys(TrailInputs& inputs, const BuildOptions& options,
     }
 }
 
+Matrix4 MotionGeom::worldAt(const TrailInputs& inputs, double frame) const {
+    // A time that is also a key's was read with the keys: the graph gives the same again.
+    const std::size_t k = findKey(frame);
+    if (k < m_keyWorld.size()) return m_keyWorld[k];
+    return read(inputs, MatrixInput::World, frame);
+}
+
+std::array<double, 2> MotionGeom::slopesOf(std::size_t slot, const KeyTangents& tangents) {
+    // Between builds most angles stay as they were: their tangents are kept, not taken again.
+    if (slot >= m_slopes.size()) m_slopes.resize(slot + 1);
+    Slopes& cached = m_slopes[slot];
+    if (!cached.valid || cached.inAngle != tangents.inAngle || cached.outAngle != tangents.outAngle)
+        cached = {true, tangents.inAngle, tangents.outAngle, std::tan(tangents.inAngle),
+                  std::tan(tangents.outAngle)};
+    return {cached.inSlope, cached.outSlope};
+}
+
 void MotionGeom::buildTriads(TrailInputs& inputs, const BuildOptions& options,
                              Matrix4& working) {
     const Vec3& pivot = inputs.pivot;
@@ -271,7 +283,7 @@ void MotionGeom::buildTriads(TrailInputs& inputs, const BuildOptions& options,
     for (double t : m_rotKeyTimes) {
         if (options.addKeys) addMissingKeys(inputs.rotate, t);
         if (!options.worldSpace && !options.adaptive) {
-            const Matrix4 world = read(inputs, MatrixInput::World, t);
+            const Matrix4 world = worldAt(inputs, t);
             m_rotKeyPositions.push_back(toFloat3(transformPoint(pivot, world)));
             for (int a = 0; a < 3; ++a)
                 m_triad[a].push_back(toFloat3(transformPoint(arms[a] + pivot, world)));
@@ -318,8 +330,8 @@ void MotionGeom::buildSamples(TrailInputs& inputs, const BuildOptions& options,
                 toFloat3(transformPoint(channelValues(m_sampleSlot[k]) + pivot, parent)));
     } else if (!options.adaptive) {
         for (double t : m_sampleTimes)
-            m_samples.push_back(toFloat3(transformPoint(pivot, read(inputs, MatrixInput::World, t))));
-        m_samples.push_back(toFloat3(transformPoint(pivot, read(inputs, MatrixInput::World, range.end))));
+            m_samples.push_back(toFloat3(transformPoint(pivot, worldAt(inputs, t))));
+        m_samples.push_back(toFloat3(transformPoint(pivot, worldAt(inputs, range.end))));
     } else {
         const bool cacheMatches =
             m_sampleParentMatrices.size() == m_sampleTimes.size() &&
@@ -332,11 +344,21 @@ void MotionGeom::buildSamples(TrailInputs& inputs, const BuildOptions& options,
                 m_sampleParentMatrices.push_back(read(inputs, MatrixInput::Parent, t));
             m_cachedSampleStart = m_sampleTimes.empty() ? 0.0 : m_sampleTimes.front();
             m_cachedSampleStep = step;
+            m_sampleParentsUniform = std::all_of(
+                m_sampleParentMatrices.begin(), m_sampleParentMatrices.end(),
+                [&](const Matrix4& m) { return m == m_sampleParentMatrices.front(); });
             keySetChanged = false;
         }
-        for (std::size_t k = 0; k < m_sampleTimes.size(); ++k)
-            m_samples.push_back(toFloat3(
-                transformPoint(channelValues(m_sampleSlot[k]) + pivot, m_sampleParentMatrices[k])));
+        // A parent that holds still carries every sample by one matrix.
+        if (m_sampleParentsUniform && !m_sampleParentMatrices.empty()) {
+            const Matrix4 m = m_sampleParentMatrices.front();
+            for (std::size_t k = 0; k < m_sampleTimes.size(); ++k)
+                m_samples.push_back(toFloat3(transformPoint(channelValues(m_sampleSlot[k]) + pivot, m)));
+        } else {
+            for (std::size_t k = 0; k < m_sampleTimes.size(); ++k)
+                m_samples.push_back(toFloat3(
+                    transformPoint(channelValues(m_sampleSlot[k]) + pivot, m_sampleParentMatrices[k])));
+        }
     }
 }
 
@@ -344,18 +366,17 @@ void MotionGeom::buildSpeedsAndColours() {
     const std::size_t n = m_samples.size();
     if (n < 2) return;
     m_sampleSpeeds.resize(n);
+    // The last sample repeats the last segment's length.
+    for (std::size_t i = 0; i + 1 < n; ++i) m_sampleSpeeds[i] = segmentLength(m_samples[i], m_samples[i + 1]);
+    m_sampleSpeeds[n - 1] = m_sampleSpeeds[n - 2];
     double total = 0.0;
     // The true extremes: a fixed starting minimum would be wrong for very fast objects.
     float measuredMax = -1.0f;
     float measuredMin = std::numeric_limits<float>::infinity();
-    for (std::size_t i = 0; i < n; ++i) {
-        // The last sample repeats the last segment's length.
-        const float length =
-            i + 1 < n ? segmentLength(m_samples[i], m_samples[i + 1]) : m_sampleSpeeds[n - 2];
-        m_sampleSpeeds[i] = length;
+    for (const float length : m_sampleSpeeds) {
         total += length;
-        if (length > measuredMax) measuredMax = length;
-        if (length < measuredMin) measuredMin = length;
+        measuredMax = std::max(measuredMax, length);
+        measuredMin = std::min(measuredMin, length);
     }
 
     // colour = (high - v) / span x from + (v - low) / span x to, in double precision.

@@ -150,6 +150,8 @@ class MotionGeom {
         double end;
     };
     Matrix4 read(const TrailInputs& inputs, MatrixInput which, double frame) const;
+    /// Always-evaluate mode: the world matrix at `frame`, read once per build for a key's time.
+    Matrix4 worldAt(const TrailInputs& inputs, double frame) const;
     void gatherKeyTimes(const TrailInputs& inputs, const BuildOptions& options);
     bool keyTimesChanged() const;
     void buildKeys(TrailInputs& inputs, const BuildOptions& options, bool keySetChanged,
@@ -164,6 +166,8 @@ class MotionGeom {
     /// Fills m_sampleTimes over the range and returns the step actually taken.
     double sampleTimes(double step, const Range& range);
     void buildSpeedsAndColours();
+    /// tan of a key's in and out angles; `slot` is the key's index x 3 + its channel.
+    std::array<double, 2> slopesOf(std::size_t slot, const KeyTangents& tangents);
 
     std::vector<TrailKey> m_keys;
     std::vector<double> m_rotKeyTimes;
@@ -174,20 +178,28 @@ class MotionGeom {
     std::array<std::vector<Float3>, 3> m_triad;
     std::vector<Matrix4> m_keyParentMatrices;
     std::vector<Matrix4> m_sampleParentMatrices;
+    // Always-evaluate mode: the world matrix at each key time of this build, in key order.
+    std::vector<Matrix4> m_keyWorld;
     // Scratch, kept for its capacity: this build's key and sample times, one curve's keys,
     // and the translate channels' values at a list of times.
     std::vector<KeyedTime> m_keyTimes;
-    std::vector<KeyedTime> m_curveKeyTimes;
-    std::vector<KeyedTime> m_mergedKeyTimes;
+    std::array<std::vector<CurveKey>, 3> m_channelKeys;
     std::vector<CurveKey> m_curveKeys;
     std::vector<double> m_times;
     std::vector<double> m_sampleTimes;
     std::array<std::vector<double>, 3> m_values;
     std::vector<std::size_t> m_keySlot;
     std::vector<std::size_t> m_sampleSlot;
+    // tan of each key channel's angles, as last taken.
+    struct Slopes {
+        bool valid = false;
+        double inAngle, outAngle, inSlope, outSlope;
+    };
+    std::vector<Slopes> m_slopes;
     // The sample times sampleParentMatrices was taken at: first time and step.
     double m_cachedSampleStart = 0.0;
     double m_cachedSampleStep = 0.0;
+    bool m_sampleParentsUniform = false;  // every cached sample parent matrix the same
     double m_tangentScale = 1.0;
     bool m_drawOver = false;
     int m_speedDisplay = 0;

@@ -53,6 +53,11 @@ inline Vec3 transformPoint(const Vec3& p, const Matrix4& m) {
             p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13],
             p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14]};
 }
+/// v x M without the translation (a direction or an offset).
+inline Vec3 transformVector(const Vec3& v, const Matrix4& m) {
+    return {v.x * m[0] + v.y * m[4] + v.z * m[8], v.x * m[1] + v.y * m[5] + v.z * m[9],
+            v.x * m[2] + v.y * m[6] + v.z * m[10]};
+}
 /// The last row.
 Vec3 translationOf(const Matrix4& m);
 /// m with its last row's first three entries replaced by t.

@@ -47,6 +47,21 @@ class TrailCurve {
     virtual void addKey(double frame, double value) = 0;
 };
 
+/// A curve the trail also edits: moving keys and handles rewrites values and tangents,
+/// deleting keys removes them. Every edit addresses the key exactly at a frame.
+class EditableTrailCurve : public TrailCurve {
+  public:
+    /// The value of the key exactly at `frame`; nothing when no key is there.
+    virtual std::optional<double> keyValueAt(double frame) const = 0;
+    /// Sets the value of the key exactly at `frame`; nothing happens without one.
+    virtual void setKeyValue(double frame, double value) = 0;
+    /// Sets one tangent (angle in radians, weight as tangentsAt reports it) of the key
+    /// exactly at `frame`; nothing happens without one.
+    virtual void setTangent(double frame, bool inTangent, double angle, double weight) = 0;
+    /// Removes the key exactly at `frame`; false when there is none.
+    virtual bool removeKey(double frame) = 0;
+};
+
 /// The animated transform's matrix inputs.
 enum class MatrixInput { World, ParentInverse, Parent };
 

@@ -34,6 +34,9 @@ TEST_F(AnimUtilTest, FindsCurvesDirectlyAndThroughBlendsAndConversions) {
     EXPECT_EQ(animationOf("n.a"), (std::vector<std::string>{"src_a", "src_b"}));
     EXPECT_EQ(animationOf("n.c"), std::vector<std::string>{"src_c"});
     EXPECT_EQ(animationOf("src.a"), std::vector<std::string>{"src_a"});
+    // Asked of the blend's own output, as of the channel it drives.
+    EXPECT_EQ(animationOf("blend.output"), (std::vector<std::string>{"src_a", "src_b"}));
+    EXPECT_EQ(animationOf("convert.output"), std::vector<std::string>{"src_b"});
     EXPECT_TRUE(animationOf("n.b").empty());
     EXPECT_TRUE(MAnimUtil::isAnimated(plug("n.a")));
     EXPECT_FALSE(MAnimUtil::isAnimated(plug("n.b")));

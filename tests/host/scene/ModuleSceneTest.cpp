@@ -14,7 +14,7 @@ class ModuleScene : public SceneTest, public ::testing::WithParamInterface<const
 protected:
     static void SetUpTestSuite() {
         startSession();
-        ASSERT_TRUE(runMel("loadPlugin ktTools;"));
+        loadModuleForSuite();
     }
 };
 

@@ -82,4 +82,18 @@ TEST_F(SelectionModelTest, FilterExpandSortsBySelectionType) {
     EXPECT_TRUE(strings("filterExpand -sm 31").empty());
 }
 
+TEST_F(SelectionModelTest, LsNamesEachRunOfOneComponentApart) {
+    // A marquee over a plug-in shape's points gives one component with gaps.
+    mel("createNode testShape");
+    MFnSingleIndexedComponent fn;
+    MObject component = fn.create(MFn::kMeshVertComponent);
+    for (int i : {0, 2, 3}) fn.addElement(i);
+    MSelectionList list;
+    list.add(path("testShape1"), component);
+    MGlobal::setActiveSelectionList(list);
+    EXPECT_EQ(strings("ls -sl"), (std::vector<std::string>{"transform1.vtx[0]", "transform1.vtx[2:3]"}));
+    EXPECT_EQ(strings("ls -sl -fl"),
+              (std::vector<std::string>{"transform1.vtx[0]", "transform1.vtx[2]", "transform1.vtx[3]"}));
+}
+
 }  // namespace kttest

@@ -115,4 +115,13 @@ class ViewportTest : public HostTest {
     }
 };
 
+/// ViewportTest with ktTools loaded once for the suite.
+class ModuleViewportTest : public ViewportTest {
+  protected:
+    static void SetUpTestSuite() {
+        ViewportTest::SetUpTestSuite();
+        loadModuleForSuite();
+    }
+};
+
 }  // namespace kttest

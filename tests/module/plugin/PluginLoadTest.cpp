@@ -27,11 +27,12 @@ TEST(PluginLoad, RegistersAndDeregistersTheTable) {
             "print(catchQuiet(`createNode ktMultiTrigger`) + \"\\n\");");
         HostRun run = runHost(args);
         EXPECT_EQ(run.exitCode, 0) << mode << run.out << run.err;
-        // Interactive-only rows (ktSetAttr, the rayIntersect node) register only in
+        // Interactive-only rows (ktSetAttr, the manipulator, the rayIntersect node) register only in
         // interactive state.
         const std::string nodes =
             *mode ? "ktSkinCluster ktPoseDeformer mirrorData ktPoseReader ktMultiTrigger\n"
-                  : "rayIntersect ktSkinCluster ktPoseDeformer mirrorData ktPoseReader ktMultiTrigger\n";
+                  : "KinetrailShape ktAnimManipulator ktPaintNode rayIntersect ktSkinCluster "
+                    "ktPoseDeformer mirrorData ktPoseReader ktMultiTrigger\n";
         const std::string interactiveRows = *mode ? "0\n0\n" : "1\n0\n";
         EXPECT_EQ(run.out, nodes + "Quillmoor 8.1\n" + interactiveRows + "1\n") << mode;
     }
@@ -54,7 +55,7 @@ TEST(PluginLoad, AFailingOptionalRowStillLoads) {
                            "print(`pluginInfo -q -l ktTools` + \"\\n\");"});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     // Every node type but ktMultiTrigger is registered.
-    EXPECT_EQ(run.out, "5\n1\n");
+    EXPECT_EQ(run.out, "8\n1\n");
     EXPECT_EQ(contains(run.err, "registerNode ktMultiTrigger: (kFailure): Unexpected Internal Failure\n"), "");
 }
 
@@ -125,7 +126,7 @@ TEST(PluginLoad, DeregistrationStopsAtTheFirstStoppingFailure) {
                            // the steps after the failing one did not run
                            "print(size(`pluginInfo -q -dn ktTools`) + \"\\n\");"});
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find("1\n6\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("1\n8\n"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("deregisterCommand: (kFailure)"), std::string::npos) << run.err;
 }
 

@@ -13,15 +13,10 @@ const char* const kFront = "modelPanel2";
 
 }  // namespace
 
-class PoseReaderPictureTest : public ViewportTest {
+class PoseReaderPictureTest : public ModuleViewportTest {
   protected:
-    static void SetUpTestSuite() {
-        ViewportTest::SetUpTestSuite();
-        ASSERT_TRUE(kthost::runMel("loadPlugin ktTools;"));
-    }
-
     void SetUp() override {
-        ViewportTest::SetUp();
+        ModuleViewportTest::SetUp();
         mel("camera -e -ow 6 front; createNode ktPoseReader -n reader; move 0.5 0 0 transform1; select -cl");
     }
 

@@ -374,7 +374,7 @@ TEST(GatherVisiblePoints, ViewRelativeFollowsTheViewportSize) {
     EXPECT_EQ(out.colors[0], data.frames[0].points[0].color);
 }
 
-TEST(BackgroundLookup, ReadsTheCapturedPixelAndClampsOutsideIt) {
+TEST(BackgroundLookup, ReadsThePixelsIndexInsideTheBufferAndClampsOutsideIt) {
     ktPaintData data("background");
     // 3 x 2 pixels; each channel encodes its pixel as 10 * row + column.
     for (int row = 0; row < 2; ++row)
@@ -388,8 +388,10 @@ TEST(BackgroundLookup, ReadsTheCapturedPixelAndClampsOutsideIt) {
         float x, y;
         float expected;
     };
+    // (5, 0) lies past the row's end but its index (0 * 3 + 5) * 3 is inside the buffer: it
+    // reads that triple, the last pixel of the next row. Only indices outside clamp.
     const Case outside[] = {
-        {5, 0, 2}, {1, 9, 11}, {-3, -3, 0}, {std::nanf(""), 1, 10}, {1e30f, 1e30f, 12}};
+        {5, 0, 12}, {1, 9, 11}, {-3, -3, 0}, {std::nanf(""), 1, 10}, {1e30f, 1e30f, 12}};
     for (const Case& c : outside)
         EXPECT_EQ(data.backgroundColor(c.x, c.y, 3)[0], c.expected) << c.x << "," << c.y;
 

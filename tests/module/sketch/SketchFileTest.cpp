@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace kt::sketch {
 namespace {
@@ -193,8 +196,8 @@ TEST(SketchFileRoundTrip, ExtremeValuesSurviveASecondRoundTripUnchanged) {
     EXPECT_EQ(formatted(parsed(once)), once);
     const PaintPoint back = parsed(once)[0].points[0];
     EXPECT_EQ(back.color[0], 3.40282e38f);  // six digits round the largest float down
-    EXPECT_EQ(back.color[1], -inf);
-    EXPECT_TRUE(std::isnan(back.color[2]));
+    EXPECT_EQ(back.color[1], 0.0f);  // written as -inf and nan, which read as text
+    EXPECT_EQ(back.color[2], 0.0f);
     EXPECT_EQ(back.brushSize, 3e38f);
     EXPECT_EQ(back.portWidth, -1e20f);
 }
@@ -306,8 +309,9 @@ TEST(SketchFileReader, TruncatedFilesKeepEveryCompleteBlock) {
         {"before the position line",
          frame + pointBlock({"1", "1", "1", "1", "0", "3", "960", "540"}), 1, 0},
         {"right after the frame numbers", frame, 1, 0},
-        {"inside the frame numbers", kWhitePoint + "###PointFrame###\n8\n", 0, 0},
-        {"right after the frame marker", "###PointFrame###", 0, 0}};
+        // A cut-off frame block is still a frame, numbered as far as it got, without points.
+        {"inside the frame numbers", kWhitePoint + "###PointFrame###\n8\n", 1, 0},
+        {"right after the frame marker", "###PointFrame###", 1, 0}};
     for (const Case& c : cases) {
         const std::vector<PaintFrame> frames = parsed(c.text);
         ASSERT_EQ(frames.size(), c.frames) << c.what;
@@ -331,14 +335,14 @@ TEST(SketchFileReader, HostileNumbersAreReadWithoutHarm) {
     EXPECT_EQ(p.color[0], inf);
     EXPECT_EQ(p.color[1], -inf);
     EXPECT_EQ(p.color[2], 0.0f);
-    EXPECT_TRUE(std::isnan(p.color[3]));
+    EXPECT_EQ(p.color[3], 0.0f);  // "nan" is text
     EXPECT_EQ(p.reserved, 0.0f);
     EXPECT_TRUE(std::signbit(p.reserved));
     EXPECT_EQ(p.brushSize, inf);
     EXPECT_EQ(p.portWidth, inf);
     EXPECT_EQ(p.portHeight, 0.0f);
     EXPECT_EQ(p.x, inf);
-    EXPECT_EQ(p.y, -inf);
+    EXPECT_EQ(p.y, 0.0f);  // "-inf" is text
     EXPECT_EQ(p.z, inf);
 }
 
@@ -388,6 +392,33 @@ TEST_F(SketchFiles, WriteReplacesTheFileWithTheFormattedSketch) {
     data.frames = {PaintFrame{0, 12, {whitePixel(40, 37)}}};
     ASSERT_TRUE(writeSketchFile(data, path.string()));
     EXPECT_EQ(contents(path), formatted(data.frames));
+}
+
+// A write that fails half way (the process may not grow a file past 4 KB) leaves the old file
+// whole and no temporary file behind.
+TEST_F(SketchFiles, AWriteFailingHalfWayKeepsTheOldFile) {
+    const fs::path path = dir / "shot_ktPaintNode1.ktpaint";
+    ktPaintData old("old");
+    old.frames = {PaintFrame{0, 1, {whitePixel(1, 1)}}};
+    ASSERT_TRUE(writeSketchFile(old, path.string()));
+    const std::string before = contents(path);
+
+    ktPaintData big("big");
+    big.frames = {PaintFrame{0, 2, std::vector<PaintPoint>(1000, whitePixel(5, 5))}};
+    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = writeSketchFile(big, path.string());
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(contents(path), before);
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(dir)) left.push_back(entry.path());
+    EXPECT_EQ(left, std::vector<fs::path>{path});
 }
 
 TEST_F(SketchFiles, WriteToAnUnopenablePathFailsQuietly) {

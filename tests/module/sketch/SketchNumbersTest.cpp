@@ -174,6 +174,10 @@ TEST(SketchNumberReading, WrittenFloatsReadBackAsTheFloatNearestTheirText) {
         float value = 0.0f;
         std::memcpy(&value, &pattern, sizeof value);
         const std::string text = written(value);
+        if (!std::isfinite(value)) {  // written as inf or nan: words, not numbers, to the reader
+            ASSERT_EQ(read(text), 0.0f) << text;
+            continue;
+        }
         float expected = 0.0f;
         const auto result = std::from_chars(text.data(), text.data() + text.size(), expected);
         if (result.ec == std::errc::result_out_of_range) continue;  // denormal edge, see below
@@ -193,14 +197,15 @@ TEST(SketchNumberReading, LeadingTextRulesAndWhereReadingStops) {
                           {"3.", 3.0f, 2},         {"1e3,", 1000.0f, 3}, {"1e", 1.0f, 1},
                           {"2.5E-1;", 0.25f, 6},   {"", 0.0f, 0},        {".", 0.0f, 0},
                           {"-", 0.0f, 0},          {"+-1", 0.0f, 0},     {"abc", 0.0f, 0},
-                          {" \n5", 0.0f, 1}};  // a line feed ends the search
+                          {" \n5", 0.0f, 1},  // a line feed ends the search
+                          // The words inf, infinity and nan are text like any other.
+                          {"inf", 0.0f, 0},        {"-infinity", 0.0f, 0}, {"nan", 0.0f, 0},
+                          {"+INF", 0.0f, 1},       {"  -nan(1)", 0.0f, 2}};
     for (const Case& c : cases) {
         std::size_t consumed = 99;
         EXPECT_EQ(read(c.text, &consumed), c.value) << c.text;
         EXPECT_EQ(consumed, c.consumed) << c.text;
     }
-    EXPECT_TRUE(std::isinf(read("inf")));
-    EXPECT_TRUE(std::isnan(read("-nan")));
 }
 
 TEST(SketchNumberReading, IntegersAreReadLikeAtoiButSaturate) {

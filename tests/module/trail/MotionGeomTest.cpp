@@ -3,6 +3,8 @@
 // the animated transform's matrix plugs.
 #include <trail/logic/MotionGeom.h>
 
+#include "TestTrailCurve.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,46 +16,6 @@
 namespace kt::trail {
 namespace {
 
-struct TestKey {
-    double value = 0.0;
-    KeyTangents tangents;
-};
-
-// Linear between keys, constant beyond them; tangents are whatever the test gives.
-class TestCurve : public TrailCurve {
-  public:
-    TestCurve& key(double frame, double value, KeyTangents tangents = {}) {
-        keys[frame] = {value, tangents};
-        return *this;
-    }
-    void appendKeys(std::vector<CurveKey>& out) const override {
-        for (const auto& [t, k] : keys) out.push_back({t, k.tangents});
-    }
-    double evaluate(double frame) override {
-        if (keys.empty()) return 0.0;
-        auto after = keys.lower_bound(frame);
-        if (after == keys.begin()) return after->second.value;
-        if (after == keys.end()) return std::prev(after)->second.value;
-        auto before = std::prev(after);
-        const double u = (frame - before->first) / (after->first - before->first);
-        return before->second.value + u * (after->second.value - before->second.value);
-    }
-    std::optional<KeyTangents> tangentsAt(double frame) const override {
-        auto found = keys.find(frame);
-        if (found == keys.end()) return std::nullopt;
-        return found->second.tangents;
-    }
-    void addKey(double frame, double value) override {
-        keys[frame] = {value, addedTangents};
-        added.push_back(frame);
-    }
-
-    std::map<double, TestKey> keys;
-    KeyTangents addedTangents;  // what the curve's global tangent types make of a new key
-    std::vector<double> added;
-};
-
-Matrix4 translation(double x, double y, double z) { return withTranslation(identityMatrix(), {x, y, z}); }
 
 // Curves, matrices and options of one trail, with a count of the matrix reads.
 struct TrailRig {
@@ -337,7 +299,9 @@ TEST(MotionGeomModes, AlwaysEvaluateReadsTheWorldMatrixAndKeepsTheFlag) {
     expectNear(rig.geom.outHandle(0), {2, 0, 0});
     expectNear(rig.geom.inHandle(1), {10, 200, 0});
     EXPECT_TRUE(rig.keySetChanged);
-    EXPECT_EQ(rig.reads[MatrixInput::World], 2 + 3 + 1);
+    // Each time once: the two keys, then the one sample between them (the samples and the
+    // end at key times take the keys' matrices).
+    EXPECT_EQ(rig.reads[MatrixInput::World], 2 + 1);
 }
 
 TEST(MotionGeomModes, AlwaysEvaluateWithASingularParentInverseKeepsHandlesFinite) {

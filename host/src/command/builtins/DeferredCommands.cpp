@@ -62,6 +62,8 @@ void registerDeferredCommands() {
     addBuiltin<EvalDeferredCommand>("evalDeferred");
 }
 
+void deferScript(const std::string& script) { queue().normal.push_back(script); }
+
 bool runDeferredScripts() {
     DeferredQueue& q = queue();
     bool ok = true;

@@ -199,6 +199,17 @@ private:
     bool m_flatten = false, m_objectsOnly = false;
     std::set<std::string> seenObjects;
 
+    // "obj.vtx[0:1] obj.vtx[4]" (one component item's runs) as its runs; names hold no spaces.
+    static std::vector<std::string> ranges(const std::string& text) {
+        std::vector<std::string> out;
+        for (size_t start = 0; start <= text.size();) {
+            const size_t end = std::min(text.find(' ', start), text.size());
+            if (end > start) out.push_back(text.substr(start, end - start));
+            start = end + 1;
+        }
+        return out;
+    }
+
     // "obj.vtx[0:2]" one element at a time: "obj.vtx[0]", "obj.vtx[1]", "obj.vtx[2]".
     static std::vector<std::string> flattened(const std::string& text) {
         const size_t open = text.rfind('['), colon = text.rfind(':');
@@ -269,7 +280,12 @@ private:
                 one.getSelectionStrings(0, names);
                 for (const MString& n : names) texts.push_back(n.str());
             }
+            // One component item names each run of its indices apart, as the package lists them.
+            std::vector<std::string> runs;
             for (const std::string& text : texts)
+                for (const std::string& run : item.component.isNull() ? std::vector<std::string>{text} : ranges(text))
+                    runs.push_back(run);
+            for (const std::string& text : runs)
                 for (const std::string& name : naming.flatten ? flattened(text, item) : std::vector<std::string>{text})
                     if (!naming.objectsOnly || std::none_of(out.begin(), out.end(), [&](const Candidate& c) {
                             return c.text == name;

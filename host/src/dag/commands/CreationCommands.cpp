@@ -5,6 +5,7 @@
 #include "dag/Deletion.h"
 #include "dag/ShapeHistory.h"
 #include "dag/TransformAccess.h"
+#include "dg/ActiveSelection.h"
 #include "dg/PlugAccess.h"
 #include "dg/PlugNames.h"
 
@@ -112,10 +113,22 @@ class DagDeleteCommand : public DagCommand {
             if (node->locked) return error("Cannot delete locked node '" + uniqueNodeName(*node) + "'.");
         for (Node* node : doomed)
             if (node->alive()) m_edit.removeNode(*node);
+        dropDeletedFromSelection();
         return MS::kSuccess;
     }
 
   private:
+    // Deleted objects leave the active list, which is then a change of selection.
+    static void dropDeletedFromSelection() {
+        bool lost = false;
+        for (const MSelectionList::Item& item : activeSelection().items())
+            lost = lost || item.node.isNull() || !item.node.impl()->alive();
+        if (!lost) return;
+        MSelectionList live;
+        MGlobal::getActiveSelectionList(live);
+        MGlobal::setActiveSelectionList(live);
+    }
+
     // delete -constructionHistory: every shape at or below the objects keeps what its
     // history gives it now, and the history goes.
     MStatus deleteHistory(const std::vector<Node*>& named) {

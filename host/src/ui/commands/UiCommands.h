@@ -1,7 +1,7 @@
 // The ui layer's MEL commands: panels (getPanel, modelPanel, modelEditor, lookThru,
 // setFocus, isolateSelect), cameras (camera, viewFit), pictures (refresh, playblast,
-// hostSnapshot), tools (setToolTo, currentCtx, contextInfo, hostMouse) and selection
-// (selectMode, hilite).
+// hostSnapshot), tools (setToolTo, currentCtx, contextInfo, hostMouse), selection
+// (selectMode, hilite) and manipulators (hostManip).
 #pragma once
 
 #include "command/builtins/Builtins.h"
@@ -19,6 +19,7 @@ void registerCameraCommands();
 void registerPictureCommands();
 void registerToolCommands();
 void registerSelectionCommands();
+void registerManipCommands();
 
 /// The panel a command names, or the panel with the focus when it names none; null after
 /// reporting "CMD: Object 'NAME' not found." (or that no panel has the focus).

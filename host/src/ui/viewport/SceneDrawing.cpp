@@ -5,6 +5,8 @@
 #include "ui/DisplayStatus.h"
 #include "ui/Panels.h"
 #include "ui/SurfaceShapeUi.h"
+#include "ui/ToolContexts.h"
+#include "ui/manip/ManipState.h"
 #include "ui/viewport/GlViewport.h"
 
 #include "dag/DagTypes.h"
@@ -13,6 +15,8 @@
 #include "dg/NodePrefetch.h"
 #include "dg/PlugAccess.h"
 #include "geometry/Component.h"
+
+#include <kthost/Contexts.h>
 
 #include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
@@ -24,6 +28,8 @@
 #include <maya/MDrawInfo.h>
 #include <maya/MDrawRequestQueue.h>
 #include <maya/MPxLocatorNode.h>
+#include <maya/MPxManipContainer.h>
+#include <maya/MPxSelectionContext.h>
 #include <maya/MPxSurfaceShapeUI.h>
 #include <maya/MVector.h>
 
@@ -281,6 +287,18 @@ void fire(Panel& panel, const CallbackList<RenderCallback>& list, const CameraVi
               });
 }
 
+// The current tool's manipulators, over everything else, in creation order.
+void drawManipulators(Panel& panel, const CameraView& cv) {
+    M3dView view = ViewAccess::bind(&panel);
+    const auto* tool = dynamic_cast<const MPxSelectionContext*>(findContext(currentTool()));
+    for (const LiveContainer& live : liveContainers()) {
+        if (!tool || live.shownBy != tool) continue;
+        GlStateGuard guard;
+        loadCamera(cv);
+        live.container->draw(view, MDagPath(), displayStyleOf(panel), M3dView::kActive);
+    }
+}
+
 struct Drawable {
     ShapeStatus shape;
     MPxLocatorNode* locator = nullptr;  // plug-in locators only
@@ -327,6 +345,7 @@ void drawScene(Panel& panel, const CameraView& cv) {
         drawPluginLocator(panel, cv, *d.locator, d.shape.path, world(d.shape), d.shape.status);
     }
     for (const Drawable& d : surfaces) drawSurfaceShape(panel, cv, *d.surfaceUi, d.shape.path, d.shape.status);
+    drawManipulators(panel, cv);
 }
 
 }  // namespace

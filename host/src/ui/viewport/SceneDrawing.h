@@ -2,7 +2,8 @@
 // pre-render callbacks, the grid, meshes (wireframe or shaded per the panel's display
 // appearance), built-in locators, plug-in locators through MPxLocatorNode::draw with their
 // display status and world matrix loaded, surface shapes through their UI class's draw
-// requests, then the post-render callbacks. Reading back what a panel shows. Main thread only.
+// requests, the current tool's manipulators, then the post-render callbacks. Reading back
+// what a panel shows. Main thread only.
 #pragma once
 
 #include <maya/M3dView.h>

@@ -1,0 +1,62 @@
+// The trail logic's curve and matrix sources over the host API: an animation curve node as an
+// EditableTrailCurve, and matrix plugs read at a frame through MDGContext. Frames are in the
+// current UI time unit, as the trail samples.
+#pragma once
+
+#include <trail/logic/TrailSources.h>
+
+#include <maya/MFnAnimCurve.h>
+#include <maya/MObject.h>
+#include <maya/MPlug.h>
+#include <maya/MTime.h>
+
+namespace kt::trail {
+
+MTime timeOfFrame(double frame);
+double frameOf(const MTime& time);
+
+/// One animation curve node; a null object is no curve (callers pass a null pointer then).
+class AnimCurveSource : public EditableTrailCurve {
+  public:
+    explicit AnimCurveSource(const MObject& curve);
+
+    void appendKeys(std::vector<CurveKey>& keys) const override;
+    double evaluate(double frame) override;
+    std::optional<KeyTangents> tangentsAt(double frame) const override;
+    void addKey(double frame, double value) override;
+    std::optional<double> keyValueAt(double frame) const override;
+    void setKeyValue(double frame, double value) override;
+    void setTangent(double frame, bool inTangent, double angle, double weight) override;
+    bool removeKey(double frame) override;
+
+  private:
+    std::optional<unsigned int> keyAt(double frame) const;
+    KeyTangents tangentsOf(unsigned int index) const;
+
+    MObject m_node;
+    MFnAnimCurve m_curve;
+};
+
+/// The six curves of a trail as sources, with the pointer arrays the logic takes.
+class CurveSources {
+  public:
+    /// X, Y, Z, RX, RY, RZ; null objects where no curve drives the channel.
+    explicit CurveSources(const std::array<MObject, 6>& curves);
+    std::array<TrailCurve*, 3> translate();
+    std::array<TrailCurve*, 3> rotate();
+    std::array<EditableTrailCurve*, 3> editableTranslate();
+
+  private:
+    std::array<std::optional<AnimCurveSource>, 6> m_sources;
+};
+
+/// The matrix value of a plug at a frame (through the graph at that time); the identity
+/// when it cannot be read as matrix data.
+Matrix4 matrixAt(const MPlug& plug, double frame);
+/// The plug's value in the normal context.
+Matrix4 matrixNow(const MPlug& plug);
+/// The animated transform's three matrix plugs read at frames through MDGContext. Reads at
+/// one frame in a row share one context, so the graph evaluates that frame once for them.
+MatrixReader contextReader(const MPlug& world, const MPlug& parentInverse, const MPlug& parent);
+
+}  // namespace kt::trail
