@@ -139,24 +139,38 @@ struct CompoundOut : MPxNode {
     }
 };
 
-// `stash` is internal: the node keeps it in `kept`; `sealed` refuses every connection.
+// `stash` is internal: the node keeps it in `kept`; so is the compound `spot`, which the
+// node answers for child by child only (`spotKept`); `sealed` refuses every connection.
 struct Keeper : MPxNode {
-    static MObject stash, sealed;
+    static MObject stash, sealed, spot, spotX, spotY, spotZ;
     double kept = 0.0;
+    double spotKept[3] = {0, 0, 0};
     static MStatus initialize() {
         MFnNumericAttribute n;
         stash = n.create("stash", "st", MFnNumericData::kDouble, 0.0);
         n.setInternal(true);
         sealed = n.create("sealed", "se", MFnNumericData::kDouble, 0.0);
+        spotX = n.create("spotX", "spx", MFnNumericData::kDouble, 0.0);
+        spotY = n.create("spotY", "spy", MFnNumericData::kDouble, 0.0);
+        spotZ = n.create("spotZ", "spz", MFnNumericData::kDouble, 0.0);
+        spot = n.create("spot", "sp", spotX, spotY, spotZ);
+        n.setInternal(true);
         addAttribute(stash);
+        addAttribute(spot);
         return addAttribute(sealed);
     }
+    int spotAxis(const MPlug& plug) const {
+        return plug == spotX ? 0 : plug == spotY ? 1 : plug == spotZ ? 2 : -1;
+    }
     bool setInternalValueInContext(const MPlug& plug, const MDataHandle& handle, MDGContext&) override {
+        auto& h = const_cast<MDataHandle&>(handle);
+        if (const int axis = spotAxis(plug); axis >= 0) return spotKept[axis] = h.asDouble(), true;
         if (plug != stash) return false;
-        kept = const_cast<MDataHandle&>(handle).asDouble();
+        kept = h.asDouble();
         return true;
     }
     bool getInternalValueInContext(const MPlug& plug, MDataHandle& handle, MDGContext&) override {
+        if (const int axis = spotAxis(plug); axis >= 0) return handle.set(spotKept[axis]), true;
         if (plug != stash) return false;
         handle.set(kept);
         return true;

@@ -109,12 +109,28 @@ struct TestShape : MPxSurfaceShape {
         return true;
     }
 
-    // controlPoints[i] reads as point i.
+    // controlPoints[i] reads as point i (its children through it); a write of either keeps
+    // the point.
     bool getInternalValue(const MPlug& plug, MDataHandle& handle) override {
         if (plug.attribute() != mControlPoints || !plug.isElement() || plug.logicalIndex() >= points.size())
             return MPxSurfaceShape::getInternalValue(plug, handle);
         const MPoint& p = points[plug.logicalIndex()];
         handle.set3Double(p.x, p.y, p.z);
+        return true;
+    }
+    bool setInternalValue(const MPlug& plug, const MDataHandle& handle) override {
+        calls.push_back("setInternalValue " + std::string(plug.partialName().asChar()));
+        auto& h = const_cast<MDataHandle&>(handle);
+        const bool element = plug.attribute() == mControlPoints && plug.isElement();
+        const bool child = !element && plug.isChild() && plug.parent().attribute() == mControlPoints;
+        const unsigned int i = element ? plug.logicalIndex() : child ? plug.parent().logicalIndex() : 0;
+        if ((!element && !child) || i >= points.size()) return MPxSurfaceShape::setInternalValue(plug, handle);
+        if (element) {
+            const double3& v = h.asDouble3();
+            points[i] = MPoint(v[0], v[1], v[2]);
+        } else {
+            points[i][plug.attribute() == mControlValueX ? 0 : plug.attribute() == mControlValueY ? 1 : 2] = h.asDouble();
+        }
         return true;
     }
     bool isBounded() const override { return true; }

@@ -19,7 +19,8 @@ bool viewportOn();
 /// command templates but the package's own, no script jobs, no Attribute Editor, for tests.
 void resetWidgets();
 
-/// The panels' start state again (cameras, sizes, appearance, isolation, focus), for tests.
+/// The panels' start state again (cameras, sizes, appearance, isolation, focus, every
+/// selection type selectable), for tests.
 void resetPanels();
 
 }  // namespace kthost

@@ -20,6 +20,8 @@ class OPENMAYA_EXPORT MDagPath {
     MDagPath() = default;
     MDagPath(const MDagPath&) = default;
     MDagPath& operator=(const MDagPath&) = default;
+    MDagPath(MDagPath&&) noexcept = default;
+    MDagPath& operator=(MDagPath&&) noexcept = default;
     ~MDagPath();
 
     /// The first path to a DAG node (its instance 0); kInvalidParameter for other objects.

@@ -24,8 +24,8 @@ class OPENMAYA_EXPORT MSelectInfo {
     M3dView::DisplayStatus displayStatus() const { return m_status; }
     bool singleSelection() const { return m_single; }
     bool selectClosest() const { return m_single; }
-    bool selectable(MSelectionMask&) const { return true; }
-    bool selectableComponent(bool, MSelectionMask&) const { return true; }
+    bool selectable(MSelectionMask& mask) const;
+    bool selectableComponent(bool displayed, MSelectionMask& mask) const;
     bool selectForHilite(const MSelectionMask&) const { return m_status == M3dView::kHilite; }
     bool selectOnHilitedOnly() const { return false; }
     bool isRay() const { return false; }

@@ -1,6 +1,7 @@
 #include "dag/DagTypes.h"
 
 #include "dag/Hierarchy.h"
+#include "dag/ShapeBounds.h"
 #include "dag/TransformAccess.h"
 #include "dg/AttributeAccess.h"
 #include "dg/BuiltinTypes.h"
@@ -8,6 +9,7 @@
 #include "dg/PlugAccess.h"
 
 #include <maya/MDataBlock.h>
+#include <maya/MFnCompoundAttribute.h>
 #include <maya/MFnMatrixAttribute.h>
 #include <maya/MFnNumericAttribute.h>
 #include <maya/MFnUnitAttribute.h>
@@ -25,6 +27,8 @@ MObject DagAttributes::visibility, DagAttributes::templated, DagAttributes::inte
 MObject DagAttributes::matrix, DagAttributes::inverseMatrix, DagAttributes::worldMatrix,
     DagAttributes::worldInverseMatrix, DagAttributes::parentMatrix,
     DagAttributes::parentInverseMatrix;
+MObject DagAttributes::boundingBox, DagAttributes::boundingBoxMin, DagAttributes::boundingBoxMax,
+    DagAttributes::boundingBoxSize, DagAttributes::center;
 
 MObject TransformAttributes::translate, TransformAttributes::translateX,
     TransformAttributes::translateY, TransformAttributes::translateZ;
@@ -131,6 +135,48 @@ MStatus addMatrixOutput(MObject& attribute, const char* longName, const char* sh
     return MPxNode::addAttribute(attribute);
 }
 
+// A distance triple output named parent + X/Y/Z (short: stem + x/y/z).
+MObject boxOutput(const char* longName, const char* shortName, const char* childLong,
+                  const char* childShort) {
+    MObject axes[3];
+    for (int i = 0; i < 3; ++i) {
+        const std::string axis(1, "XYZ"[i]), lower(1, "xyz"[i]);
+        axes[i] = child((childLong + axis).c_str(), (childShort + lower).c_str(), Kind::Distance, 0);
+    }
+    MFnNumericAttribute fn;
+    MObject parent = fn.create(longName, shortName, axes[0], axes[1], axes[2]);
+    fn.setWritable(false);
+    fn.setStorable(false);
+    return parent;
+}
+
+// The box outputs are derived from geometry the graph does not track (a plug-in shape's own
+// state, a mesh's points, the children's matrices): every level is recomputed when read.
+void markRecomputed(Attribute& a) {
+    a.computed = true;
+    a.recomputedOnRead = true;
+    for (const auto& c : a.children) markRecomputed(*c);
+}
+
+MStatus addBoxOutputs() {
+    DagAttributes::boundingBoxMin = boxOutput("boundingBoxMin", "bbmn", "boundingBoxMin", "bbn");
+    DagAttributes::boundingBoxMax = boxOutput("boundingBoxMax", "bbmx", "boundingBoxMax", "bbx");
+    DagAttributes::boundingBoxSize = boxOutput("boundingBoxSize", "bbsi", "boundingBoxSize", "bbs");
+    DagAttributes::center = boxOutput("center", "c", "boundingBoxCenter", "bc");
+    MFnCompoundAttribute box;
+    DagAttributes::boundingBox = box.create("boundingBox", "bb");
+    for (const MObject* c : {&DagAttributes::boundingBoxMin, &DagAttributes::boundingBoxMax, &DagAttributes::boundingBoxSize})
+        box.addChild(*c);
+    box.setWritable(false);
+    box.setStorable(false);
+    for (const MObject* a : {&DagAttributes::boundingBox, &DagAttributes::center}) {
+        const MStatus s = MPxNode::addAttribute(*a);
+        if (!s) return s;
+        markRecomputed(*attributeOf(*a));
+    }
+    return MS::kSuccess;
+}
+
 MStatus affectsAll(const MObject& input, std::initializer_list<const MObject*> outputs) {
     for (const MObject* out : outputs) {
         MStatus s = MPxNode::attributeAffects(input, *out);
@@ -209,10 +255,35 @@ MMatrix instanceOutput(const Attribute* a, Node& node, unsigned int instance, MD
     return a == attributeOf(D::worldMatrix) ? world : world.inverse();
 }
 
+bool isBoxOutput(const Attribute* a) {
+    for (; a; a = a->parent)
+        if (a == attributeOf(D::boundingBox) || a == attributeOf(D::center)) return true;
+    return false;
+}
+
+// Every box output at once, whichever of them is read.
+MStatus computeBox(Node& node, const MObject& object, MDataBlock& block) {
+    const MBoundingBox box = objectBox(node);
+    const MPoint values[] = {box.min(), box.max(), MPoint(box.width(), box.height(), box.depth()),
+                             box.center()};
+    const MObject* triples[] = {&D::boundingBoxMin, &D::boundingBoxMax, &D::boundingBoxSize, &D::center};
+    for (int t = 0; t < 4; ++t) {
+        const MPlug triple(object, *triples[t]);
+        for (unsigned int i = 0; i < 3; ++i) {
+            block.outputValue(triple.child(i)).set(values[t][i]);
+            block.setClean(triple.child(i));
+        }
+        block.setClean(triple);
+    }
+    block.setClean(MPlug(object, D::boundingBox));
+    return MS::kSuccess;
+}
+
 MStatus computeDagOutputs(const MPlug& plug, MDataBlock& block) {
     Node* node = nodeOf(plug.node());
     const Attribute* a = attributeOf(plug.attribute());
     if (!node || !a) return MS::kUnknownParameter;
+    if (isBoxOutput(a)) return computeBox(*node, plug.node(), block);
     if (a == attributeOf(D::matrix) || a == attributeOf(D::inverseMatrix)) {
         const MMatrix local = localOf(*node, block);
         block.outputValue(plug).set(a == attributeOf(D::matrix) ? local : local.inverse());
@@ -264,6 +335,7 @@ MStatus initDagNode() {
         // The parent's world matrix is no attribute (the hierarchy reaches it); declaring
         // the local matrix as an input marks the matrix outputs that follow it as computed.
         affectsAll(D::matrix, worldOutputs),
+        addBoxOutputs(),
     });
     // The parent matrices follow only the parent: were the local matrix declared to affect
     // them, a node driven through its own parent matrix (a constraint) would close a cycle.

@@ -8,8 +8,8 @@
 //       camera          focal length, film aperture, clipping planes, orthographic view
 //   world (abstract)    the root; never created in the graph
 //
-// Every DAG node's matrix outputs are computed by the dagNode type for all its derived
-// types, plug-in ones included: matrix and inverseMatrix from the local transformation,
+// Every DAG node's matrix and box outputs are computed by the dagNode type for all its
+// derived types, plug-in ones included: matrix and inverseMatrix from the local transformation,
 // worldMatrix[i], worldInverseMatrix[i], parentMatrix[i] and parentInverseMatrix[i] for
 // instance i from the parent's world matrix, read through the graph in the same context.
 #pragma once
@@ -22,6 +22,11 @@ struct DagAttributes {
     static MObject visibility, templated, intermediateObject;
     static MObject matrix, inverseMatrix, worldMatrix, worldInverseMatrix, parentMatrix,
         parentInverseMatrix;
+    // The object-space box (MFnDagNode::boundingBox), recomputed at every read:
+    // boundingBox (bb) = boundingBoxMin (bbmn), boundingBoxMax (bbmx), boundingBoxSize
+    // (bbsi), each with X/Y/Z children (bbnx …, bbxx …, bbsx …); center (c) with
+    // boundingBoxCenterX/Y/Z (bcx …).
+    static MObject boundingBox, boundingBoxMin, boundingBoxMax, boundingBoxSize, center;
 };
 
 struct TransformAttributes {

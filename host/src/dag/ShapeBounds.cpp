@@ -71,7 +71,7 @@ void addShapeBounds(ShapeBoundsFunction measure) {
     measures().push_back(std::move(measure));
 }
 
-MBoundingBox objectBox(Node& node) {
+MBoundingBox objectBox(Node& node, bool includeHidden) {
     MBoundingBox box;
     if (isIntermediate(node)) return box;
     if (!isTransformNode(node)) {
@@ -79,7 +79,8 @@ MBoundingBox objectBox(Node& node) {
         return box;
     }
     for (Node* child : dagChildren(node)) {
-        MBoundingBox childBox = objectBox(*child);
+        if (!includeHidden && valueOf(*child, DagAttributes::visibility) == 0.0) continue;
+        MBoundingBox childBox = objectBox(*child, includeHidden);
         if (isTransformNode(*child)) childBox.transformUsing(matrixOf(*child, DagAttributes::matrix));
         box.expand(childBox);
     }

@@ -17,8 +17,9 @@ using ShapeBoundsFunction = std::function<bool(Node& shape, const MMatrix& toSpa
 void addShapeBounds(ShapeBoundsFunction measure);
 
 /// A shape's own box (locators, plug-in locators, measured shapes), or a transform's
-/// children's boxes in the transform's space. Intermediate objects take no part.
-MBoundingBox objectBox(Node& node);
+/// children's boxes in the transform's space. Intermediate objects take no part, and
+/// hidden ones (visibility off) only when `includeHidden`.
+MBoundingBox objectBox(Node& node, bool includeHidden = true);
 
 /// The exact world box of the geometry at and below a path: every measured shape's
 /// points through its world matrix, other shapes' boxes through theirs.

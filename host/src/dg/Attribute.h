@@ -87,10 +87,19 @@ public:
     // Some attribute affects it, or its type computes it from outside state: new values
     // start dirty and a dirty value is computed when read.
     bool computed = false;
+    // Derived from state outside the graph: computed afresh at every read.
+    bool recomputedOnRead = false;
 
     /// True when the name is this attribute's long or short name.
     bool hasName(const std::string& name) const { return name == longName || name == shortName; }
     bool isCompound() const { return kind == AttributeKind::Compound; }
+    /// True when this attribute or a compound above it is internal: the node may answer
+    /// for its value (getInternalValueInContext / setInternalValueInContext).
+    bool withinInternal() const {
+        for (const Attribute* a = this; a; a = a->parent)
+            if (a->internal) return true;
+        return false;
+    }
     /// Attributes from the top-level one down to this one.
     AttributeChain chain() const { return AttributeChain(this); }
     /// Child with this long or short name, or null.

@@ -107,7 +107,7 @@ bool hasComputedPart(const Attribute& attribute) {
 // pull or compute, so its stored value is the answer whatever its dirty flags say. Checked
 // before anything walks the slots, since an input array may hold a great many elements.
 bool Graph::isStoredInput(Node& node, PlugView path) {
-    if (path.attribute->internal || hasComputedPart(*path.attribute)) return false;
+    if (path.attribute->withinInternal() || hasComputedPart(*path.attribute)) return false;
     for (const Connection* c : node.incoming)
         if (path.overlaps(c->destinationPath)) return false;
     return true;
@@ -115,7 +115,7 @@ bool Graph::isStoredInput(Node& node, PlugView path) {
 
 // Clean, with nothing to pull: the stored value is the answer.
 bool Graph::isCurrent(Node& node, PlugView path, EvalContext* context) {
-    if (path.attribute->internal && node.impl()) return false;
+    if (node.impl() && path.attribute->withinInternal()) return false;
     if (stale(node, path, context)) return false;
     for (const Connection* c : node.incoming)
         if (PlugView(c->destinationPath) != path && path.isWithin(c->destinationPath)) {
@@ -231,10 +231,41 @@ void Graph::compute(Node& node, const PlugPath& path, Slot& slot, EvalContext* c
     if (status == MS::kUnknownParameter || status == MS::kSuccess) settle();
 }
 
-void Graph::readInternal(Node& node, const PlugPath& path, Slot& slot, EvalContext* context) {
+namespace {
+
+// The node's own answer for one plug of an internal tree, written into its slot.
+bool askInternal(Node& node, const PlugPath& path, Slot& slot, EvalContext* context) {
     MDataHandle handle(&slot, path.attribute.get(), &node, context, true);
     MDGContext at = context ? MDGContext(MTime(context->timeSeconds(), MTime::kSeconds)) : MDGContext();
-    node.impl()->getInternalValueInContext(makePlug(node, path), handle, at);
+    return node.impl()->getInternalValueInContext(makePlug(node, path), handle, at);
+}
+
+// A compound the node declines is answered child by child.
+bool askInternalDown(Node& node, const PlugPath& path, Slot& slot, EvalContext* context) {
+    if (askInternal(node, path, slot, context)) return true;
+    bool any = false;
+    const auto& children = path.attribute->children;
+    for (size_t i = 0; i < children.size() && i < slot.children.size(); ++i) {
+        PlugPath child(children[i], path.indices);
+        child.indices.push_back(-1);
+        any = askInternalDown(node, child, *slot.children[i], context) || any;
+    }
+    return any;
+}
+
+}  // namespace
+
+// A node may answer for an internal plug as a whole, child by child, or (for a child it
+// declines) through the compound above it, as shapes answer for controlPoints[i] and leave
+// controlPoints[i].xValue to it.
+void Graph::readInternal(Node& node, const PlugPath& path, Slot& slot, EvalContext* context) {
+    if (askInternalDown(node, path, slot, context)) return;
+    PlugPath above = path;
+    while (above.attribute->parent && above.attribute->parent->withinInternal()) {
+        above = PlugPath(sharedAttribute(above.attribute->parent), {above.indices.begin(), above.indices.end() - 1});
+        Slot* parent = storedSlot(node, above, context);
+        if (!parent || askInternal(node, above, *parent, context)) return;
+    }
 }
 
 Slot* Graph::evaluateOne(Node& node, const PlugPath& path, EvalContext* context) {
@@ -260,7 +291,7 @@ Slot* Graph::evaluateOne(Node& node, const PlugPath& path, EvalContext* context)
         }
         if (clean) slot->dirty = false;
     }
-    if (slot && path.attribute->internal && node.impl()) readInternal(node, path, *slot, context);
+    if (slot && node.impl() && path.attribute->withinInternal()) readInternal(node, path, *slot, context);
     m_inProgress.erase(key);
     return slot;
 }
@@ -275,6 +306,8 @@ bool Graph::answerAsStored(Node& node, PlugView path, EvalContext* context, Slot
         m_depthReported = false;
         if (context) context->syncWith(m_generation);
     }
+    if (path.attribute->recomputedOnRead)
+        if (Slot* stored = storedSlot(node, path, context)) stored->setDirtyTree(true);
     if (isStoredInput(node, path)) {
         slot = storedSlot(node, path, context);
         if (slot && slot->dirty) slot->setDirtyTree(false);

@@ -16,13 +16,26 @@ namespace kthost {
 
 namespace {
 
-// An internal attribute's node may keep the value itself (setInternalValueInContext true);
-// otherwise it is stored as usual.
-bool nodeKeepsInternal(Node& node, const PlugPath& path, const Slot& incoming) {
-    if (!path.attribute->internal || !node.impl()) return false;
+// A node may keep a value of its internal attributes itself (setInternalValueInContext
+// true), the children of internal compounds included; what it does not keep is stored as
+// usual. A compound it declines is offered child by child, and kept when every child is.
+bool keptByNode(Node& node, const PlugPath& path, const Slot& incoming) {
     MDataHandle handle(const_cast<Slot*>(&incoming), path.attribute.get(), &node, nullptr, false);
     MDGContext normal;
-    return node.impl()->setInternalValueInContext(makePlug(node, path), handle, normal);
+    if (node.impl()->setInternalValueInContext(makePlug(node, path), handle, normal)) return true;
+    const auto& children = path.attribute->children;
+    if (children.empty() || incoming.children.size() < children.size()) return false;
+    bool all = true;
+    for (size_t i = 0; i < children.size(); ++i) {
+        PlugPath child(children[i], path.indices);
+        child.indices.push_back(-1);
+        all = keptByNode(node, child, *incoming.children[i]) && all;
+    }
+    return all;
+}
+
+bool nodeKeepsInternal(Node& node, const PlugPath& path, const Slot& incoming) {
+    return node.impl() && path.attribute->withinInternal() && keptByNode(node, path, incoming);
 }
 
 }  // namespace
@@ -38,7 +51,7 @@ MStatus Graph::setValue(Node& node, const PlugPath& path, const Value& value) {
     if (isDriven(node, path) || isLockedWithin(node, path)) return MS::kFailure;
     Slot* slot = node.data().get(path);
     if (!slot) return MS::kInvalidParameter;
-    if (path.attribute->internal && node.impl()) {
+    if (node.impl() && path.attribute->withinInternal()) {
         std::unique_ptr<Slot> incoming = slot->clone();
         if (!assignValue(*path.attribute, *incoming, value)) return MS::kInvalidParameter;
         if (!nodeKeepsInternal(node, path, *incoming)) slot->value = std::move(incoming->value);

@@ -1,6 +1,7 @@
 #include "geometry/Component.h"
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 namespace kthost {
@@ -8,6 +9,10 @@ namespace kthost {
 bool IndexedComponent::add(int index) {
     if (index < 0) return false;
     if (isComplete() && index < m_completeCount) return true;
+    if (m_elements.empty() || index > m_elements.back()) {  // indices named in order
+        m_elements.push_back(index);
+        return true;
+    }
     auto it = std::lower_bound(m_elements.begin(), m_elements.end(), index);
     if (it == m_elements.end() || *it != index) m_elements.insert(it, index);
     return true;
@@ -49,9 +54,14 @@ bool IndexedComponent::operator==(const IndexedComponent& other) const {
     return m_type == other.m_type && elements() == other.elements();
 }
 
-MObject makeComponent(MFn::Type type, const std::vector<int>& indices) {
+MObject makeComponent(MFn::Type type, std::vector<int> indices) {
     auto component = std::make_shared<IndexedComponent>(type);
-    for (int i : indices) component->add(i);
+    const bool ascending = std::adjacent_find(indices.begin(), indices.end(), std::greater_equal<int>()) == indices.end();
+    if (ascending && (indices.empty() || indices.front() >= 0)) {
+        component->m_elements = std::move(indices);
+    } else {
+        for (int i : indices) component->add(i);
+    }
     return MObject(component);
 }
 

@@ -21,6 +21,13 @@ class IndexedComponent : public Object {
     bool add(int index);
     /// The indices in ascending order (every index below the count when complete).
     std::vector<int> elements() const;
+    /// Calls `f` with each index in ascending order, without listing them first.
+    template <typename F>
+    void forEach(F&& f) const {
+        for (int i = 0; i < m_completeCount; ++i) f(i);
+        for (int e : m_elements)
+            if (e >= m_completeCount) f(e);
+    }
     /// Number of elements, without listing them.
     int count() const;
     /// The element at `position` in ascending order; the caller keeps it below count().
@@ -36,6 +43,7 @@ class IndexedComponent : public Object {
     bool operator==(const IndexedComponent& other) const;
 
   private:
+    friend MObject makeComponent(MFn::Type type, std::vector<int> indices);
     MFn::Type m_type;
     std::vector<int> m_elements;  // sorted, unique
     int m_completeCount = -1;
@@ -46,7 +54,7 @@ inline IndexedComponent* componentOf(const MObject& object) {
     return objectAs<IndexedComponent>(object);
 }
 
-/// A new component of `type` holding `indices`.
-MObject makeComponent(MFn::Type type, const std::vector<int>& indices);
+/// A new component of `type` holding `indices` (taken over as they are when ascending).
+MObject makeComponent(MFn::Type type, std::vector<int> indices);
 
 }  // namespace kthost

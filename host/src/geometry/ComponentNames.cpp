@@ -60,8 +60,9 @@ bool parseIndex(const std::string& text, int count, int& out) {
 }
 
 // "*", "3" or "0:5" within a geometry of `count` elements.
-bool parseSpec(const std::string& spec, int count, std::vector<int>& out) {
-    int first = 0, last = count - 1;
+// The range a spec names, first ≤ last; false when it names nothing.
+bool parseSpec(const std::string& spec, int count, int& first, int& last) {
+    first = 0, last = count - 1;
     if (spec != "*") {
         const size_t colon = spec.find(':');
         if (!parseIndex(spec.substr(0, colon), count, first)) return false;
@@ -70,8 +71,7 @@ bool parseSpec(const std::string& spec, int count, std::vector<int>& out) {
             return false;
         if (last < first) std::swap(first, last);
     }
-    for (int i = first; i <= last; ++i) out.push_back(i);
-    return !out.empty();
+    return first <= last;
 }
 
 bool isIntermediate(Node& node) {
@@ -274,9 +274,17 @@ bool addComponentByName(MSelectionList& list, const std::string& text) {
         DagChain shapeChain;
         if (!meshShapeChain(chain, shapeChain)) return false;
         Node& shape = *shapeChain.back();
+        const int count = elementCount(shape, type);
+        int first, last;
+        if (!parseSpec(spec, count, first, last)) return false;
+        // Every element named: a complete component, which lists no indices.
+        const bool all = first == 0 && last == count - 1;
         std::vector<int> indices;
-        if (!parseSpec(spec, elementCount(shape, type), indices)) return false;
-        MSelectionList::Item item{shape.asMObject(), MPlug(), makeComponent(type, indices), {}};
+        if (!all)
+            for (int i = first; i <= last; ++i) indices.push_back(i);
+        MObject component = makeComponent(type, std::move(indices));
+        if (all) componentOf(component)->setComplete(count);
+        MSelectionList::Item item{shape.asMObject(), MPlug(), component, {}};
         for (const NodePtr& n : shapeChain) item.dagPath.push_back(MObject(n));
         items.push_back(item);
     }

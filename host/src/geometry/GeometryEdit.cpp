@@ -56,7 +56,7 @@ bool GeometryEdit::setValue(Node& node, const PlugPath& path, const Value& value
     return setSlot(node, path, slot);
 }
 
-void setMeshPoints(GraphEdit& edit, Node& shape, const std::vector<MPoint>& points) {
+void setMeshPoints(GraphEdit& edit, Node& shape, std::vector<MPoint> points) {
     const PlugPath paths[2] = {attributePath(MeshShapeAttributes::cachedInMesh),
                                attributePath(MeshShapeAttributes::pnts)};
     auto snapshot = [&] {
@@ -68,7 +68,7 @@ void setMeshPoints(GraphEdit& edit, Node& shape, const std::vector<MPoint>& poin
         for (size_t k = 0; k < 2; ++k) Graph::instance().setSlot(node, paths[k], *slots[k]);
     };
     const auto before = snapshot();
-    setShapePoints(shape, points);
+    setShapePoints(shape, std::move(points));
     const auto after = snapshot();
     NodePtr node = Graph::instance().sharedNode(shape);
     edit.record([=] { restore(*node, before); }, [=] { restore(*node, after); });

@@ -26,7 +26,7 @@ class GeometryEdit : public GraphEdit {
 
 /// Gives a mesh shape these points (as tweaks over its history, if it has one), recorded in
 /// `edit` with the shape's own geometry and tweaks before and after.
-void setMeshPoints(GraphEdit& edit, Node& shape, const std::vector<MPoint>& points);
+void setMeshPoints(GraphEdit& edit, Node& shape, std::vector<MPoint> points);
 
 /// The path of a top-level attribute given by its handle, with optional element indices.
 PlugPath attributePath(const MObject& attribute, std::vector<int> indices = {});

@@ -6,6 +6,7 @@
 #include "dag/commands/DagCommands.h"
 #include "dg/PlugAccess.h"
 #include "dg/SelectionHooks.h"
+#include "geometry/ComponentMovers.h"
 #include "geometry/ComponentNames.h"
 #include "geometry/GeometryEdit.h"
 #include "geometry/GeometryFilter.h"
@@ -42,6 +43,56 @@ bool meshBounds(Node& shape, const MMatrix& toSpace, MBoundingBox& box) {
     box = MBoundingBox();
     if (std::shared_ptr<MeshData> mesh = shapeMesh(shape))
         for (const MPoint& p : mesh->points()) box.expand(p * toSpace);
+    return true;
+}
+
+bool isTranslation(const MMatrix& m) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < (r == 3 ? 3 : 4); ++c)
+            if (m[r][c] != (r == c ? 1.0 : 0.0)) return false;
+    return m[3][3] == 1.0;
+}
+
+// The named vertices of a mesh.
+std::vector<MPoint> meshComponentPoints(const ShapeComponents& target) {
+    std::vector<MPoint> out;
+    auto mesh = shapeMesh(*target.shape);
+    if (!mesh) return out;
+    const std::vector<MPoint>& points = mesh->points();
+    for (int i : target.elements())
+        if (i < static_cast<int>(points.size())) out.push_back(points[static_cast<size_t>(i)]);
+    return out;
+}
+
+// A mesh's named vertices change in one write of its points, recorded whole.
+bool changeMeshComponents(GeometryEdit& edit, const ShapeComponents& target, const PointChange& change,
+                          std::string& why) {
+    auto mesh = shapeMesh(*target.shape);
+    if (!mesh) {
+        why = target.shape->name() + " has no geometry";
+        return false;
+    }
+    const MMatrix inverse = target.space.inverse();
+    const MMatrix local = target.space * change.matrix * inverse;
+    const bool shift = !change.absolute && isTranslation(change.matrix);
+    const MVector d = MVector(change.matrix[3][0], change.matrix[3][1], change.matrix[3][2]) * inverse;
+    // A copy of the points, then the named ones changed in place while the copy is hot.
+    std::vector<MPoint> points = mesh->points();
+    const int count = static_cast<int>(points.size());
+    auto each = [&](auto&& step) {
+        target.forEachElement([&](int i) {
+            if (i < count) step(points[static_cast<size_t>(i)]);
+        });
+    };
+    if (change.absolute) {
+        each([&](MPoint& p) { p = change.apply(p * target.space) * inverse, p.w = 1.0; });
+    } else if (shift) {
+        // A move is the same offset for every point, taken into shape space once.
+        each([&](MPoint& p) { p.x += d.x, p.y += d.y, p.z += d.z; });
+    } else {
+        each([&](MPoint& p) { p = p * local, p.w = 1.0; });
+    }
+    setMeshPoints(edit, *target.shape, std::move(points));
     return true;
 }
 
@@ -89,12 +140,14 @@ void registerGeometryLayer() {
     registerPolyCommands();
     registerPolyEvaluateCommand();
     registerPointCommands();
+    registerComponentCommands();
     registerDeformerCommands();
     registerDuplicateCommands();
     addShapeBounds(meshBounds);
     addHistoryBake(bakeMeshHistory);
     addDeletionRule(doomDeformersWithoutGeometry);
     addShapeFreezer(freezeMeshPoints);
+    addComponentMover({[](Node& shape) { return isMeshShape(shape); }, meshComponentPoints, changeMeshComponents});
     selectionHooks().setMembers = [](const MObject& object, MSelectionList& members) {
         Node* node = objectAs<Node>(object);
         if (!node || !isObjectSet(*node)) return false;

@@ -195,13 +195,13 @@ MStatus setShapeGeometry(Node& shape, std::shared_ptr<MeshData> mesh) {
     return status;
 }
 
-MStatus setShapePoints(Node& shape, const std::vector<MPoint>& points) {
+MStatus setShapePoints(Node& shape, std::vector<MPoint> points) {
     auto current = shapeMesh(shape);
     if (!current || current->points().size() != points.size()) return MS::kInvalidParameter;
     Graph& graph = Graph::instance();
     if (!graph.isDestination(shape, pathOf(A::inMesh))) {
         auto own = std::static_pointer_cast<MeshData>(current->clone());
-        own->editPoints() = points;
+        own->replacePoints(std::move(points));
         return setShapeGeometry(shape, own);
     }
     // With history, what arrives stays as it is and the difference becomes the tweaks.

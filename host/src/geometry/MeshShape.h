@@ -33,7 +33,7 @@ std::shared_ptr<MeshData> shapeMesh(Node& shape);
 MStatus setShapeGeometry(Node& shape, std::shared_ptr<MeshData> mesh);
 /// Makes outMesh show `points`: written into the shape's own geometry when nothing feeds
 /// inMesh, else kept as tweaks over what arrives. The count must be the mesh's.
-MStatus setShapePoints(Node& shape, const std::vector<MPoint>& points);
+MStatus setShapePoints(Node& shape, std::vector<MPoint> points);
 /// Moves one point of a shape that has neither history nor tweaks, without copying the
 /// others when no other node holds them; false (nothing changed) for any other shape or a
 /// point it does not have.

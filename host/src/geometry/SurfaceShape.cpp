@@ -7,11 +7,13 @@
 #include "dg/PlugAccess.h"
 #include "dg/PluginBaseTypes.h"
 #include "geometry/Component.h"
+#include "geometry/ComponentMovers.h"
 
 #include <maya/MDataHandle.h>
 #include <maya/MFnNumericAttribute.h>
 #include <maya/MFnUnitAttribute.h>
 #include <maya/MPlug.h>
+#include <maya/MPointArray.h>
 #include <maya/MPxGeometryIterator.h>
 #include <maya/MPxSurfaceShape.h>
 
@@ -70,6 +72,53 @@ void writePoint(MPlug element, const MPoint& p) {
     for (unsigned int c = 0; c < 3; ++c) element.child(c).setValue(p[c]);
 }
 
+MPxSurfaceShape* liveShape(const NodePtr& node) {
+    return node->alive() ? surfaceShapeOf(*node) : nullptr;
+}
+
+// One transformUsing of `components` by `matrix` (shape space), recorded: kSavePoints fills
+// the cache undo puts back exactly (kRestorePoints), redo moves again (kUpdatePoints).
+void transformRecorded(GeometryEdit& edit, const NodePtr& node, const MObjectArray& components,
+                       const MMatrix& matrix) {
+    auto cache = std::make_shared<MPointArray>();
+    auto apply = [node, matrix, components, cache](MPxSurfaceShape::MVertexCachingMode mode) {
+        if (MPxSurfaceShape* shape = liveShape(node)) shape->transformUsing(matrix, components, mode, cache.get());
+    };
+    apply(MPxSurfaceShape::kSavePoints);
+    edit.record([apply] { apply(MPxSurfaceShape::kRestorePoints); },
+                [apply] { apply(MPxSurfaceShape::kUpdatePoints); });
+}
+
+// The named points as the shape answers for its control points.
+std::vector<MPoint> surfaceComponentPoints(const ShapeComponents& target) {
+    std::vector<MPoint> out;
+    for (int i : target.elements()) out.push_back(readPoint(controlPoint(MObject(target.shape), static_cast<unsigned int>(i))));
+    return out;
+}
+
+// A relative change is one matrix for every point; an absolute move takes each point to its
+// own place, so each goes by its own translation.
+bool changeSurfaceComponents(GeometryEdit& edit, const ShapeComponents& target, const PointChange& change,
+                             std::string&) {
+    const MMatrix inverse = target.space.inverse();
+    if (!change.absolute) {
+        transformRecorded(edit, target.shape, target.components, target.space * change.matrix * inverse);
+        return true;
+    }
+    const std::vector<int> elements = target.elements();
+    const std::vector<MPoint> points = surfaceComponentPoints(target);
+    for (size_t k = 0; k < elements.size(); ++k) {
+        const MPoint from = points[k] * target.space;
+        const MVector by = change.apply(from) - from;
+        MMatrix offset;
+        for (int a = 0; a < 3; ++a) offset.matrix[3][a] = by[a];
+        MObjectArray one;
+        one.append(makeComponent(MFn::kMeshVertComponent, {elements[k]}));
+        transformRecorded(edit, target.shape, one, target.space * offset * inverse);
+    }
+    return true;
+}
+
 }  // namespace
 
 void registerSurfaceShapeType() {
@@ -93,6 +142,8 @@ void registerSurfaceShapeType() {
         box.transformUsing(toSpace);
         return true;
     });
+    addComponentMover({[](Node& node) { return surfaceShapeOf(node) != nullptr; }, surfaceComponentPoints,
+                       changeSurfaceComponents});
 }
 
 MPxSurfaceShape* surfaceShapeOf(const Node& node) {

@@ -111,4 +111,20 @@ void CameraView::unproject(double x, double y, MPoint& nearPoint, MPoint& farPoi
     farPoint = at(1);
 }
 
+bool outsideClip(const MBoundingBox& box, const MMatrix& objectToClip) {
+    int outside[6] = {0, 0, 0, 0, 0, 0};
+    for (int corner = 0; corner < 8; ++corner) {
+        const MPoint p((corner & 1 ? box.max() : box.min()).x, (corner & 2 ? box.max() : box.min()).y,
+                       (corner & 4 ? box.max() : box.min()).z);
+        const MPoint c = p * objectToClip;
+        for (int axis = 0; axis < 3; ++axis) {
+            outside[2 * axis] += c[axis] > c.w;
+            outside[2 * axis + 1] += c[axis] < -c.w;
+        }
+    }
+    for (int plane : outside)
+        if (plane == 8) return true;
+    return false;
+}
+
 }  // namespace kthost

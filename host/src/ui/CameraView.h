@@ -7,6 +7,7 @@
 
 #include "ui/Panels.h"
 
+#include <maya/MBoundingBox.h>
 #include <maya/MDagPath.h>
 #include <maya/MMatrix.h>
 #include <maya/MPoint.h>
@@ -27,6 +28,10 @@ struct CameraView {
     /// The world points under a port position on the near and far clip planes.
     void unproject(double x, double y, MPoint& nearPoint, MPoint& farPoint) const;
 };
+
+/// True when no part of a box (in some object's space) can be inside the clip volume:
+/// every corner lies beyond one clip plane once taken through `objectToClip`.
+bool outsideClip(const MBoundingBox& box, const MMatrix& objectToClip);
 
 /// The camera shape under a camera transform (or the shape itself) by name.
 bool findCamera(const std::string& name, MDagPath& shape);

@@ -3,6 +3,7 @@
 #include "dag/DagPathAccess.h"
 #include "dag/DagTypes.h"
 #include "dg/PlugAccess.h"
+#include "dg/Graph.h"
 
 #include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
@@ -38,6 +39,7 @@ void collectAffected(const MSelectionList& list, SelectionState& state) {
         if (visited++ >= selectedCount && node.hasFn(MFn::kDagNode)) {
             MDagPath path;
             if (MDagPath::getAPathTo(node, path)) state.affected.insert(path.fullPathName().str());
+            state.named.insert(nodeOf(node));
         }
         MPlugArray plugs;
         MFnDependencyNode(node).getConnections(plugs);
@@ -57,9 +59,31 @@ bool isHidden(const MDagPath& path) {
     return MFnDagNode(path).isIntermediateObject();
 }
 
-bool flag(Node& node, const MObject& attribute) {
-    Slot* slot = evaluateAttribute(node, attribute);
+// The plugs the walk reads of every node, made once.
+struct WalkPlugs {
+    PlugPath visibility{sharedAs<Attribute>(DagAttributes::visibility)};
+    PlugPath intermediate{sharedAs<Attribute>(DagAttributes::intermediateObject)};
+    PlugPath templated{sharedAs<Attribute>(DagAttributes::templated)};
+    PlugPath matrix{sharedAs<Attribute>(DagAttributes::matrix)};
+    PlugPath inherits{sharedAs<Attribute>(TransformAttributes::inheritsTransform)};
+};
+
+const WalkPlugs& walkPlugs() {
+    static const WalkPlugs plugs;
+    return plugs;
+}
+
+bool flag(Node& node, const PlugPath& path) {
+    Slot* slot = Graph::instance().evaluate(node, path);
     return slot && slot->value.asDouble() != 0.0;
+}
+
+// The world matrix of a child below `parentWorld`, as the DAG computes it.
+MMatrix childWorld(Node& child, const MMatrix& parentWorld) {
+    if (!isTransformNode(child)) return parentWorld;
+    Slot* local = Graph::instance().evaluate(child, walkPlugs().matrix);
+    const MMatrix m = local ? local->value.asMatrix() : MMatrix();
+    return flag(child, walkPlugs().inherits) ? m * parentWorld : m;
 }
 
 // What a path inherits from the nodes above it.
@@ -70,23 +94,22 @@ struct Inherited {
     bool affected = false;
     bool hilited = false;
     bool isolatedIn = false;
+    MMatrix world;
 };
 
 class ShapeWalk {
   public:
-    ShapeWalk(const SelectionState& s, const std::set<std::string>* isolated)
-        : m_s(s), m_isolated(isolated),
-          m_names(!s.active.empty() || !s.affected.empty() || !s.hilited.empty() || isolated) {}
+    ShapeWalk(const SelectionState& s, const std::set<std::string>* isolated) : m_s(s), m_isolated(isolated) {}
 
-    void walk(Node& node, const Inherited& above, bool instanced = false) {
+    void walk(Node& node, const Inherited& above) {
         for (Node* child : dagChildren(node)) {
-            if (!flag(*child, DagAttributes::visibility) || flag(*child, DagAttributes::intermediateObject))
-                continue;
+            const WalkPlugs& plugs = walkPlugs();
+            if (!flag(*child, plugs.visibility) || flag(*child, plugs.intermediate)) continue;
             m_chain.push_back(Graph::instance().sharedNode(*child));
-            const bool below = instanced || !hasOneParent(*child);
             Inherited here = above;
-            here.templated = here.templated || flag(*child, DagAttributes::templated);
-            if (m_names) {
+            here.templated = here.templated || flag(*child, plugs.templated);
+            here.world = childWorld(*child, above.world);
+            if (m_isolated || m_s.named.count(child)) {
                 const std::string name = fullPathName(m_chain);
                 if (m_s.active.count(name)) {
                     here.selected = true;
@@ -97,10 +120,9 @@ class ShapeWalk {
                 here.isolatedIn = here.isolatedIn || (m_isolated && m_isolated->count(name));
             }
             if (isShapeNode(*child)) {
-                if (!m_isolated || here.isolatedIn)
-                    out.push_back({dagPathFor(m_chain), status(here), child, below ? instanceNumber(m_chain) : 0});
+                if (!m_isolated || here.isolatedIn) out.push_back({dagPathFor(m_chain), status(here), child, here.world});
             } else {
-                walk(*child, here, below);
+                walk(*child, here);
             }
             m_chain.pop_back();
         }
@@ -109,7 +131,8 @@ class ShapeWalk {
     std::vector<ShapeStatus> out;
 
   private:
-    static M3dView::DisplayStatus status(const Inherited& h) {
+    M3dView::DisplayStatus status(const Inherited& h) const {
+        if (h.hilited && m_s.componentMode) return M3dView::kHilite;
         if (h.selected) return h.templated ? M3dView::kActiveTemplate : h.lead ? M3dView::kLead : M3dView::kActive;
         if (h.hilited) return M3dView::kHilite;
         if (h.templated) return M3dView::kTemplate;
@@ -118,7 +141,6 @@ class ShapeWalk {
 
     const SelectionState& m_s;
     const std::set<std::string>* m_isolated;
-    bool m_names;
     DagChain m_chain;
 };
 
@@ -127,6 +149,7 @@ class ShapeWalk {
 std::vector<ShapeStatus> shapesToDraw(const SelectionState& selection,
                                       const std::set<std::string>* isolated) {
     ShapeWalk walk(selection, isolated);
+    walk.out.reserve(Graph::instance().nodes().size() / 2);  // about one shape per transform
     walk.walk(dagWorld(), Inherited());
     return std::move(walk.out);
 }
@@ -139,6 +162,7 @@ SelectionState currentSelection() {
         MDagPath path;
         MObject component;
         if (!list.getDagPath(i, path, component)) continue;
+        state.named.insert(dagPathNode(path));
         if (!component.isNull()) {
             state.hilited.insert(path.fullPathName().str());
             continue;
@@ -150,8 +174,11 @@ SelectionState currentSelection() {
     MGlobal::getHiliteList(hilited);
     for (unsigned int i = 0; i < hilited.length(); ++i) {
         MDagPath path;
-        if (hilited.getDagPath(i, path)) state.hilited.insert(path.fullPathName().str());
+        if (!hilited.getDagPath(i, path)) continue;
+        state.hilited.insert(path.fullPathName().str());
+        state.named.insert(dagPathNode(path));
     }
+    state.componentMode = MGlobal::selectionMode() == MGlobal::kSelectComponentMode;
     collectAffected(list, state);
     return state;
 }
@@ -171,12 +198,14 @@ M3dView::DisplayStatus displayStatusOf(const MDagPath& shapePath, const Selectio
         path.pop();
     }
     const bool templated = shapePath.isTemplated();
+    bool hilited = false;
+    for (MDagPath p(shapePath); p.length() > 0 && !hilited; p.pop()) hilited = s.hilited.count(p.fullPathName().str()) > 0;
+    if (hilited && s.componentMode) return M3dView::kHilite;
     if (selected) {
         if (templated) return M3dView::kActiveTemplate;
         return lead ? M3dView::kLead : M3dView::kActive;
     }
-    for (MDagPath p(shapePath); p.length() > 0; p.pop())
-        if (s.hilited.count(p.fullPathName().str())) return M3dView::kHilite;
+    if (hilited) return M3dView::kHilite;
     if (templated) return M3dView::kTemplate;
     for (MDagPath p(shapePath); p.length() > 0; p.pop())
         if (s.affected.count(p.fullPathName().str())) return M3dView::kActiveAffected;

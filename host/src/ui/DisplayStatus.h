@@ -8,6 +8,7 @@
 
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace kthost {
@@ -19,7 +20,9 @@ struct SelectionState {
     std::set<std::string> active;    // full path names of selected DAG nodes
     std::string lead;                // the last selected one
     std::set<std::string> affected;  // DAG nodes the selection drives through connections
-    std::set<std::string> hilited;   // shapes whose components are selected
+    std::set<std::string> hilited;   // hilited objects, and shapes whose components are selected
+    bool componentMode = false;      // hilite then outranks the selection, as components are edited
+    std::unordered_set<const Node*> named;  // the nodes the paths above end at
 };
 
 SelectionState currentSelection();
@@ -27,14 +30,15 @@ SelectionState currentSelection();
 struct ShapeStatus {
     MDagPath path;
     M3dView::DisplayStatus status;
-    Node* node = nullptr;       // the shape the path ends at
-    unsigned int instance = 0;  // the path's instance number
+    Node* node = nullptr;
+    MMatrix world;  // the path's inclusive matrix
 };
 
 /// Every shape the scene draws, depth first, with its status: hidden objects (visibility
 /// off on the path, intermediate objects) are left out, and while `isolated` is given only
 /// shapes at or below one of its full path names are kept. One walk of the hierarchy that
-/// carries what a path inherits, so each node is looked at once.
+/// carries what a path inherits (its world matrix too), so each node is looked at once and
+/// named only when the selection may name it.
 std::vector<ShapeStatus> shapesToDraw(const SelectionState& selection,
                                       const std::set<std::string>* isolated);
 

@@ -1,6 +1,7 @@
 #include <kthost/Viewport.h>
 
 #include "ui/Panels.h"
+#include "ui/SelectableTypes.h"
 #include "ui/SelectionEvents.h"
 #include "ui/ToolContexts.h"
 #include "ui/manip/ManipState.h"
@@ -38,7 +39,10 @@ void startUi() {
 
 bool viewportOn() { return GlViewport::instance().isOpen(); }
 
-void resetPanels() { Panels::instance().reset(); }
+void resetPanels() {
+    Panels::instance().reset();
+    resetSelectableTypes();
+}
 
 void resetWidgets() { ui::resetWidgets(); }
 

@@ -101,6 +101,17 @@ TEST_F(SceneCommandTest, BoundingBoxesInObjectAndWorldSpace) {
         {"polyEvaluate -b box", {-1, 1, -2, 2, -3, 3}},
     };
     for (const Case& c : cases) expectNumbers(c.mel, c.box);
+    // The box attributes hold the object-space box, following what lies below.
+    expectNumbers("getAttr boxes.boundingBoxMin", {-1, 0, -2});
+    expectNumbers("getAttr boxes.bbsi", {4, 2, 6});
+    expectNumbers("getAttr boxes.center", {1, 1, 1});
+    expectNumbers("setAttr box.tx 2; getAttr boxes.bbmx", {4, 2, 4});
+    expectNumbers("getAttr boxShape.bbnz", {-3});
+    // Hidden objects count for -boundingBoxInvisible only.
+    mel("setAttr box.v 0;");
+    expectNumbers("xform -q -bb boxes", {0, 0, 0, 0, 0, 0});
+    expectNumbers("xform -q -bbi boxes", {0, 0, -2, 4, 2, 4});
+    mel("setAttr box.v 1; setAttr box.tx 1;");
     // A turn of 45° shows the difference: the exact box follows the points, the
     // transformed box grows around the turned corners.
     mel("setAttr boxes.sx 1; setAttr box.r 0 0 45; setAttr box.t 0 0 0;");
@@ -108,6 +119,7 @@ TEST_F(SceneCommandTest, BoundingBoxesInObjectAndWorldSpace) {
     expectNumbers("exactWorldBoundingBox box", {-3 * h, -3 * h, -3, 3 * h, 3 * h, 3});
     expectNumbers("xform -q -ws -bb box", {-3 * h, -3 * h, -3, 3 * h, 3 * h, 3});
     expectError("xform -bb box;", "xform: -boundingBox can only be queried");
+    expectError("xform -bbi box;", "xform: -boundingBoxInvisible can only be queried");
     expectError("select -cl; exactWorldBoundingBox;", "exactWorldBoundingBox: No object was specified or selected.");
 }
 

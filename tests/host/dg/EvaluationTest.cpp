@@ -172,6 +172,22 @@ TEST_F(EvaluationTest, InternalValuesGoThroughTheNode) {
     EXPECT_DOUBLE_EQ(keeper.kept, 3.0);
     keeper.kept = 7.0;  // changed by the node itself
     EXPECT_DOUBLE_EQ(get("k.stash"), 7.0);
+
+    // A compound the node answers for child by child: by child, and whole.
+    set("k.spotY", 5.0);
+    EXPECT_DOUBLE_EQ(keeper.spotKept[1], 5.0);
+    keeper.spotKept[2] = 9.0;
+    EXPECT_DOUBLE_EQ(get("k.spotZ"), 9.0);
+    kthost::Graph& graph = kthost::Graph::instance();
+    kthost::ParsedPlug whole = plug("k.spot");
+    kthost::Slot* slot = graph.evaluate(*whole.node, whole.path);
+    ASSERT_TRUE(slot && slot->children.size() == 3);
+    EXPECT_DOUBLE_EQ(slot->children[2]->value.asDouble(), 9.0);
+    std::unique_ptr<kthost::Slot> incoming = slot->clone();
+    incoming->children[0]->value.setDouble(4.0);
+    ASSERT_TRUE(graph.setSlot(*whole.node, whole.path, *incoming));
+    EXPECT_DOUBLE_EQ(keeper.spotKept[0], 4.0);
+    EXPECT_DOUBLE_EQ(keeper.spotKept[1], 5.0);
 }
 
 TEST_F(EvaluationTest, ANodeMayRefuseAConnection) {

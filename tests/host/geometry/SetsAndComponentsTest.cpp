@@ -62,6 +62,36 @@ TEST_F(GeometryTest, PointPositionAndMoveWorkOnTheEvaluatedPoints) {
     EXPECT_NE(output().find("is not a single point"), std::string::npos) << output();
 }
 
+TEST_F(GeometryTest, RotateAndScaleTurnAndStretchVerticesAboutThePivot) {
+    mel("polyCube; setAttr pCube1.tx 10;");
+    struct Case {
+        const char* mel;
+        int vertex;
+        MPoint world;
+    } cases[] = {
+        // About the object's pivot (its origin, at x = 10).
+        {"rotate -r 0 90 0 pCube1.vtx[0]", 0, {10.5, -0.5, 0.5}},
+        {"scale 2 2 2 pCube1.vtx[1]", 1, {11, -1, 1}},
+        {"scale -r -x 3 pCube1.vtx[1]", 1, {11.5, -0.5, 0.5}},
+        // About the centre of the named vertices, or a point given.
+        {"scale -cp 2 1 1 pCube1.vtx[0:1]", 0, {9, -0.5, 0.5}},
+        {"rotate -p 10 0 0 0 0 90 pCube1.vtx[1]", 1, {10.5, 0.5, 0.5}},
+        // Absolute moves put every named vertex there.
+        {"move 1 2 3 pCube1.vtx[4:5]", 5, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        const std::string where = std::string("pointPosition pCube1.vtx[") + std::to_string(c.vertex) + "]";
+        const std::vector<double> before = numbers(where);
+        mel(c.mel);
+        const std::vector<double> after = numbers(where);
+        ASSERT_EQ(after.size(), 3u) << c.mel;
+        // Tweaks are floats: a millionth is far above their rounding here.
+        EXPECT_LT(MPoint(after[0], after[1], after[2]).distanceTo(c.world), 1e-6) << c.mel;
+        mel("undo");
+        EXPECT_EQ(numbers(where), before) << c.mel;
+    }
+}
+
 TEST_F(GeometryTest, SetsHoldNodesAndPointsAndUndo) {
     mel("polyCube; polyCube; createNode transform -n t;");
     EXPECT_EQ(str("sets -n mine pCube1 pCube2.vtx[0:3] t"), "mine");

@@ -48,6 +48,27 @@ TEST_F(SurfaceShapeTest, IsCreatedUnderItsOwnTransform) {
     ASSERT_TRUE(MGlobal::executeCommand("exactWorldBoundingBox transform1", box));
     EXPECT_EQ(std::vector<double>(box.begin(), box.end()), (std::vector<double>{0, 1, 0, 3, 1, 0}));
     EXPECT_EQ(MFnDagNode(node("testShape1")).boundingBox().max(), MPoint(3, 0, 0));
+    // The box attributes and xform -bb ask the shape at every read.
+    shape().points[2] = MPoint(2, 4, 0);
+    EXPECT_EQ(strings("getAttr testShape1.boundingBoxMax"), (std::vector<std::string>{"3", "4", "0"}));
+    EXPECT_EQ(strings("getAttr transform1.center"), (std::vector<std::string>{"1.5", "2", "0"}));
+    EXPECT_EQ(strings("xform -q -bb transform1"), (std::vector<std::string>{"0", "0", "0", "3", "4", "0"}));
+}
+
+TEST_F(SurfaceShapeTest, ControlPointChildrenGoThroughTheShape) {
+    mel("setAttr testShape1.cp[1] 4 5 6; setAttr testShape1.cp[2].yv 9");
+    EXPECT_EQ(TestShape::calls, (std::vector<std::string>{"setInternalValue cp[1].xv", "setInternalValue cp[1].yv",
+                                                          "setInternalValue cp[1].zv", "setInternalValue cp[2].yv"}));
+    EXPECT_EQ(shape().points[1], MPoint(4, 5, 6));
+    EXPECT_EQ(shape().points[2], MPoint(2, 9, 0));
+    // The shape answers for the element only: its children read through it.
+    shape().points[3] = MPoint(7, 8, 9);
+    EXPECT_EQ(str("getAttr testShape1.cp[3].zv"), "9");
+    EXPECT_EQ(str("getAttr testShape1.controlPoints[3].xValue"), "7");
+    // Past its points the shape declines, and the value is stored as usual.
+    mel("setAttr testShape1.cp[7].xv 2");
+    EXPECT_EQ(str("getAttr testShape1.cp[7].xv"), "2");
+    EXPECT_EQ(shape().points.size(), 4u);
 }
 
 TEST_F(SurfaceShapeTest, DrawsThroughItsRequestsWithTheDisplayStatus) {
@@ -56,13 +77,19 @@ TEST_F(SurfaceShapeTest, DrawsThroughItsRequestsWithTheDisplayStatus) {
     EXPECT_EQ(TestShapeUI::statuses.back(), M3dView::kDormant);
     EXPECT_TRUE(colorNear(2, 0, 0, kDormant, 1));
 
-    mel("select -r transform1");
-    refresh();
-    EXPECT_EQ(TestShapeUI::statuses.back(), M3dView::kLead);
-    mel("select -r transform1 persp");
-    refresh();
-    EXPECT_EQ(TestShapeUI::statuses.back(), M3dView::kActive);
+    auto statusAfter = [&](const std::string& commands) {
+        mel(commands);
+        refresh();
+        return TestShapeUI::statuses.back();
+    };
+    EXPECT_EQ(statusAfter("select -r transform1"), M3dView::kLead);
+    EXPECT_EQ(statusAfter("select -r transform1 persp"), M3dView::kActive);
     EXPECT_TRUE(colorNear(2, 0, 0, kActive, 1));
+
+    // Hilited and selected: in component mode hilite wins, as its components are edited.
+    EXPECT_EQ(statusAfter("hilite transform1; select -r transform1"), M3dView::kLead);
+    EXPECT_EQ(statusAfter("selectMode -component; hilite transform1; select -r transform1"), M3dView::kHilite);
+    EXPECT_EQ(statusAfter("selectMode -object"), M3dView::kLead);
 
     // The points go where the transform puts them.
     mel("select -cl; move 0 2 0 transform1");
@@ -121,10 +148,31 @@ TEST_F(SurfaceShapeTest, MovedComponentsGoThroughTransformUsingWithItsCachingMod
     mel("redo; redo");
     EXPECT_EQ(TestShape::calls.back(), "transformUsing kUpdatePoints");
     EXPECT_EQ(shape().points[1], MPoint(2, 0, 0));
+}
 
-    melFails("move 1 0 0 testShape1.vtx[0]");
-    EXPECT_EQ(errors().back(), "move: components of testShape1 move only relatively (-r).");
-    EXPECT_EQ(shape().points[0], MPoint(0, 0, 0));
+TEST_F(SurfaceShapeTest, ComponentsMoveAbsolutelyRotateAndScaleThroughTransformUsing) {
+    mel("move 0 0 5 transform1; move -a -y 2 testShape1.vtx[1:2]");
+    // Each point goes to its own place, so each goes through its own transformUsing.
+    EXPECT_EQ(TestShape::calls, (std::vector<std::string>{"matchComponent", "transformUsing kSavePoints",
+                                                          "transformUsing kSavePoints"}));
+    EXPECT_EQ(shape().points[1], MPoint(1, 2, 0));
+    EXPECT_EQ(shape().points[2], MPoint(2, 2, 0));
+    mel("move 4 0 5 testShape1.vtx[3]");
+    EXPECT_EQ(shape().points[3], MPoint(4, 0, 0));
+    mel("undo; undo");
+    EXPECT_EQ(shape().points[1], MPoint(1, 0, 0));
+    EXPECT_EQ(shape().points[3], MPoint(3, 0, 0));
+    // Turned about the object's pivot, and scaled about a point given in world space.
+    mel("rotate -r 0 0 90 testShape1.vtx[1]");
+    EXPECT_TRUE(shape().points[1].isEquivalent(MPoint(0, 1, 0), 1e-12));
+    TestShape::calls.clear();
+    mel("scale -p 2 0 5 2 2 2 testShape1.vtx[2:3]");
+    EXPECT_EQ(TestShape::calls, (std::vector<std::string>{"matchComponent", "transformUsing kSavePoints"}));
+    EXPECT_EQ(shape().points[2], MPoint(2, 0, 0));
+    EXPECT_EQ(shape().points[3], MPoint(4, 0, 0));
+    mel("undo; undo");
+    EXPECT_EQ(shape().points[1], MPoint(1, 0, 0));
+    EXPECT_EQ(shape().points[3], MPoint(3, 0, 0));
 }
 
 TEST_F(SurfaceShapeTest, DeletedComponentsGoThroughDeleteAndUndeleteComponents) {

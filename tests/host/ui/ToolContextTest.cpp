@@ -113,6 +113,24 @@ TEST_F(ToolContextTest, ClicksAndMarqueesPickLocators) {
     EXPECT_EQ(strings("ls -sl"), (std::vector<std::string>{"locator1", "locator2"}));
     mel("hostMouse -press 5 5; hostMouse -release 5 5");
     EXPECT_TRUE(strings("ls -sl").empty());
+    // Each click that changed the selection undoes as a select; one that changed nothing
+    // leaves no step.
+    mel("hostMouse -press 5 5; hostMouse -release 5 5; undo");
+    EXPECT_EQ(strings("ls -sl"), (std::vector<std::string>{"locator1", "locator2"}));
+    mel("undo; undo");
+    EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"locator2"});
+    mel("redo");
+    EXPECT_TRUE(strings("ls -sl").empty());
+}
+
+TEST_F(ToolContextTest, ALocatorIsPickedWhereverItsLinesReach) {
+    // Its centre is far from the click, its long X line runs under it.
+    mel("spaceLocator -p 0 0 0; setAttr locatorShape1.localScaleX 8; move 6 0 0 locator1; select -cl");
+    clickAt(0, 0, 0);
+    EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"locator1"});
+    mel("select -cl");
+    clickAt(0, 2, 0);
+    EXPECT_TRUE(strings("ls -sl").empty());
 }
 
 TEST_F(ToolContextTest, ClicksPickASurfaceShapeAndItsPoints) {
@@ -150,6 +168,32 @@ TEST_F(ToolContextTest, ComponentModePicksThePointsOfHilitedObjects) {
     EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"transform1"});
     MGlobal::getHiliteList(hilited);
     EXPECT_EQ(hilited.length(), 0u);
+}
+
+TEST_F(ToolContextTest, SelectTypeDecidesWhatPicksMaySelect) {
+    registerTestShape();
+    mel("spaceLocator -p 3 0 0; createNode testShape; select -cl");
+    // The test shape is picked as a mesh, its points as components.
+    mel("selectType -lc false -p 0");
+    EXPECT_EQ(num("selectType -q -locator"), 0);
+    EXPECT_EQ(num("selectType -q -polymesh"), 0);
+    EXPECT_EQ(num("selectType -q -vertex"), 1);
+    clickAt(3, 0, 0);
+    clickAt(1, 0, 0);
+    EXPECT_TRUE(strings("ls -sl").empty());
+    mel("undo");
+    EXPECT_EQ(num("selectType -q -lc"), 1);
+    clickAt(3, 0, 0);
+    EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"locator1"});
+    // Hilited, with components off: nothing there to pick, so the click clears.
+    mel("selectType -p true; hilite transform1; selectType -alc false");
+    clickAt(1, 0, 0);
+    EXPECT_TRUE(strings("ls -sl").empty());
+    mel("selectType -alc true");
+    clickAt(1, 0, 0);
+    EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"transform1.vtx[1]"});
+    melFails("selectType -q");
+    EXPECT_EQ(errors().back(), "selectType: give a selection type flag");
 }
 
 // Made through a plug-in's context command, a context keeps its command: -e and -q of

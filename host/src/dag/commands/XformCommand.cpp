@@ -62,11 +62,13 @@ const XformFlag kXformFlags[] = {
     {"a", "absolute", 0},
     {"wd", "worldSpaceDistance", 0},
     {"bb", "boundingBox", 0},
+    {"bbi", "boundingBoxInvisible", 0},
 };
 
 const char* const kXformValueFlags[] = {"translation", "rotation",   "scale",      "shear",
                                         "rotatePivot", "scalePivot", "pivots",     "rotateAxis",
-                                        "rotateOrder", "matrix",     "boundingBox"};
+                                        "rotateOrder", "matrix",     "boundingBox",
+                                        "boundingBoxInvisible"};
 
 struct XformArgs {
     std::map<std::string, std::vector<double>> numbers;  // by long name
@@ -223,9 +225,10 @@ class XformCommand : public DagCommand {
             appendDistances(out, pivot(v, parent, false));
         } else if (flag == "rotateAxis") {
             appendAngles(out, eulerIn(x.rotationOrientation(), MEulerRotation::kXYZ).asVector());
-        } else if (flag == "boundingBox") {
-            // The box of what lies below, in the object's space or carried to the world.
-            MBoundingBox box = objectBox(*t.node);
+        } else if (flag == "boundingBox" || flag == "boundingBoxInvisible") {
+            // The box of what lies below (hidden objects only with -bbi), in the object's
+            // space or carried to the world.
+            MBoundingBox box = objectBox(*t.node, flag == "boundingBoxInvisible");
             if (world()) box.transformUsing(localMatrix(v) * parent);
             for (const MPoint& p : {box.min(), box.max()}) appendDistances(out, MVector(p));
         } else if (flag == "matrix") {
@@ -256,7 +259,8 @@ class XformCommand : public DagCommand {
     // ---- edit
 
     MStatus edit(const std::vector<DagTarget>& targets) {
-        if (m_args.has("boundingBox")) return error("xform: -boundingBox can only be queried");
+        for (const char* flag : {"boundingBox", "boundingBoxInvisible"})
+            if (m_args.has(flag)) return error(std::string("xform: -") + flag + " can only be queried");
         if (m_args.has("matrix") && relative()) return error("xform: -matrix cannot be relative");
         MEulerRotation::RotationOrder order = MEulerRotation::kXYZ;
         if (m_args.has("rotateOrder") && !orderNamed(m_args.rotateOrder, order))

@@ -15,8 +15,10 @@ namespace kthost {
 void registerPolyCommands();
 /// Registers polyEvaluate.
 void registerPolyEvaluateCommand();
-/// Registers pointPosition, and puts component moves in front of move.
+/// Registers pointPosition and filterExpand.
 void registerPointCommands();
+/// Puts the component commands in front of the DAG layer's move, rotate, scale and delete.
+void registerComponentCommands();
 /// Registers deformer and sets.
 void registerDeformerCommands();
 /// Registers duplicate and dgeval.

@@ -37,21 +37,7 @@ namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
-class UndoablePlugCommand : public BuiltinCommand {
-  public:
-    bool isUndoable() const override { return !m_edits.empty(); }
-    MStatus undoIt() override {
-        m_edits.undo();
-        return MS::kSuccess;
-    }
-    MStatus redoIt() override {
-        m_edits.redo();
-        return MS::kSuccess;
-    }
-
-  protected:
-    PlugEdits m_edits;
-};
+using UndoablePlugCommand = PlugEditsCommand<BuiltinCommand>;
 
 MPlug plugOf(const MObject& node, const char* name) {
     return MFnDependencyNode(node).findPlug(name);

@@ -1,6 +1,8 @@
-// selectMode and hilite: object or component selection, and the objects whose components
-// are shown and picked.
+// selectMode, hilite and selectType: object or component selection, the objects whose
+// components are shown and picked, and the kinds picks may select.
 #include "ui/commands/UiCommands.h"
+
+#include "ui/SelectableTypes.h"
 
 #include <maya/MGlobal.h>
 
@@ -67,11 +69,64 @@ class HiliteCommand : public BuiltinCommand {
     MSelectionList m_before, m_after;
 };
 
+// selectType -FLAG true|false ...: which kinds picks may select (-polymesh, -locator,
+// -vertex, -allObjects, -allComponents, …); -q -FLAG: whether every type the flag stands
+// for is selectable.
+class SelectTypeCommand : public BuiltinCommand {
+  public:
+    static MSyntax newSyntax() {
+        MSyntax s;
+        s.enableQuery();
+        for (const auto& [shortName, longName] : selectTypeFlags())
+            s.addFlag((std::string("-") + shortName).c_str(), (std::string("-") + longName).c_str(), MSyntax::kBoolean);
+        return s;
+    }
+    bool isUndoable() const override { return !m_changes.empty(); }  // queries are not
+
+  protected:
+    MStatus run(const MArgDatabase& args) override {
+        std::vector<std::string> flags;
+        for (const auto& [shortName, longName] : selectTypeFlags())
+            if (args.isFlagSet((std::string("-") + shortName).c_str())) flags.push_back(shortName);
+        if (flags.empty()) return error("selectType: give a selection type flag");
+        if (args.isQuery()) {
+            bool on = true;
+            for (MSelectionMask::SelectionType t : selectTypeFlag(flags[0])) on = on && isSelectable(t);
+            setResult(on);
+            return MS::kSuccess;
+        }
+        for (const std::string& flag : flags) {
+            const bool on = args.flagArgumentBool(("-" + flag).c_str(), 0);
+            for (MSelectionMask::SelectionType t : selectTypeFlag(flag)) {
+                m_changes.push_back({t, isSelectable(t), on});
+                setSelectable(t, on);
+            }
+        }
+        return MS::kSuccess;
+    }
+    MStatus undoIt() override {
+        for (auto it = m_changes.rbegin(); it != m_changes.rend(); ++it) setSelectable(it->type, it->before);
+        return MS::kSuccess;
+    }
+    MStatus redoIt() override {
+        for (const Change& c : m_changes) setSelectable(c.type, c.after);
+        return MS::kSuccess;
+    }
+
+  private:
+    struct Change {
+        MSelectionMask::SelectionType type;
+        bool before, after;
+    };
+    std::vector<Change> m_changes;
+};
+
 }  // namespace
 
 void registerSelectionCommands() {
     addBuiltin<SelectModeCommand>("selectMode");
     addBuiltin<HiliteCommand>("hilite");
+    addBuiltin<SelectTypeCommand>("selectType");
 }
 
 }  // namespace kthost

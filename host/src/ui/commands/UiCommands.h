@@ -45,4 +45,22 @@ class PlugEdits {
     std::vector<Edit> m_edits;
 };
 
+/// A command whose undo and redo replay the plug edits it made.
+template <class Base>
+class PlugEditsCommand : public Base {
+  public:
+    bool isUndoable() const override { return !m_edits.empty(); }
+    MStatus undoIt() override {
+        m_edits.undo();
+        return MS::kSuccess;
+    }
+    MStatus redoIt() override {
+        m_edits.redo();
+        return MS::kSuccess;
+    }
+
+  protected:
+    PlugEdits m_edits;
+};
+
 }  // namespace kthost

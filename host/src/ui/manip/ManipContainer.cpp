@@ -25,21 +25,9 @@ namespace {
 
 
 // The undo step of one drag: its plug edits, undone latest first.
-class ManipDragCommand : public MPxCommand {
+class ManipDragCommand : public PlugEditsCommand<MPxCommand> {
   public:
-    explicit ManipDragCommand(PlugEdits edits) : m_edits(std::move(edits)) {}
-    bool isUndoable() const override { return true; }
-    MStatus undoIt() override {
-        m_edits.undo();
-        return MS::kSuccess;
-    }
-    MStatus redoIt() override {
-        m_edits.redo();
-        return MS::kSuccess;
-    }
-
-  private:
-    PlugEdits m_edits;
+    explicit ManipDragCommand(PlugEdits edits) { m_edits = std::move(edits); }
 };
 
 void pushUndo(PlugEdits edits) {

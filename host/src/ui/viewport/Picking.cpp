@@ -1,9 +1,11 @@
 #include "ui/viewport/Picking.h"
 
+#include "command/UndoQueue.h"
 #include "dg/PlugAccess.h"
 #include "ui/CameraView.h"
 #include "ui/DisplayStatus.h"
 #include "ui/Panels.h"
+#include "ui/SelectableTypes.h"
 #include "ui/SurfaceShapeUi.h"
 #include "ui/viewport/GlViewport.h"
 #include "ui/viewport/SceneDrawing.h"
@@ -12,6 +14,7 @@
 #include <maya/MFnSingleIndexedComponent.h>
 #include <maya/MGlobal.h>
 #include <maya/MPointArray.h>
+#include <maya/MStringArray.h>
 #include <maya/MPxSurfaceShapeUI.h>
 #include <maya/MSelectInfo.h>
 
@@ -72,17 +75,29 @@ CameraView narrowed(const CameraView& cv, const Panel& panel, const PickRegion& 
     return out;
 }
 
+// A built-in locator wholly outside the pick volume can make no hit: it is not drawn.
+bool culled(const ShapeStatus& shape, const MMatrix& worldToClip) {
+    if (!fnInherits(shape.node->apiType(), MFn::kLocator) || fnInherits(shape.node->apiType(), MFn::kPluginLocatorNode))
+        return false;
+    double p[3], s[3];
+    readLocator(*shape.node, p, s);
+    const MBoundingBox box(MPoint(p[0] - s[0], p[1] - s[1], p[2] - s[2]), MPoint(p[0] + s[0], p[1] + s[1], p[2] + s[2]));
+    return outsideClip(box, shape.world * worldToClip);
+}
+
 // One GL_SELECT pass over the meshes and locators, named by their place in `shapes`.
 void pickDrawn(Panel& panel, const CameraView& camera, const PickRegion& region,
                const std::vector<ShapeStatus>& shapes, std::vector<Candidate>& out) {
     std::vector<GLuint> buffer(4 * shapes.size() + 16);
     M3dView view = ViewAccess::bind(&panel);
     const CameraView cv = narrowed(camera, panel, region);
+    const MMatrix worldToClip = cv.view * cv.projection;
     loadCameraMatrices(camera);
     if (!view.beginSelect(buffer.data(), static_cast<int>(buffer.size()))) return;
     for (size_t i = 0; i < shapes.size(); ++i) {
+        if (culled(shapes[i], worldToClip)) continue;
         glLoadName(static_cast<GLuint>(i + 1));
-        drawSceneObject(panel, cv, shapes[i].path, shapes[i].status);
+        drawSceneObject(panel, cv, shapes[i]);
     }
     loadCameraMatrices(camera);
     forEachHit(buffer, view.endSelect(), [&](GLuint name, double depth) {
@@ -168,10 +183,16 @@ bool pickInPanel(Panel& panel, const PickRegion& region, bool single, MSelection
     RegionScope scope(panel, region);
     glViewport(0, 0, panel.width, panel.height);
     std::vector<ShapeStatus> drawn, surfaces, hilitedMeshes;
-    for (const ShapeStatus& s : shapesToDraw(currentSelection(), panel.isolate ? &panel.isolated : nullptr)) {
-        if (s.path.node().hasFn(MFn::kPluginShape)) surfaces.push_back(s);
-        else if (s.path.node().hasFn(MFn::kMesh) && s.status == M3dView::kHilite) hilitedMeshes.push_back(s);
-        else drawn.push_back(s);
+    // What selectType turned off is not picked; plug-in shapes' UI classes are asked, and
+    // what they add is kept when its mask is selectable.
+    for (ShapeStatus& s : shapesToDraw(currentSelection(), panel.isolate ? &panel.isolated : nullptr)) {
+        if (fnInherits(s.node->apiType(), MFn::kPluginShape)) {
+            surfaces.push_back(std::move(s));
+        } else if (fnInherits(s.node->apiType(), MFn::kMesh) && s.status == M3dView::kHilite) {
+            if (isSelectable(MSelectionMask::kSelectMeshVerts)) hilitedMeshes.push_back(std::move(s));
+        } else if (isSelectable(objectSelectionType(*s.node))) {
+            drawn.push_back(std::move(s));
+        }
     }
     std::vector<Candidate> candidates;
     pickDrawn(panel, cv, region, drawn, candidates);
@@ -189,12 +210,44 @@ bool pickInPanel(Panel& panel, const PickRegion& region, bool single, MSelection
     return true;
 }
 
+namespace {
+
+// A pick that changed the selection, on the undo queue as the select it stands for.
+class SelectionChange : public MPxCommand {
+  public:
+    SelectionChange(MSelectionList before, MSelectionList after)
+        : m_before(std::move(before)), m_after(std::move(after)) {}
+    bool isUndoable() const override { return true; }
+    MStatus undoIt() override { return MGlobal::setActiveSelectionList(m_before); }
+    MStatus redoIt() override { return MGlobal::setActiveSelectionList(m_after); }
+
+  private:
+    MSelectionList m_before, m_after;
+};
+
+bool sameSelection(const MSelectionList& a, const MSelectionList& b) {
+    MStringArray x, y;
+    a.getSelectionStrings(x);
+    b.getSelectionStrings(y);
+    if (x.length() != y.length()) return false;
+    for (unsigned int i = 0; i < x.length(); ++i)
+        if (x[i] != y[i]) return false;
+    return true;
+}
+
+}  // namespace
+
 void applyPick(const MSelectionList& picked, bool shift, bool ctrl) {
     MGlobal::ListAdjustment mode = MGlobal::kReplaceList;
     if (shift && ctrl) mode = MGlobal::kAddToList;
     else if (shift) mode = MGlobal::kXORWithList;
     else if (ctrl) mode = MGlobal::kRemoveFromList;
+    MSelectionList before, after;
+    MGlobal::getActiveSelectionList(before, true);
     MGlobal::setActiveSelectionList(picked, mode);
+    MGlobal::getActiveSelectionList(after, true);
+    if (!sameSelection(before, after))
+        UndoQueue::instance().push(std::make_unique<SelectionChange>(std::move(before), std::move(after)), "select");
 }
 
 }  // namespace kthost

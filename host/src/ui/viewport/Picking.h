@@ -18,7 +18,8 @@ bool pickInPanel(Panel& panel, const PickRegion& region, bool single, MSelection
                  std::string& error);
 
 /// Puts a pick into the active selection as the select tool does: replace (nothing picked
-/// clears), shift toggles, ctrl deselects, ctrl and shift add.
+/// clears), shift toggles, ctrl deselects, ctrl and shift add. A change of the selection goes
+/// on the undo queue.
 void applyPick(const MSelectionList& picked, bool shift, bool ctrl);
 
 }  // namespace kthost

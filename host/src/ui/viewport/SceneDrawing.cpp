@@ -10,7 +10,6 @@
 #include "ui/viewport/GlViewport.h"
 
 #include "dag/DagTypes.h"
-#include "dag/TransformAccess.h"
 #include "dg/ActiveSelection.h"
 #include "dg/NodePrefetch.h"
 #include "dg/PlugAccess.h"
@@ -177,12 +176,10 @@ void drawMesh(const Panel& panel, const MDagPath& path, M3dView::DisplayStatus s
     if (status == M3dView::kHilite) drawMeshVertices(path, points);
 }
 
-void drawBuiltinLocator(const MDagPath& path, M3dView::DisplayStatus status) {
-    const MObject node = path.node();
-    auto value = [&](const MObject& attribute) { return MPlug(node, attribute).asDouble(); };
-    using L = LocatorAttributes;
-    const double p[3] = {value(L::localPositionX), value(L::localPositionY), value(L::localPositionZ)};
-    const double s[3] = {value(L::localScaleX), value(L::localScaleY), value(L::localScaleZ)};
+// A locator's three lines, from its localPosition and localScale.
+void drawBuiltinLocator(Node& node, M3dView::DisplayStatus status) {
+    double p[3], s[3];
+    readLocator(node, p, s);
     color(statusColor(status));
     glBegin(GL_LINES);
     for (int axis = 0; axis < 3; ++axis) {
@@ -237,12 +234,12 @@ class GlStateGuard {
     GLint m_mode = GL_RENDER, m_attrib = 0, m_client = 0, m_modelview = 0, m_projection = 0;
 };
 
-// Runs one plug-in draw in the object's space (`world`, the path's inclusive matrix);
-// whatever it leaves behind is put back, and a draw that throws is reported and skipped.
+// Runs one plug-in draw in the object's space; whatever it leaves behind is put back, and a
+// draw that throws is reported and skipped.
 template <typename Draw>
-void drawPluginObject(const CameraView& cv, const MDagPath& path, const MMatrix& world, Draw&& draw) {
+void drawPluginObject(const CameraView& cv, const MDagPath& path, Draw&& draw) {
     GlStateGuard guard;
-    loadObject(cv, world);
+    loadObject(cv, path.inclusiveMatrix());
     try {
         draw();
     } catch (const std::exception& e) {
@@ -253,9 +250,9 @@ void drawPluginObject(const CameraView& cv, const MDagPath& path, const MMatrix&
 }
 
 void drawPluginLocator(Panel& panel, const CameraView& cv, MPxLocatorNode& locator,
-                       const MDagPath& path, const MMatrix& world, M3dView::DisplayStatus status) {
+                       const MDagPath& path, M3dView::DisplayStatus status) {
     M3dView view = ViewAccess::bind(&panel);
-    drawPluginObject(cv, path, world, [&] { locator.draw(view, path, displayStyleOf(panel), status); });
+    drawPluginObject(cv, path, [&] { locator.draw(view, path, displayStyleOf(panel), status); });
 }
 
 // A surface shape draws through the requests its UI class queues, each in the request's
@@ -264,13 +261,12 @@ void drawSurfaceShape(Panel& panel, const CameraView& cv, MPxSurfaceShapeUI& ui,
                       const MDagPath& path, M3dView::DisplayStatus status) {
     M3dView view = ViewAccess::bind(&panel);
     MDrawRequestQueue queue;
-    const MMatrix world = path.inclusiveMatrix();
-    drawPluginObject(cv, path, world, [&] {
+    drawPluginObject(cv, path, [&] {
         ui.getDrawRequests(MDrawInfo(path, view, status, displayStyleOf(panel)), false, queue);
     });
     while (!queue.isEmpty()) {
         const MDrawRequest request = queue.remove();
-        drawPluginObject(cv, path, path.inclusiveMatrix(), [&] {
+        drawPluginObject(cv, path, [&] {
             color(request.colorRGB());
             ui.draw(request, view);
         });
@@ -300,7 +296,7 @@ void drawManipulators(Panel& panel, const CameraView& cv) {
 }
 
 struct Drawable {
-    ShapeStatus shape;
+    const ShapeStatus* shape;
     MPxLocatorNode* locator = nullptr;  // plug-in locators only
     bool last = false;
     MPxSurfaceShapeUI* surfaceUi = nullptr;  // plug-in surface shapes only
@@ -308,31 +304,28 @@ struct Drawable {
 
 void drawScene(Panel& panel, const CameraView& cv) {
     const SelectionState selection = currentSelection();
+    const std::vector<ShapeStatus> shapes = shapesToDraw(selection, panel.isolate ? &panel.isolated : nullptr);
     std::vector<Drawable> meshes, locators, plugins, surfaces;
-    for (ShapeStatus& shape : shapesToDraw(selection, panel.isolate ? &panel.isolated : nullptr)) {
-        // The walk has just found the path, so its node is taken as it stands.
-        const MObject node = shape.node->asMObject();
-        if (node.hasFn(MFn::kMesh)) {
-            meshes.push_back({std::move(shape)});
-        } else if (node.hasFn(MFn::kPluginLocatorNode)) {
-            auto* locator = dynamic_cast<MPxLocatorNode*>(shape.node->impl());
-            if (locator)
-                plugins.push_back({std::move(shape), locator, locator->drawLast() || locator->isTransparent()});
-        } else if (node.hasFn(MFn::kLocator)) {
-            locators.push_back({std::move(shape)});
-        } else if (node.hasFn(MFn::kPluginShape)) {
-            if (MPxSurfaceShapeUI* ui = surfaceShapeUi(*shape.node))
-                surfaces.push_back({std::move(shape), nullptr, false, ui});
+    for (const ShapeStatus& shape : shapes) {
+        Node& node = *shape.node;
+        if (fnInherits(node.apiType(), MFn::kMesh)) {
+            meshes.push_back({&shape});
+        } else if (fnInherits(node.apiType(), MFn::kPluginLocatorNode)) {
+            if (auto* locator = dynamic_cast<MPxLocatorNode*>(node.impl()))
+                plugins.push_back({&shape, locator, locator->drawLast() || locator->isTransparent()});
+        } else if (fnInherits(node.apiType(), MFn::kLocator)) {
+            locators.push_back({&shape});
+        } else if (fnInherits(node.apiType(), MFn::kPluginShape)) {
+            if (MPxSurfaceShapeUI* ui = surfaceShapeUi(node)) surfaces.push_back({&shape, nullptr, false, ui});
         }
     }
-    auto world = [](const ShapeStatus& s) { return worldMatrixOf(*s.node, s.instance); };
     for (const Drawable& d : meshes) {
-        loadObject(cv, world(d.shape));
-        drawMesh(panel, d.shape.path, d.shape.status);
+        loadObject(cv, d.shape->world);
+        drawMesh(panel, d.shape->path, d.shape->status);
     }
     for (const Drawable& d : locators) {
-        loadObject(cv, world(d.shape));
-        drawBuiltinLocator(d.shape.path, d.shape.status);
+        loadObject(cv, d.shape->world);
+        drawBuiltinLocator(*d.shape->node, d.shape->status);
     }
     std::stable_partition(plugins.begin(), plugins.end(), [](const Drawable& d) { return !d.last; });
     // Each draw reads its node's plugs, whose memory a scene of many objects has pushed out
@@ -340,11 +333,11 @@ void drawScene(Panel& panel, const CameraView& cv) {
     for (size_t i = 0; i < plugins.size(); ++i) {
         for (int level = 0; level < kNodeMemoryLevels; ++level)
             if (const size_t ahead = i + static_cast<size_t>(kNodeMemoryLevels - level); ahead < plugins.size())
-                prefetchNode(*plugins[ahead].shape.node, level);
+                prefetchNode(*plugins[ahead].shape->node, level);
         const Drawable& d = plugins[i];
-        drawPluginLocator(panel, cv, *d.locator, d.shape.path, world(d.shape), d.shape.status);
+        drawPluginLocator(panel, cv, *d.locator, d.shape->path, d.shape->status);
     }
-    for (const Drawable& d : surfaces) drawSurfaceShape(panel, cv, *d.surfaceUi, d.shape.path, d.shape.status);
+    for (const Drawable& d : surfaces) drawSurfaceShape(panel, cv, *d.surfaceUi, d.shape->path, d.shape->status);
     drawManipulators(panel, cv);
 }
 
@@ -352,19 +345,30 @@ void drawScene(Panel& panel, const CameraView& cv) {
 
 void loadCameraMatrices(const CameraView& cv) { loadCamera(cv); }
 
-bool drawSceneObject(Panel& panel, const CameraView& cv, const MDagPath& path,
-                     M3dView::DisplayStatus status) {
-    const MObject node = path.node();
-    if (node.hasFn(MFn::kMesh)) {
-        loadObject(cv, path.inclusiveMatrix());
-        drawMesh(panel, path, status);
-    } else if (node.hasFn(MFn::kPluginLocatorNode)) {
-        auto* locator = dynamic_cast<MPxLocatorNode*>(MFnDependencyNode(node).userNode());
+void readLocator(Node& node, double position[3], double scale[3]) {
+    static const PlugPath positionPath(sharedAs<Attribute>(LocatorAttributes::localPosition));
+    static const PlugPath scalePath(sharedAs<Attribute>(LocatorAttributes::localScale));
+    auto triple = [&](const PlugPath& path, double out[3], double otherwise) {
+        const Slot* slot = Graph::instance().evaluate(node, path);
+        const bool whole = slot && slot->children.size() == 3;
+        for (size_t i = 0; i < 3; ++i) out[i] = whole ? slot->children[i]->value.asDouble() : otherwise;
+    };
+    triple(positionPath, position, 0.0);
+    triple(scalePath, scale, 1.0);
+}
+
+bool drawSceneObject(Panel& panel, const CameraView& cv, const ShapeStatus& shape) {
+    const Node& node = *shape.node;
+    if (fnInherits(node.apiType(), MFn::kMesh)) {
+        loadObject(cv, shape.world);
+        drawMesh(panel, shape.path, shape.status);
+    } else if (fnInherits(node.apiType(), MFn::kPluginLocatorNode)) {
+        auto* locator = dynamic_cast<MPxLocatorNode*>(node.impl());
         if (!locator) return false;
-        drawPluginLocator(panel, cv, *locator, path, path.inclusiveMatrix(), status);
-    } else if (node.hasFn(MFn::kLocator)) {
-        loadObject(cv, path.inclusiveMatrix());
-        drawBuiltinLocator(path, status);
+        drawPluginLocator(panel, cv, *locator, shape.path, shape.status);
+    } else if (fnInherits(node.apiType(), MFn::kLocator)) {
+        loadObject(cv, shape.world);
+        drawBuiltinLocator(*shape.node, shape.status);
     } else {
         return false;
     }

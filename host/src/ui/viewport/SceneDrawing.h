@@ -15,6 +15,7 @@
 namespace kthost {
 
 struct Panel;
+class Node;
 
 /// M3dView is bound to a panel; only the ui layer binds it.
 struct ViewAccess {
@@ -37,14 +38,17 @@ bool readPicture(Panel& panel, std::vector<unsigned char>& rgba, std::string& er
 bool probePixel(Panel& panel, int x, int y, float rgba[4], std::string& error);
 
 struct CameraView;
+struct ShapeStatus;
 
 /// Loads the camera's projection and view as the scene draws with them.
 void loadCameraMatrices(const CameraView& cv);
 
 /// Draws one mesh or locator as the scene draws it (picking draws the same); false for
 /// objects drawn otherwise (surface shapes, cameras).
-bool drawSceneObject(Panel& panel, const CameraView& cv, const MDagPath& path,
-                     M3dView::DisplayStatus status);
+bool drawSceneObject(Panel& panel, const CameraView& cv, const ShapeStatus& shape);
+
+/// A built-in locator's localPosition and localScale, each read whole.
+void readLocator(Node& node, double position[3], double scale[3]);
 
 /// The display style a panel's appearance draws meshes in.
 M3dView::DisplayStyle displayStyleOf(const Panel& panel);

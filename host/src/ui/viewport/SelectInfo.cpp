@@ -3,6 +3,7 @@
 
 #include "ui/CameraView.h"
 #include "ui/Panels.h"
+#include "ui/SelectableTypes.h"
 #include "ui/viewport/SceneDrawing.h"
 
 MStatus MSelectInfo::selectRect(unsigned int& x, unsigned int& y, unsigned int& width,
@@ -23,9 +24,17 @@ MMatrix MSelectInfo::getAlignmentMatrix() const {
     return m_path.inclusiveMatrix() * cv.view;
 }
 
+// Whether picks may select what the mask names now (selectType).
+bool MSelectInfo::selectable(MSelectionMask& mask) const { return mask.intersects(kthost::selectableTypes()); }
+bool MSelectInfo::selectableComponent(bool, MSelectionMask& mask) const {
+    return m_status == M3dView::kHilite && selectable(mask);
+}
+
 // An object picked stands for its transform, as clicking a shape selects the transform.
+// Items whose mask selectType turned off are not added.
 void MSelectInfo::addSelection(const MSelectionList& item, const MPoint& point, MSelectionList& list,
-                               MPointArray& points, const MSelectionMask&, bool isComponent) {
+                               MPointArray& points, const MSelectionMask& mask, bool isComponent) {
+    if (!mask.intersects(kthost::selectableTypes())) return;
     for (unsigned int i = 0; i < item.length(); ++i) {
         MDagPath path;
         MObject component;
