@@ -2,6 +2,7 @@
 // the refusals that leave a curve untouched.
 #include "CurveTesting.h"
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -361,6 +362,47 @@ INSTANTIATE_TEST_SUITE_P(
                      [](Curve& c, std::size_t) { return statusOf(c.find(2)); },
                      CurveError::NotFound}),
     [](const auto& info) { return info.param.name; });
+
+// ---- reported angles -----------------------------------------------------------------------
+
+// The angle and weight every key reports, against its stored tangent vectors.
+void expectAnglesOfStoredTangents(const Curve& curve, const std::string& after) {
+    for (std::size_t k = 0; k < curve.numKeys(); ++k) {
+        for (Side side : {Side::In, Side::Out}) {
+            const TangentVector& t = curve.keys()[k].tangent(side);
+            const TangentAngle reported = curve.tangentAngle(k, side).value();
+            EXPECT_EQ(reported.angle, std::atan2(t.y, t.x)) << after << ", key " << k;
+            EXPECT_EQ(reported.weight, curve.isWeighted() ? std::hypot(t.x, t.y) : 1.0)
+                << after << ", key " << k;
+        }
+    }
+}
+
+TEST(ReportedAngles, FollowEveryEditOfKeysAndTangents) {
+    const std::vector<std::pair<std::string, std::function<void(Curve&)>>> edits = {
+        {"adding a key", [](Curve& c) { c.addKey(2.5, 4.0); }},
+        {"adding a fixed key", [](Curve& c) { c.addKey(-1.0, 1.0, TT::Fixed, TT::Fixed); }},
+        {"inserting between keys", [](Curve& c) { c.insertKey(0.7); }},
+        {"inserting before the keys", [](Curve& c) { c.insertKey(-3.0); }},
+        {"inserting after the keys", [](Curve& c) { c.insertKey(40.0); }},
+        {"removing a key", [](Curve& c) { c.removeKey(3); }},
+        {"moving a key", [](Curve& c) { c.setInput(2, (c.keys()[1].input + c.keys()[2].input) / 2); }},
+        {"changing a value", [](Curve& c) { c.setValue(4, -3.0); }},
+        {"changing a type", [](Curve& c) { c.setTangentType(1, Side::In, TT::Linear); }},
+        {"setting a locked tangent", [](Curve& c) { c.setTangentVector(2, Side::Out, {1.0, 2.0}); }},
+        {"setting an angle", [](Curve& c) { c.setTangentAngle(5, Side::In, {0.4, 2.0}); }},
+        {"switching weighting", [](Curve& c) { c.setWeighted(!c.isWeighted()); }},
+    };
+    for (bool weighted : {false, true}) {
+        Curve curve = randomCurve(3, 12, weighted);
+        for (const auto& [name, edit] : edits) {
+            edit(curve);
+            expectAnglesOfStoredTangents(curve, name);
+        }
+        const Curve copy = curve;
+        expectAnglesOfStoredTangents(copy, "copying");
+    }
+}
 
 }  // namespace
 }  // namespace kthost::anim

@@ -112,10 +112,10 @@ CurveResult<std::size_t> Curve::addKey(double input, double value, TangentType i
     key.outType = outType == TangentType::Global ? m_globalOut : outType;
     const auto at = std::lower_bound(m_keys.begin(), m_keys.end(), input, keyBefore);
     const std::size_t index = static_cast<std::size_t>(at - m_keys.begin());
-    m_keys.insert(at, key);
+    insertAt(index, key);
     for (Side side : {Side::In, Side::Out}) {
         if (m_keys[index].type(side) == TangentType::Fixed) {
-            m_keys[index].tangent(side) = computedTangent(index, side, TangentType::Smooth);
+            setTangent(index, side, computedTangent(index, side, TangentType::Smooth));
         }
     }
     refreshAround(index);
@@ -160,9 +160,9 @@ CurveResult<std::size_t> Curve::insertBetween(double input) {
         // A Hermite piece is one cubic: the same slope at the new key reproduces both halves.
         inserted.in = inserted.out = tangentFromSlope(slopeAt(segment, input), false, 1.0);
     }
-    m_keys.insert(m_keys.begin() + static_cast<std::ptrdiff_t>(index), inserted);
+    insertAt(index, inserted);
     if (segment.hold != Segment::Hold::None) {
-        m_keys[index].in = computedTangent(index, Side::In, TangentType::Flat);
+        setTangent(index, Side::In, computedTangent(index, Side::In, TangentType::Flat));
     }
     refreshAround(index);
     keepTangent(before, Side::In, beforeKey.in);
@@ -182,10 +182,9 @@ CurveResult<std::size_t> Curve::insertBeyond(Side side, double input) {
 
     Key inserted = newKey(input, value);
     inserted.inType = inserted.outType = TangentType::Fixed;
-    m_keys.insert(m_keys.begin() + static_cast<std::ptrdiff_t>(index), inserted);
+    insertAt(index, inserted);
     for (Side s : {Side::In, Side::Out}) {
-        m_keys[index].tangent(s) =
-            tangentFromSlope(slopeHere, m_weighted, naturalLength(s, around(index)));
+        setTangent(index, s, tangentFromSlope(slopeHere, m_weighted, naturalLength(s, around(index))));
     }
     refreshAround(index);
     // The end key's outer tangent now shapes a segment; under constant infinity that stretch
@@ -201,6 +200,7 @@ CurveResult<std::size_t> Curve::insertBeyond(Side side, double input) {
 CurveStatus Curve::removeKey(std::size_t index) {
     if (CurveStatus status = checkIndex(index); !status.ok()) return status;
     m_keys.erase(m_keys.begin() + static_cast<std::ptrdiff_t>(index));
+    m_angles.erase(m_angles.begin() + static_cast<std::ptrdiff_t>(index));
     if (index < m_keys.size()) refresh(index);
     if (index > 0) refresh(index - 1);
     return {};
@@ -264,10 +264,8 @@ CurveStatus Curve::setTangentType(std::size_t index, Side side, TangentType type
 }
 
 CurveResult<TangentAngle> Curve::tangentAngle(std::size_t index, Side side) const {
-    if (CurveStatus status = checkIndex(index); !status.ok()) return status;
-    const TangentVector& tangent = m_keys[index].tangent(side);
-    const double weight = m_weighted ? std::hypot(tangent.x, tangent.y) : 1.0;
-    return TangentAngle{std::atan2(tangent.y, tangent.x), weight};
+    if (index >= m_angles.size()) return checkIndex(index);
+    return m_angles[index][static_cast<std::size_t>(side)];
 }
 
 CurveStatus Curve::setTangentVector(std::size_t index, Side side, TangentVector tangent) {
@@ -332,8 +330,8 @@ void Curve::setWeighted(bool weighted) {
         Key& key = m_keys[index];
         for (Side side : {Side::In, Side::Out}) {
             if (key.type(side) != TangentType::Fixed) continue;
-            key.tangent(side) = tangentFromSlope(slopeOf(key.tangent(side)), weighted,
-                                                 naturalLength(side, around(index)));
+            setTangent(index, side, tangentFromSlope(slopeOf(key.tangent(side)), weighted,
+                                                     naturalLength(side, around(index))));
         }
         refresh(index);
     }
@@ -486,11 +484,27 @@ TangentVector Curve::storedTangent(TangentVector tangent) const {
     return {weight * std::cos(angle), weight * std::sin(angle)};
 }
 
+void Curve::insertAt(std::size_t index, const Key& key) {
+    m_keys.insert(m_keys.begin() + static_cast<std::ptrdiff_t>(index), key);
+    m_angles.insert(m_angles.begin() + static_cast<std::ptrdiff_t>(index),
+                    {angleOf(key.in), angleOf(key.out)});
+}
+
+void Curve::setTangent(std::size_t index, Side side, TangentVector tangent) {
+    m_keys[index].tangent(side) = tangent;
+    m_angles[index][static_cast<std::size_t>(side)] = angleOf(tangent);
+}
+
+TangentAngle Curve::angleOf(TangentVector tangent) const {
+    const double weight = m_weighted ? std::hypot(tangent.x, tangent.y) : 1.0;
+    return {std::atan2(tangent.y, tangent.x), weight};
+}
+
 void Curve::refresh(std::size_t index) {
     Key& key = m_keys[index];
     for (Side side : {Side::In, Side::Out}) {
         if (key.type(side) != TangentType::Fixed) {
-            key.tangent(side) = computedTangent(index, side, key.type(side));
+            setTangent(index, side, computedTangent(index, side, key.type(side)));
         }
     }
 }
@@ -507,12 +521,12 @@ void Curve::keepTangent(std::size_t index, Side side, TangentVector required) {
     if (side == Side::Out && holdsValue(key.outType)) return;
     if (key.type(side) != TangentType::Fixed && sameTangent(key.tangent(side), required)) return;
     key.type(side) = TangentType::Fixed;
-    key.tangent(side) = required;
+    setTangent(index, side, required);
 }
 
 void Curve::applyTangent(std::size_t index, Side side, TangentVector tangent) {
     Key& key = m_keys[index];
-    key.tangent(side) = storedTangent(tangent);
+    setTangent(index, side, storedTangent(tangent));
     key.type(side) = TangentType::Fixed;
     const Side other = opposite(side);
     if (!key.tangentsLocked || holdsValue(key.type(other))) return;
@@ -520,7 +534,7 @@ void Curve::applyTangent(std::size_t index, Side side, TangentVector tangent) {
     const TangentVector& current = key.tangent(other);
     const double scale =
         (m_weighted ? std::hypot(current.x, current.y) : 1.0) / std::hypot(turned.x, turned.y);
-    key.tangent(other) = storedTangent({turned.x * scale, turned.y * scale});
+    setTangent(index, other, storedTangent({turned.x * scale, turned.y * scale}));
     key.type(other) = TangentType::Fixed;
 }
 

@@ -14,6 +14,7 @@
 #include <anim/curve/Key.h>
 #include <anim/curve/TangentRules.h>
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -134,6 +135,10 @@ class Curve {
     void refreshAround(std::size_t index);
     void keepTangent(std::size_t index, Side side, TangentVector required);
     void applyTangent(std::size_t index, Side side, TangentVector tangent);
+    // Every write of a key or a tangent goes through these, so that m_angles stays current.
+    void insertAt(std::size_t index, const Key& key);
+    void setTangent(std::size_t index, Side side, TangentVector tangent);
+    TangentAngle angleOf(TangentVector tangent) const;
 
     std::size_t segmentIndex(double input) const;
     double valueInRange(double input) const;
@@ -146,6 +151,9 @@ class Curve {
     CurveResult<std::size_t> insertBeyond(Side side, double input);
 
     std::vector<Key> m_keys;
+    // Each key's in and out tangents as tangentAngle reports them: readers ask for angles far
+    // more often than tangents change, so they are worked out once per write.
+    std::vector<std::array<TangentAngle, 2>> m_angles;
     bool m_weighted = false;
     InfinityType m_preInfinity = InfinityType::Constant;
     InfinityType m_postInfinity = InfinityType::Constant;
