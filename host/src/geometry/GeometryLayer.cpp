@@ -8,6 +8,7 @@
 #include "dg/SelectionHooks.h"
 #include "geometry/ComponentMovers.h"
 #include "geometry/ComponentNames.h"
+#include "geometry/DeleteComponentNode.h"
 #include "geometry/GeometryEdit.h"
 #include "geometry/GeometryFilter.h"
 #include "geometry/MeshShape.h"
@@ -136,6 +137,7 @@ void registerGeometryLayer() {
     registerObjectSetType();
     registerDeformerTypes();
     registerPrimitiveTypes();
+    registerDeleteComponentType();
     installComponentSelection();
     registerPolyCommands();
     registerPolyEvaluateCommand();
