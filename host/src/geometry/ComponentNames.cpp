@@ -6,6 +6,7 @@
 #include "dg/PlugAccess.h"
 #include "dg/SelectionHooks.h"
 #include "geometry/Component.h"
+#include "geometry/MeshEdges.h"
 #include "geometry/MeshShape.h"
 #include "geometry/SurfaceShape.h"
 
@@ -22,7 +23,8 @@ struct Kind {
     const char* tag;
     MFn::Type type;
 };
-constexpr Kind kKinds[] = {{"vtx", MFn::kMeshVertComponent}, {"f", MFn::kMeshPolygonComponent}};
+constexpr Kind kKinds[] = {
+    {"vtx", MFn::kMeshVertComponent}, {"e", MFn::kMeshEdgeComponent}, {"f", MFn::kMeshPolygonComponent}};
 
 const char* tagOf(MFn::Type type) {
     for (const Kind& k : kKinds)
@@ -203,6 +205,7 @@ namespace {
 int elementCount(Node& shape, MFn::Type type) {
     auto mesh = shapeMesh(shape);
     if (!mesh) return 0;
+    if (type == MFn::kMeshEdgeComponent) return static_cast<int>(meshEdges(mesh->topology()).size());
     return type == MFn::kMeshVertComponent ? mesh->vertexCount() : mesh->polygonCount();
 }
 

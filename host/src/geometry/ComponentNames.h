@@ -1,5 +1,5 @@
 // Component names as MEL writes them: "pCube1.vtx[3]", "pCube1.vtx[0:5]", "pCube1.vtx[*]"
-// (vertices) and "pCube1.f[2]" (polygons), on a mesh shape or on the transform above it.
+// (vertices), "pCube1.e[4]" (edges) and "pCube1.f[2]" (polygons), on a mesh shape or on the transform above it.
 // Selection lists resolve such names to the shape's path with a component, and print
 // component items back in the same form.
 #pragma once

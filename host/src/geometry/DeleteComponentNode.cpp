@@ -32,7 +32,7 @@ class DeleteComponentNode : public MPxNode {
             MeshComponentsToDelete doomed;
             if (auto list = sharedAs<StringArrayData>(block.inputValue(A::deleteComponents).data()))
                 for (unsigned int k = 0; k < list->value.length(); ++k)
-                    addComponentEntry(list->value[k].asChar(), in->polygonCount(), in->vertexCount(), doomed);
+                    addComponentEntry(list->value[k].asChar(), *in, doomed);
             out.set(MObject(meshWithout(*in, doomed).mesh));
         }
         block.setClean(plug);

@@ -1,6 +1,7 @@
 // The "deleteComponent" node: the step of a mesh's construction history that deleting
-// components adds. Its outputGeometry is inputGeometry without the faces and vertices its
-// deleteComponents list names ("f[0:3]", "vtx[7]"), so edits upstream still flow through.
+// components adds. Its outputGeometry is inputGeometry without the faces, edges and vertices
+// its deleteComponents list names ("f[0:3]", "e[2]", "vtx[7]"), so edits upstream still
+// flow through.
 #pragma once
 
 #include <maya/MObject.h>

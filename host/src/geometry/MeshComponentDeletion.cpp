@@ -1,8 +1,10 @@
 #include "geometry/MeshComponentDeletion.h"
 
 #include "dg/DataObjects.h"
+#include "geometry/ComponentNames.h"
 #include "geometry/DeleteComponentNode.h"
 #include "geometry/MeshDeletion.h"
+#include "geometry/MeshEdges.h"
 #include "geometry/MeshShape.h"
 
 #include <algorithm>
@@ -12,16 +14,6 @@ namespace kthost {
 namespace {
 
 using M = MeshShapeAttributes;
-
-// The list entries of sorted indices, one per run of consecutive ones.
-void addEntries(const char* tag, const std::vector<int>& sorted, MStringArray& out) {
-    for (size_t k = 0; k < sorted.size();) {
-        size_t end = k + 1;
-        while (end < sorted.size() && sorted[end] == sorted[end - 1] + 1) ++end;
-        out.append(MString(componentEntry(tag, sorted[k], sorted[end - 1]).c_str()));
-        k = end;
-    }
-}
 
 void sortUnique(std::vector<int>& v) {
     std::sort(v.begin(), v.end());
@@ -33,25 +25,32 @@ bool collect(const ShapeComponents& target, const MeshData& mesh, MeshComponents
     const std::string name = target.shape->name();
     for (unsigned int k = 0; k < target.components.length(); ++k) {
         IndexedComponent* c = componentOf(target.components[k]);
-        const bool faces = c && c->apiType() == MFn::kMeshPolygonComponent;
-        if (!c || (!faces && c->apiType() != MFn::kMeshVertComponent)) {
-            why = "only the faces and vertices of " + name + " can be deleted.";
+        const MFn::Type type = c ? c->apiType() : MFn::kInvalid;
+        const bool faces = type == MFn::kMeshPolygonComponent, edges = type == MFn::kMeshEdgeComponent;
+        if (!faces && !edges && type != MFn::kMeshVertComponent) {
+            why = "only the faces, edges and vertices of " + name + " can be deleted.";
             return false;
         }
-        const int count = faces ? mesh.polygonCount() : mesh.vertexCount();
-        std::vector<int>& into = faces ? doomed.faces : doomed.vertices;
+        const int count = faces ? mesh.polygonCount()
+                          : edges ? static_cast<int>(meshEdges(mesh.topology()).size())
+                                  : mesh.vertexCount();
+        std::vector<int>& into = faces ? doomed.faces : edges ? doomed.edges : doomed.vertices;
         bool inRange = true;
         c->forEach([&](int i) {
             if (i >= count) inRange = false;
             into.push_back(i);
         });
         if (!inRange) {
-            why = name + " has no " + (faces ? "face " : "vertex ") + std::to_string(into.back()) + ".";
+            why = name + " has no " + (faces ? "face " : edges ? "edge " : "vertex ") + std::to_string(into.back()) + ".";
             return false;
         }
     }
-    sortUnique(doomed.faces);
-    sortUnique(doomed.vertices);
+    for (std::vector<int>* v : {&doomed.faces, &doomed.edges, &doomed.vertices}) sortUnique(*v);
+    const int border = firstBorderEdge(mesh, doomed.edges);
+    if (border >= 0) {
+        why = name + ".e[" + std::to_string(border) + "] is on the border and cannot be deleted.";
+        return false;
+    }
     const int unwinged = firstUnwingedVertex(mesh, doomed.vertices);
     if (unwinged >= 0) {
         why = name + ".vtx[" + std::to_string(unwinged) +
@@ -85,8 +84,11 @@ bool insertHistory(GeometryEdit& edit, Node& shape, const MeshComponentsToDelete
     if (!node) return false;
     using D = DeleteComponentAttributes;
     auto list = std::make_shared<StringArrayData>();
-    addEntries("f", doomed.faces, list->value);
-    addEntries("vtx", doomed.vertices, list->value);
+    const std::pair<MFn::Type, const std::vector<int>*> kinds[] = {
+        {MFn::kMeshPolygonComponent, &doomed.faces}, {MFn::kMeshEdgeComponent, &doomed.edges},
+        {MFn::kMeshVertComponent, &doomed.vertices}};
+    for (const auto& [type, indices] : kinds)
+        for (const std::string& entry : componentRanges(type, *indices)) list->value.append(MString(entry.c_str()));
     Value value(ValueType::Data);
     value.setData(list);
     edit.setValue(*node, attributePath(D::deleteComponents), value);
@@ -108,6 +110,10 @@ bool deleteMeshComponents(GeometryEdit& edit, const ShapeComponents& target, std
     if (!collect(target, *shown, doomed, why)) return false;
     // The shown mesh has the topology of what arrives (tweaks move points only).
     const MeshWithout result = meshWithout(*shown, doomed);
+    if (!result.unmerged.empty()) {
+        why = "cannot delete these edges of " + shape.name() + ": " + result.unmerged + ".";
+        return false;
+    }
     if (result.mesh->polygonCount() == 0 && shown->polygonCount() > 0) {
         why = "deleting these components would leave " + shape.name() + " without faces; delete the object instead.";
         return false;

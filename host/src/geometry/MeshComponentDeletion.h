@@ -1,4 +1,4 @@
-// Deleting the named faces and vertices of a mesh shape, as an undoable edit: a shape with
+// Deleting the named faces, edges and vertices of a mesh shape, as an undoable edit: a shape with
 // construction history gets a deleteComponent node just upstream of its inMesh, so that
 // upstream edits still flow; a shape without history has its own geometry replaced. Its
 // tweaks follow the vertices they belong to.
@@ -11,9 +11,10 @@
 
 namespace kthost {
 
-/// False with `why` set, changing nothing, when a component is no face or vertex, names an
-/// element the mesh lacks, is a vertex that is not on exactly two edges, or when nothing of
-/// the mesh would be left.
+/// False with `why` set, changing nothing, when a component is no face, edge or vertex,
+/// names an element the mesh lacks, is a vertex that is not on exactly two edges or an edge
+/// on the border, when the faces around the edges would not make one polygon, or when
+/// nothing of the mesh would be left.
 bool deleteMeshComponents(GeometryEdit& edit, const ShapeComponents& target, std::string& why);
 
 }  // namespace kthost

@@ -1,5 +1,5 @@
-// Deleting mesh faces and vertices with `delete`: what is left of the mesh (points, faces,
-// UVs, tweaks), a deleteComponent node in the history of a mesh that has one so that
+// Deleting mesh faces, edges and vertices with `delete`: what is left of the mesh (points,
+// faces, UVs, tweaks), a deleteComponent node in the history of a mesh that has one so that
 // upstream edits and deformers go on working, undo and redo that give the scene back
 // exactly, the selection, and the input that is refused without changing anything.
 #include "GeometryTesting.h"
@@ -44,6 +44,7 @@ void expectCounts(const MeshCounts& got, const MeshCounts& want) {
 
 // A 2 × 2 plane: points 0 1 2 / 3 4 5 / 6 7 8 row by row, faces 0 1 / 2 3 (face 0 is
 // 0 1 4 3). Its border points between two faces are on three edges, its corners on two.
+// Its inner edges are 1 (faces 0 and 1), 2 (0 and 2), 6 (1 and 3) and 7 (2 and 3).
 const char* kPlane = "polyPlane -sx 2 -sy 2 -n p";
 
 struct Deletion {
@@ -86,6 +87,9 @@ const Deletion kDeletions[] = {
     {"ACornerPoint", "p.vtx[0]", {8, 4, 8}, {"0 3 2", "0 1 4 3", "2 3 6 5", "3 4 7 6"}},
     {"AnotherCornerPoint", "p.vtx[2]", {8, 4, 8}, {"0 1 3 2", "1 4 3", "2 3 6 5", "3 4 7 6"}},
     {"FacesAndPointsAtOnce", "p.f[3] p.vtx[0]", {7, 3, 7}, {"0 3 2", "0 1 4 3", "2 3 6 5"}},
+    // The two faces become one; point 1, left on two edges, goes too.
+    {"AnInnerEdge", "p.e[1]", {8, 3, 8}, {"0 1 4 3 2", "2 3 6 5", "3 4 7 6"}},
+    {"EveryInnerEdge", "p.e[1:2] p.e[6:7]", {4, 1, 4}, {"0 1 3 2"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Plane, MeshDeletions, ::testing::Combine(::testing::ValuesIn(kDeletions), ::testing::Bool()),
@@ -156,19 +160,38 @@ TEST_F(MeshDeleteTest, DeletedComponentsLeaveTheSelection) {
     EXPECT_TRUE(strings("ls -sl").empty());
 }
 
+TEST_F(MeshDeleteTest, EdgesAreNamedSelectedAndSortedLikeTheOtherComponents) {
+    mel(kPlane);
+    EXPECT_EQ(num("polyEvaluate -e p"), 12);
+    mel("select -r p.e[1] p.e[6:7] p.vtx[0]");
+    EXPECT_EQ(strings("filterExpand -sm 32"), (std::vector<std::string>{"p.e[1]", "p.e[6]", "p.e[7]"}));
+    // Faces 0, 1 and 3 become one; points 1, 4 and 5 are left on two edges and go too.
+    mel("select -r p.e[1] p.e[6]; delete");
+    expectCounts(counts("p"), {6, 2, 6});
+    EXPECT_EQ(faces("p"), (std::vector<std::string>{"0 1 5 4 2", "2 4 3"}));
+    EXPECT_TRUE(strings("ls -sl").empty());
+}
+
 TEST_F(MeshDeleteTest, BadInputIsRefusedAndChangesNothing) {
-    mel("polyCube; polyPlane -n q");
+    mel("polyCube; polyPlane -n q; polyPlane -sx 3 -sy 3 -n r");
     const std::string start = sceneSnapshot();
     const std::pair<const char*, const char*> cases[] = {
         {"delete pCube1.vtx[8]", "No object matches name: pCube1.vtx[8]"},
         {"delete pCube1.f[2:6]", "No object matches name: pCube1.f[2:6]"},
-        {"delete pCube1.e[0]", "No object matches name: pCube1.e[0]"},
+        {"delete pCube1.e[12]", "No object matches name: pCube1.e[12]"},
+        {"delete q.e[0]", "delete: qShape.e[0] is on the border and cannot be deleted."},
         {"delete pCube1.f[0] q", "delete: cannot delete components and objects together."},
         {"delete pCube1.f[*]", "delete: deleting these components would leave pCubeShape1 without faces; "
                                "delete the object instead."},
         {"delete pCube1.f[0:2] pCube1.f[3:5]", "delete: deleting these components would leave pCubeShape1 "
                                                "without faces; delete the object instead."},
         {"delete pCube1.vtx[0]", "delete: pCubeShape1.vtx[0] is shared by more than two edges and cannot be deleted."},
+        // Faces 0, 1, 4 and 3 would meet along edge 2, which stays.
+        {"delete r.e[1] r.e[6] r.e[10]",
+         "delete: cannot delete these edges of rShape: the faces around the edges would not make one polygon."},
+        // The eight faces round the middle one of a 3 × 3 plane would make a ring.
+        {"delete r.e[1:2] r.e[5] r.e[9] r.e[11] r.e[16:17] r.e[20]",
+         "delete: cannot delete these edges of rShape: the faces around the edges would not make one polygon."},
         // The second object's refusal takes back what the first one did.
         {"delete q.f[0] pCube1.vtx[3]", "delete: pCubeShape1.vtx[3] is shared by more than two edges and cannot be "
                                         "deleted."},

@@ -68,7 +68,10 @@ public:
                             "addAttr -ln v" + id + "x -at double -p v" + id + " \"" + a + "\"";
             case 25: return "deleteAttr \"" + a + ".dyn" + std::to_string(1 + m_random() % m_made) + "\"";
             case 26: return kChunk + ("setAttr \"" + a + ".ty\" " + v) + kNext + "move -r 1 0 0 \"" + b + "\"";
-            case 27: return "delete \"" + a + (coin() ? ".f[" : ".vtx[") + std::to_string(m_random() % 8) + "]\"";
+            case 27: {
+                const char* kinds[] = {".f[", ".e[", ".vtx["};
+                return "delete \"" + a + kinds[m_random() % 3] + std::to_string(m_random() % 12) + "]\"";
+            }
             default:
                 return "ktPoseDeformerEdit -geom t -xform j1 -pindex " + std::to_string(m_random() % 2) +
                        (coin() ? " -merge true" : "") + " pd";
