@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
 
 TEST_F(SceneRead, RequiresLoadsPluginsByNameOnlyNeverAFileTheSceneNames) {
-    const std::string library = std::string(KT_BINARY_DIR) + "/plug-ins/ktTools.so";
+    const std::string library = std::string(KT_BINARY_DIR) + "/ktTools/plug-ins/ktTools.so";
     ASSERT_TRUE(std::filesystem::exists(library));
     write("lib.ma", std::string(kSceneHeader) + "requires " + quoted(library) + " \"8.1\";\n");
     expectErrors();

@@ -96,9 +96,9 @@ TEST(PluginLoad, UnknownPluginsAndBadFaultsAreClearErrors) {
 
 TEST(PluginLoad, FoundThroughMayaPlugInPath) {
     HostRun run = runHost({"-c", "loadPlugin ktTools; print(`pluginInfo -q -p ktTools`);"},
-                          {"MAYA_PLUG_IN_PATH=/nonexistent:" + binaryDir() + "/plug-ins"});
+                          {"MAYA_PLUG_IN_PATH=/nonexistent:" + binaryDir() + "/ktTools/plug-ins"});
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_EQ(run.out, binaryDir() + "/plug-ins/ktTools.so");
+    EXPECT_EQ(run.out, binaryDir() + "/ktTools/plug-ins/ktTools.so");
 }
 
 }  // namespace
@@ -138,7 +138,7 @@ namespace {
 
 // The module shows the host exactly its three entry points.
 TEST(PluginLoad, ExportsOnlyTheEntryPoints) {
-    const std::string cmd = "nm -D --defined-only " + shellQuote(binaryDir() + "/plug-ins/ktTools.so");
+    const std::string cmd = "nm -D --defined-only " + shellQuote(binaryDir() + "/ktTools/plug-ins/ktTools.so");
     FILE* pipe = ::popen(cmd.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::vector<std::string> symbols;
