@@ -17,6 +17,9 @@ namespace kthost {
 /// mesh shape below a transform (the first when there are several); false when none.
 bool meshShapeChain(const DagChain& chain, DagChain& shapeChain);
 
+/// A bound of a component index range: up to nine digits.
+bool parseComponentBound(const std::string& text, int& out);
+
 /// "vtx[0:2]", "vtx[5]": the ranges of a component, each written the way MEL reads it.
 std::vector<std::string> componentRanges(MFn::Type type, const std::vector<int>& indices);
 

@@ -1,9 +1,9 @@
 #include "geometry/MeshDeletion.h"
 
+#include "geometry/ComponentNames.h"
 #include "geometry/MeshEdges.h"
 
 #include <algorithm>
-#include <cctype>
 #include <numeric>
 #include <unordered_map>
 #include <unordered_set>
@@ -31,16 +31,6 @@ std::vector<int> compacted(const std::vector<char>& kept) {
     for (size_t i = 0; i < kept.size(); ++i)
         if (kept[i]) map[i] = next++;
     return map;
-}
-
-bool parseNumber(const std::string& text, int& out) {
-    if (text.empty() || text.size() > 9) return false;
-    out = 0;
-    for (char c : text) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-        out = out * 10 + (c - '0');
-    }
-    return true;
 }
 
 std::vector<Polygon> polygonsOf(const MeshTopology& t) {
@@ -240,9 +230,9 @@ bool addComponentEntry(const std::string& entry, const MeshData& mesh, MeshCompo
     int first = 0, last = count - 1;
     if (range != "*") {
         const size_t colon = range.find(':');
-        if (!parseNumber(range.substr(0, colon), first)) return false;
+        if (!parseComponentBound(range.substr(0, colon), first)) return false;
         last = first;
-        if (colon != std::string::npos && !parseNumber(range.substr(colon + 1), last)) return false;
+        if (colon != std::string::npos && !parseComponentBound(range.substr(colon + 1), last)) return false;
     }
     for (int i = first; i <= std::min(last, count - 1); ++i) into->push_back(i);
     return true;
