@@ -4,9 +4,13 @@
 // exactly, the selection, and the input that is refused without changing anything.
 #include "GeometryTesting.h"
 #include "SceneSnapshot.h"
+#include "TempFolder.h"
 
 #include <maya/MFloatArray.h>
 #include <maya/MIntArray.h>
+
+#include <fstream>
+#include <sstream>
 
 namespace kttest {
 namespace {
@@ -127,6 +131,26 @@ TEST_F(MeshDeleteTest, TheListIsSetAsAComponentListAsInTheFiles) {
     // The entries name the input's components: faces 0 (less its corner 0) and 3 are left.
     expectCounts(counts("p"), {6, 2, 6});
     EXPECT_EQ(faces("p"), (std::vector<std::string>{"0 2 1", "2 3 5 4"}));
+}
+
+TEST_F(MeshDeleteTest, TheHistoryIsKeptInSceneFilesAndReadAsTheFilesOfThePackageWriteIt) {
+    TempFolder folder;
+    const std::string saved = folder.path() + "/deleted.ma";
+    mel(std::string(kPlane) + "; delete p.f[0] p.e[6]; file -rename \"" + saved + "\"; file -save");
+    std::stringstream text;
+    text << std::ifstream(saved).rdbuf();
+    std::string file = text.str();
+    const size_t type = file.find("\"stringArray\" 2 \"f[0]\" \"e[6]\"");
+    ASSERT_NE(type, std::string::npos) << file;
+    file.replace(type, 13, "\"componentList\"");
+    const std::string written = folder.write("written.ma", file);
+    for (const std::string& path : {saved, written}) {
+        mel("file -f -new; file -f -o \"" + path + "\"");
+        expectCounts(counts("p"), {7, 2, 7});
+        mel("setAttr polyPlane1.width 2");
+        EXPECT_EQ(points("p")[0].x, 0) << path;
+        EXPECT_EQ(points("p")[1].x, 1) << path;
+    }
 }
 
 TEST_F(MeshDeleteTest, TweaksFollowTheirPoints) {
