@@ -18,6 +18,8 @@
 #include <maya/MFnDependencyNode.h>
 #include <maya/MTime.h>
 
+#include <memory>
+
 class MAngle;
 class MAnimCurveChange;
 class MDGModifier;
@@ -198,4 +200,9 @@ class OPENMAYA_EXPORT MFnAnimCurve : public MFnDependencyNode {
 
   private:
     kthost::CurveNode* curveNode(MStatus* status) const;
+    // The curve node of the object it was last found for, found again only when the object
+    // attached is another: sampling a curve costs a pointer comparison per sample instead of
+    // a type check. The object is held so that its address cannot come back as another's.
+    mutable std::shared_ptr<kthost::Object> m_curveOf;
+    mutable kthost::CurveNode* m_curve = nullptr;
 };

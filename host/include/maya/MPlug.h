@@ -128,6 +128,9 @@ public:
     /// (-1 where there is none).
     MPlug(const MObject& node, const MObject& attribute, std::vector<int> indices);
     const std::vector<int>& indices() const { return m_indices; }
+    /// Host side: the node and attribute, without copying them.
+    const MObject& nodeObject() const { return m_node; }
+    const MObject& attributeObject() const { return m_attribute; }
 
 private:
     MObject m_node;

@@ -26,8 +26,4 @@ MTime timeOfInput(double seconds) {
     return time;
 }
 
-double inputOfTime(const MTime& time) {
-    return time.as(MTime::kSeconds);
-}
-
 }  // namespace kthost

@@ -23,7 +23,9 @@ struct CurveUnits {
 
 /// An internal key input of a time-input curve as a time in the UI unit.
 MTime timeOfInput(double seconds);
-/// A time's internal key input (seconds).
-double inputOfTime(const MTime& time);
+/// A time's internal key input (seconds). Inline: curve sampling converts every sample.
+inline double inputOfTime(const MTime& time) {
+    return time.as(MTime::kSeconds);
+}
 
 }  // namespace kthost

@@ -102,7 +102,11 @@ MFnAnimCurve::AnimCurveType typeForUnit(UnitKind unit, bool timeInput) {
 }  // namespace
 
 CurveNode* MFnAnimCurve::curveNode(MStatus* status) const {
-    CurveNode* node = curveNodeOf(m_object);
+    if (m_object.impl() != m_curveOf) {
+        m_curveOf = m_object.impl();
+        m_curve = curveNodeOf(m_object);
+    }
+    CurveNode* node = m_curve;
     setStatus(status, node ? MS::kSuccess : MS::kInvalidParameter);
     return node;
 }

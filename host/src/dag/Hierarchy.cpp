@@ -35,7 +35,7 @@ constexpr std::uint64_t kKeyGap = std::uint64_t(1) << 32;
 
 DagLinks& links(Node& node) {
     if (!node.extension) node.extension = std::make_shared<DagLinks>();
-    return *std::static_pointer_cast<DagLinks>(node.extension);
+    return *static_cast<DagLinks*>(node.extension.get());
 }
 
 bool live(const Node& node) {
@@ -313,8 +313,14 @@ bool instanceParent(Node& node, unsigned int instance, Node*& parent,
     return false;
 }
 
+bool hasOneParent(Node& node) {
+    return links(node).parents.size() == 1;
+}
+
 unsigned int instanceNumber(const DagChain& chain) {
-    if (chain.empty()) return 0;
+    // A live path whose every node hangs under one parent is the only path to its node.
+    if (std::all_of(chain.begin(), chain.end(), [](const NodePtr& n) { return hasOneParent(*n); }))
+        return 0;
     const std::vector<DagChain> all = dagPaths(*chain.back());
     for (size_t i = 0; i < all.size(); ++i)
         if (all[i] == chain) return static_cast<unsigned int>(i);
@@ -324,10 +330,14 @@ unsigned int instanceNumber(const DagChain& chain) {
 bool isLivePath(const DagChain& chain) {
     Node* above = &dagWorld();
     for (const NodePtr& n : chain) {
-        if (!n || !live(*n) || !isDagNode(*n) || !linkTo(links(*n), *above)) return false;
+        if (!n || !isLiveChild(*n, *above)) return false;
         above = n.get();
     }
     return true;
+}
+
+bool isLiveChild(Node& node, Node& parent) {
+    return live(node) && isDagNode(node) && linkTo(links(node), parent);
 }
 
 bool isAncestor(Node& ancestor, Node& node) {

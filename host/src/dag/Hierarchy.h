@@ -37,8 +37,13 @@ size_t dagPathCount(Node& node);
 bool instanceParent(Node& node, unsigned int instance, Node*& parent, unsigned int& parentInstance);
 /// The position of `chain` among the paths to its last node.
 unsigned int instanceNumber(const DagChain& chain);
+/// True when the node has one parent link (live or not): a live path through nodes that
+/// all have one is the only path to its end.
+bool hasOneParent(Node& node);
 /// True when `chain` is still a path: every node live and a child of the one before it.
 bool isLivePath(const DagChain& chain);
+/// One step of isLivePath: `node` is a live DAG node linked under `parent`.
+bool isLiveChild(Node& node, Node& parent);
 /// True when `ancestor` lies above `node` on some path (not the node itself).
 bool isAncestor(Node& ancestor, Node& node);
 /// Every node below `node`, each before its children, in child order.

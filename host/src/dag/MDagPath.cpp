@@ -15,8 +15,9 @@ namespace kthost {
 
 DagChain chainOf(const MDagPath& path) {
     DagChain chain;
+    chain.reserve(path.hostNodes().size());
     for (const MObject& o : path.hostNodes())
-        if (auto n = sharedAs<Node>(o)) chain.push_back(n);
+        if (nodeOf(o)) chain.push_back(std::static_pointer_cast<Node>(o.impl()));
     return chain;
 }
 
@@ -42,8 +43,15 @@ Node* endOf(const MDagPath& path, MStatus* status) {
     return n;
 }
 
+// The instance number of a valid path; the chain of nodes is built only for instanced ones.
+unsigned int instanceOf(const MDagPath& path) {
+    for (const MObject& o : path.hostNodes())
+        if (!hasOneParent(*nodeOf(o))) return instanceNumber(chainOf(path));
+    return 0;
+}
+
 bool boolAttribute(Node& node, const MObject& attribute) {
-    Slot* slot = Graph::instance().evaluate(node, PlugPath(sharedAs<Attribute>(attribute)));
+    Slot* slot = evaluateAttribute(node, attribute);
     return slot && slot->value.asDouble() != 0.0;
 }
 
@@ -69,11 +77,17 @@ MStatus MDagPath::getAllPathsTo(const MObject& object, MDagPathArray& paths) {
     return paths.length() ? MS::kSuccess : MS::kInvalidParameter;
 }
 
+// Walks the path's own objects: every read through a path checks it first.
 bool MDagPath::isValid(MStatus* status) const {
     setStatus(status, MS::kSuccess);
     if (!m_valid) return false;
-    const DagChain chain = chainOf(*this);
-    return chain.size() == m_nodes.size() && isLivePath(chain);
+    Node* above = &dagWorld();
+    for (const MObject& o : m_nodes) {
+        Node* n = nodeOf(o);
+        if (!n || !isLiveChild(*n, *above)) return false;
+        above = n;
+    }
+    return true;
 }
 
 bool MDagPath::hasFn(MFn::Type type, MStatus* status) const {
@@ -199,12 +213,12 @@ MStatus MDagPath::set(const MDagPath& source) {
 
 MMatrix MDagPath::inclusiveMatrix(MStatus* status) const {
     Node* n = endOf(*this, status);
-    return n ? worldMatrixOf(*n, instanceNumber()) : MMatrix();
+    return n ? worldMatrixOf(*n, instanceOf(*this)) : MMatrix();
 }
 
 MMatrix MDagPath::exclusiveMatrix(MStatus* status) const {
     Node* n = endOf(*this, status);
-    return n ? parentMatrixOf(*n, instanceNumber()) : MMatrix();
+    return n ? parentMatrixOf(*n, instanceOf(*this)) : MMatrix();
 }
 
 MMatrix MDagPath::inclusiveMatrixInverse(MStatus* status) const {
@@ -216,8 +230,7 @@ MMatrix MDagPath::exclusiveMatrixInverse(MStatus* status) const {
 }
 
 unsigned int MDagPath::instanceNumber(MStatus* status) const {
-    if (!endOf(*this, status)) return 0;
-    return kthost::instanceNumber(chainOf(*this));
+    return endOf(*this, status) ? instanceOf(*this) : 0;
 }
 
 bool MDagPath::isInstanced(MStatus* status) const {

@@ -18,13 +18,12 @@ std::vector<ShapeBoundsFunction>& measures() {
 }
 
 double valueOf(Node& node, const MObject& attribute) {
-    Slot* s = Graph::instance().evaluate(node, PlugPath(sharedAs<Attribute>(attribute)));
+    Slot* s = evaluateAttribute(node, attribute);
     return s ? s->value.asDouble() : 0.0;
 }
 
 MMatrix matrixOf(Node& node, const MObject& attribute) {
-    PlugPath path(sharedAs<Attribute>(attribute));
-    Slot* s = Graph::instance().evaluate(node, path);
+    Slot* s = evaluateAttribute(node, attribute);
     return s ? s->value.asMatrix() : MMatrix();
 }
 

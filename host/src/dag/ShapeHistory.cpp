@@ -18,7 +18,7 @@ std::vector<HistoryBake>& bakes() {
 }
 
 bool isIntermediate(Node& node) {
-    Slot* s = Graph::instance().evaluate(node, PlugPath(sharedAs<Attribute>(DagAttributes::intermediateObject)));
+    Slot* s = evaluateAttribute(node, DagAttributes::intermediateObject);
     return s && s->value.asDouble() != 0.0;
 }
 

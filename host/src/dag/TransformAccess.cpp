@@ -78,7 +78,7 @@ PlugPath pathTo(const MObject& attribute) {
 }
 
 double graphValue(Node& node, const MObject& attribute, EvalContext* context) {
-    Slot* slot = Graph::instance().evaluate(node, pathTo(attribute), context);
+    Slot* slot = evaluateAttribute(node, attribute, context);
     return slot ? slot->value.asDouble() : 0.0;
 }
 
@@ -137,9 +137,8 @@ std::vector<Write> changes(Node& node, const TransformValues& now, const Transfo
 }
 
 MMatrix matrixOutput(Node& node, const MObject& attribute, unsigned int instance) {
-    PlugPath path = pathTo(attribute);
-    path.indices.back() = static_cast<int>(instance);
-    Slot* slot = Graph::instance().evaluate(node, path);
+    const std::vector<int> indices{static_cast<int>(instance)};  // a top-level array
+    Slot* slot = Graph::instance().evaluate(node, PlugView(attributeOf(attribute), indices));
     return slot ? slot->value.asMatrix() : MMatrix();
 }
 

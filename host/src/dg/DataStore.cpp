@@ -103,7 +103,9 @@ PlugPath::PlugPath(AttributePtr attr) : attribute(std::move(attr)) {
 bool PlugPath::isElement() const { return attribute && attribute->array && leafIndex() >= 0; }
 bool PlugPath::isWholeArray() const { return attribute && attribute->array && leafIndex() < 0; }
 
-bool PlugPath::isSpecific() const {
+bool PlugPath::isSpecific() const { return PlugView(*this).isSpecific(); }
+
+bool PlugView::isSpecific() const {
     if (!attribute) return false;
     auto chain = attribute->chain();
     for (size_t k = 0; k + 1 < chain.size(); ++k)
@@ -127,14 +129,16 @@ size_t depthOf(const Attribute* a) {
 
 // Called for every connection of a node on every read: walks parents instead of building
 // both attribute chains.
-bool PlugPath::isWithin(const PlugPath& other) const {
+bool PlugPath::isWithin(const PlugPath& other) const { return PlugView(*this).isWithin(other); }
+
+bool PlugView::isWithin(const PlugView& other) const {
     if (!attribute || !other.attribute) return false;
-    const size_t mine = depthOf(attribute.get());
-    const size_t theirs = depthOf(other.attribute.get());
+    const size_t mine = depthOf(attribute);
+    const size_t theirs = depthOf(other.attribute);
     if (theirs > mine) return false;
-    const Attribute* ancestor = attribute.get();
+    const Attribute* ancestor = attribute;
     for (size_t k = mine; k > theirs; --k) ancestor = ancestor->parent;
-    if (ancestor != other.attribute.get()) return false;  // then the chains above agree too
+    if (ancestor != other.attribute) return false;  // then the chains above agree too
     for (size_t k = 0; k < theirs; ++k) {
         const int a = indices[k], b = other.indices[k];
         if (b >= 0 && a != b) return false;
@@ -171,7 +175,7 @@ Slot* DataStore::findTop(const Attribute& attribute) const {
 namespace {
 
 template <typename Store, typename TopFn, typename ElemFn>
-Slot* walk(const PlugPath& path, TopFn top, ElemFn element) {
+Slot* walk(PlugView path, TopFn top, ElemFn element) {
     if (!path.attribute) return nullptr;
     auto chain = path.attribute->chain();
     Slot* s = top(*chain[0]);
@@ -192,7 +196,7 @@ Slot* walk(const PlugPath& path, TopFn top, ElemFn element) {
 
 }  // namespace
 
-Slot* DataStore::find(const PlugPath& path) const {
+Slot* DataStore::find(PlugView path) const {
     return walk<const DataStore>(
         path, [this](const Attribute& a) { return findTop(a); },
         [](Slot& s, const Attribute&, unsigned int i) {
@@ -200,7 +204,7 @@ Slot* DataStore::find(const PlugPath& path) const {
         });
 }
 
-Slot* DataStore::get(const PlugPath& path) {
+Slot* DataStore::get(PlugView path) {
     return walk<DataStore>(
         path, [this](const Attribute& a) { return &top(a); },
         [](Slot& s, const Attribute& a, unsigned int i) {

@@ -13,6 +13,7 @@
 namespace kthost {
 
 struct Slot;
+class Node;
 
 class ElementMap {
 public:
@@ -31,6 +32,7 @@ public:
     size_t lowerBound(unsigned int index) const;
 
 private:
+    friend void prefetchSlot(const Slot& slot, int depth);
     std::vector<std::pair<unsigned int, std::unique_ptr<Slot>>> m_items;
 };
 
@@ -79,12 +81,32 @@ struct PlugPath {
     bool overlaps(const PlugPath& other) const { return isWithin(other) || other.isWithin(*this); }
 };
 
+/// A plug location borrowed from a PlugPath or an API plug for the length of a call, so that
+/// reads which find their value current build no path of their own.
+struct PlugView {
+    const Attribute* attribute;
+    const std::vector<int>& indices;
+
+    PlugView(const PlugPath& path) : attribute(path.attribute.get()), indices(path.indices) {}  // NOLINT: implicit by design
+    PlugView(const Attribute* attr, const std::vector<int>& idx) : attribute(attr), indices(idx) {}
+
+    bool operator==(const PlugView& other) const {
+        return attribute == other.attribute && indices == other.indices;
+    }
+    bool operator!=(const PlugView& other) const { return !(*this == other); }
+    /// True when every array ancestor has an index.
+    bool isSpecific() const;
+    /// PlugPath::isWithin for borrowed locations.
+    bool isWithin(const PlugView& other) const;
+    bool overlaps(const PlugView& other) const { return isWithin(other) || other.isWithin(*this); }
+};
+
 class DataStore {
 public:
     /// The slot at `path`, or null when it has not been created.
-    Slot* find(const PlugPath& path) const;
+    Slot* find(PlugView path) const;
     /// The slot at `path`, created from defaults when missing; null for a non-specific path.
-    Slot* get(const PlugPath& path);
+    Slot* get(PlugView path);
     /// Calls `visit` on every stored slot `path` names, an index of -1 above the leaf
     /// standing for every element stored there.
     void forEachAt(const PlugPath& path, const std::function<void(Slot&)>& visit) const;
@@ -100,6 +122,7 @@ public:
     void layerOver(const DataStore& base, bool dirtyAll, std::vector<bool> dirtyTops = {});
 
 private:
+    friend void prefetchNode(const Node& node, int level);
     std::vector<std::unique_ptr<Slot>> m_top;  // by Attribute::index
     const DataStore* m_base = nullptr;
     bool m_dirtyAll = false;

@@ -119,8 +119,11 @@ public:
     /// The slot at `path`, after pulling its connections and computing it when dirty; null
     /// for a path that names no single location.
     Slot* evaluate(Node& node, const PlugPath& path, EvalContext* context = nullptr);
+    /// The same for a borrowed location: a value already current is read without building
+    /// a path (plug reads of the API go this way).
+    Slot* evaluate(Node& node, PlugView path, EvalContext* context = nullptr);
     /// The slot without evaluation, created from defaults when missing.
-    Slot* storedSlot(Node& node, const PlugPath& path, EvalContext* context = nullptr);
+    Slot* storedSlot(Node& node, PlugView path, EvalContext* context = nullptr);
     /// Sets a plug from outside (normal context): fails on a connected destination, applies
     /// hard limits, propagates dirty and notifies.
     MStatus setValue(Node& node, const PlugPath& path, const Value& value);
@@ -179,8 +182,10 @@ private:
     static bool markDirty(Node& node, const PlugPath& path);
     static void markAncestorsDirty(Node& node, const PlugPath& path);
     // Evaluation
-    bool isCurrent(Node& node, const PlugPath& path, EvalContext* context);
-    bool isStoredInput(Node& node, const PlugPath& path);
+    bool isCurrent(Node& node, PlugView path, EvalContext* context);
+    bool isStoredInput(Node& node, PlugView path);
+    bool answerAsStored(Node& node, PlugView path, EvalContext* context, Slot*& slot);
+    Slot* evaluateStale(Node& node, const PlugPath& path, EvalContext* context);
     std::vector<PlugRef> dirtyInputs(Node& node, const PlugPath& path, EvalContext* context);
     std::vector<PlugRef> evaluationOrder(Node& node, const PlugPath& path, EvalContext* context);
     Slot* evaluateOne(Node& node, const PlugPath& path, EvalContext* context);

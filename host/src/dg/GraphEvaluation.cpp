@@ -40,7 +40,7 @@ void EvalContext::syncWith(unsigned long long generation) {
     m_generation = generation;
 }
 
-Slot* Graph::storedSlot(Node& node, const PlugPath& path, EvalContext* context) {
+Slot* Graph::storedSlot(Node& node, PlugView path, EvalContext* context) {
     DataStore& store = context ? context->storeFor(node) : node.data();
     return store.get(path);
 }
@@ -79,7 +79,7 @@ DataStore& storeOf(Node& node, EvalContext* context) {
 }
 
 // Not stored yet, or something at or below it is dirty.
-bool stale(Node& node, const PlugPath& path, EvalContext* context) {
+bool stale(Node& node, PlugView path, EvalContext* context) {
     const Slot* slot = storeOf(node, context).find(path);
     return !slot || slot->anyDirty();
 }
@@ -106,19 +106,19 @@ bool hasComputedPart(const Attribute& attribute) {
 // Nothing at or below the plug is computed and no connection reaches it: there is nothing to
 // pull or compute, so its stored value is the answer whatever its dirty flags say. Checked
 // before anything walks the slots, since an input array may hold a great many elements.
-bool Graph::isStoredInput(Node& node, const PlugPath& path) {
+bool Graph::isStoredInput(Node& node, PlugView path) {
     if (path.attribute->withinInternal() || hasComputedPart(*path.attribute)) return false;
     for (const Connection* c : node.incoming)
-        if (c->destinationPath.overlaps(path)) return false;
+        if (path.overlaps(c->destinationPath)) return false;
     return true;
 }
 
 // Clean, with nothing to pull: the stored value is the answer.
-bool Graph::isCurrent(Node& node, const PlugPath& path, EvalContext* context) {
+bool Graph::isCurrent(Node& node, PlugView path, EvalContext* context) {
     if (node.impl() && path.attribute->withinInternal()) return false;
     if (stale(node, path, context)) return false;
     for (const Connection* c : node.incoming)
-        if (c->destinationPath != path && path.isWithin(c->destinationPath)) {
+        if (PlugView(c->destinationPath) != path && path.isWithin(c->destinationPath)) {
             const Slot* connected = storeOf(node, context).find(c->destinationPath);
             if (!connected || connected->dirty) return false;
         }
@@ -296,20 +296,40 @@ Slot* Graph::evaluateOne(Node& node, const PlugPath& path, EvalContext* context)
     return slot;
 }
 
-Slot* Graph::evaluate(Node& node, const PlugPath& path, EvalContext* context) {
-    if (!path.isSpecific()) return nullptr;
+// The answers that need no evaluation: nothing for a path that names no single location, the
+// stored slot of a stored input or of a value already current. False when the plug must be
+// evaluated.
+bool Graph::answerAsStored(Node& node, PlugView path, EvalContext* context, Slot*& slot) {
+    slot = nullptr;
+    if (!path.isSpecific()) return true;
     if (m_depth == 0) {
         m_depthReported = false;
         if (context) context->syncWith(m_generation);
     }
     if (path.attribute->recomputedOnRead)
-        if (Slot* slot = storedSlot(node, path, context)) slot->setDirtyTree(true);
+        if (Slot* stored = storedSlot(node, path, context)) stored->setDirtyTree(true);
     if (isStoredInput(node, path)) {
-        Slot* slot = storedSlot(node, path, context);
+        slot = storedSlot(node, path, context);
         if (slot && slot->dirty) slot->setDirtyTree(false);
-        return slot;
+        return true;
     }
-    if (isCurrent(node, path, context)) return storedSlot(node, path, context);
+    if (!isCurrent(node, path, context)) return false;
+    slot = storedSlot(node, path, context);
+    return true;
+}
+
+Slot* Graph::evaluate(Node& node, const PlugPath& path, EvalContext* context) {
+    Slot* slot = nullptr;
+    return answerAsStored(node, path, context, slot) ? slot : evaluateStale(node, path, context);
+}
+
+Slot* Graph::evaluate(Node& node, PlugView path, EvalContext* context) {
+    Slot* slot = nullptr;
+    if (answerAsStored(node, path, context, slot)) return slot;
+    return evaluateStale(node, PlugPath(sharedAttribute(path.attribute), path.indices), context);
+}
+
+Slot* Graph::evaluateStale(Node& node, const PlugPath& path, EvalContext* context) {
     if (m_depth >= kMaxEvaluationDepth) {
         if (!m_depthReported)
             MGlobal::displayError(MString("Evaluation of '") + makePlug(node, path).name() +

@@ -60,13 +60,17 @@ std::vector<unsigned int> elementIndices(Node& node, const PlugPath& path) {
     return std::vector<unsigned int>(out.begin(), out.end());
 }
 
+// Reads borrow the plug's attribute and indices: most find their value current.
 Slot* read(const MPlug& plug, MDGContext& context, MStatus& status) {
-    Resolved r = resolve(plug);
-    if (!r || r.path.isWholeArray()) {
+    Node* node = nodeOf(plug.nodeObject());
+    const Attribute* attribute = attributeOf(plug.attributeObject());
+    const std::vector<int>& indices = plug.indices();
+    const bool wholeArray = attribute && attribute->array && (indices.empty() || indices.back() < 0);
+    if (!node || !attribute || !node->alive() || wholeArray) {
         status = MS::kInvalidParameter;
         return nullptr;
     }
-    Slot* slot = Graph::instance().evaluate(*r.node, r.path, context.evalContext());
+    Slot* slot = Graph::instance().evaluate(*node, PlugView(attribute, indices), context.evalContext());
     status = slot ? MS::kSuccess : MS::kInvalidParameter;
     return slot;
 }

@@ -40,6 +40,7 @@ public:
     const std::string& name() const { return m_name; }
     MPxNode* impl() const { return m_impl.get(); }
     DataStore& data() { return m_data; }
+    const DataStore& data() const { return m_data; }
 
     /// Top-level or uniquely named attribute of the type or added to this node.
     AttributePtr findAttribute(const std::string& name) const;

@@ -1,6 +1,7 @@
 // Converting between API plugs and the graph's own node and path types.
 #pragma once
 
+#include "dg/AttributeAccess.h"
 #include "dg/Graph.h"
 
 #include <maya/MPlug.h>
@@ -32,6 +33,16 @@ inline AttributePtr sharedAttribute(const Attribute* attribute) {
     return attribute ? std::static_pointer_cast<Attribute>(
                            const_cast<Attribute*>(attribute)->shared_from_this())
                      : nullptr;
+}
+
+/// The evaluated slot of the plug an attribute names without indices (a node's visibility, a
+/// locator's local position); a top-level attribute is read without building its path.
+inline Slot* evaluateAttribute(Node& node, const MObject& attribute, EvalContext* context = nullptr) {
+    const Attribute* a = attributeOf(attribute);
+    if (!a) return nullptr;
+    if (a->parent) return Graph::instance().evaluate(node, PlugPath(sharedAttribute(a)), context);
+    static const std::vector<int> kTopLevel{-1};
+    return Graph::instance().evaluate(node, PlugView(a, kTopLevel), context);
 }
 
 }  // namespace kthost

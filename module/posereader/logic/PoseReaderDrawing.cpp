@@ -62,19 +62,29 @@ void arrowhead(Builder& out, int axis, double w) {
     }
 }
 
+// The point at step k of n round a circle of radius r: (cos, sin) of k / n of a turn.
+struct CirclePoint {
+    double c, s;
+    CirclePoint(int k, int n, double r) {
+        const double t = static_cast<double>(k) / n * kTwoPi;
+        c = std::cos(t) * r;
+        s = std::sin(t) * r;
+    }
+};
+
 // Spokes from the origin to a rim at `degrees` from the axis, and the rim; the loop runs
-// n + 1 times so its last step retraces the first.
+// n + 1 times so its last step retraces the first. Each step ends where the next begins.
 void coneRing(Builder& out, int axis, double degrees, double w, int n) {
     const double a = degrees / 180.0 * kPi;
     const double along = std::cos(a) * w;
     const double r = std::sin(a);
+    CirclePoint from(0, n, r);
     for (int k = 0; k <= n; ++k) {
-        const double t0 = static_cast<double>(k) / n * kTwoPi;
-        const double t1 = static_cast<double>(k + 1) / n * kTwoPi;
-        const Vec3 p0 = onAxis(axis, along, std::cos(t0) * r, std::sin(t0) * r);
-        const Vec3 p1 = onAxis(axis, along, std::cos(t1) * r, std::sin(t1) * r);
+        const CirclePoint to(k + 1, n, r);
+        const Vec3 p0 = onAxis(axis, along, from.c, from.s);
         out.line({0, 0, 0}, p0);
-        out.line(p0, p1);
+        out.line(p0, onAxis(axis, along, to.c, to.s));
+        from = to;
     }
 }
 
@@ -94,14 +104,13 @@ void axisGroup(Builder& out, int axis, const DrawSettings& s, const Range& angle
 }
 
 void translateRings(Builder& out, double radius, int n) {
+    CirclePoint from(0, n, radius);
     for (int k = 0; k <= n; ++k) {
-        const double t0 = static_cast<double>(k) / n * kTwoPi;
-        const double t1 = static_cast<double>(k + 1) / n * kTwoPi;
-        const double c0 = std::cos(t0) * radius, s0 = std::sin(t0) * radius;
-        const double c1 = std::cos(t1) * radius, s1 = std::sin(t1) * radius;
-        out.line({c0, s0, 0}, {c1, s1, 0});
-        out.line({0, c0, s0}, {0, c1, s1});
-        out.line({c0, 0, s0}, {c1, 0, s1});
+        const CirclePoint to(k + 1, n, radius);
+        out.line({from.c, from.s, 0}, {to.c, to.s, 0});
+        out.line({0, from.c, from.s}, {0, to.c, to.s});
+        out.line({from.c, 0, from.s}, {to.c, 0, to.s});
+        from = to;
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "dag/DagTypes.h"
 #include "dg/ActiveSelection.h"
+#include "dg/NodePrefetch.h"
 #include "dg/PlugAccess.h"
 #include "geometry/Component.h"
 
@@ -233,12 +234,12 @@ class GlStateGuard {
     GLint m_mode = GL_RENDER, m_attrib = 0, m_client = 0, m_modelview = 0, m_projection = 0;
 };
 
-// Runs one plug-in draw in the object's space; whatever it leaves behind is put back, and a
-// draw that throws is reported and skipped.
+// Runs one plug-in draw in the object's space (`world`, the path's inclusive matrix);
+// whatever it leaves behind is put back, and a draw that throws is reported and skipped.
 template <typename Draw>
-void drawPluginObject(const CameraView& cv, const MDagPath& path, Draw&& draw) {
+void drawPluginObject(const CameraView& cv, const MDagPath& path, const MMatrix& world, Draw&& draw) {
     GlStateGuard guard;
-    loadObject(cv, path.inclusiveMatrix());
+    loadObject(cv, world);
     try {
         draw();
     } catch (const std::exception& e) {
@@ -249,9 +250,10 @@ void drawPluginObject(const CameraView& cv, const MDagPath& path, Draw&& draw) {
 }
 
 void drawPluginLocator(Panel& panel, const CameraView& cv, MPxLocatorNode& locator,
-                       const MDagPath& path, M3dView::DisplayStatus status) {
+                       const ShapeStatus& shape) {
     M3dView view = ViewAccess::bind(&panel);
-    drawPluginObject(cv, path, [&] { locator.draw(view, path, displayStyleOf(panel), status); });
+    drawPluginObject(cv, shape.path, shape.world,
+                     [&] { locator.draw(view, shape.path, displayStyleOf(panel), shape.status); });
 }
 
 // A surface shape draws through the requests its UI class queues, each in the request's
@@ -260,12 +262,12 @@ void drawSurfaceShape(Panel& panel, const CameraView& cv, MPxSurfaceShapeUI& ui,
                       const MDagPath& path, M3dView::DisplayStatus status) {
     M3dView view = ViewAccess::bind(&panel);
     MDrawRequestQueue queue;
-    drawPluginObject(cv, path, [&] {
+    drawPluginObject(cv, path, path.inclusiveMatrix(), [&] {
         ui.getDrawRequests(MDrawInfo(path, view, status, displayStyleOf(panel)), false, queue);
     });
     while (!queue.isEmpty()) {
         const MDrawRequest request = queue.remove();
-        drawPluginObject(cv, path, [&] {
+        drawPluginObject(cv, path, path.inclusiveMatrix(), [&] {
             color(request.colorRGB());
             ui.draw(request, view);
         });
@@ -327,7 +329,15 @@ void drawScene(Panel& panel, const CameraView& cv) {
         drawBuiltinLocator(*d.shape->node, d.shape->status);
     }
     std::stable_partition(plugins.begin(), plugins.end(), [](const Drawable& d) { return !d.last; });
-    for (const Drawable& d : plugins) drawPluginLocator(panel, cv, *d.locator, d.shape->path, d.shape->status);
+    // Each draw reads its node's plugs, whose memory a scene of many objects has pushed out
+    // of cache by then: it is fetched a few objects ahead, a level of pointers per object.
+    for (size_t i = 0; i < plugins.size(); ++i) {
+        for (int level = 0; level < kNodeMemoryLevels; ++level)
+            if (const size_t ahead = i + static_cast<size_t>(kNodeMemoryLevels - level); ahead < plugins.size())
+                prefetchNode(*plugins[ahead].shape->node, level);
+        const Drawable& d = plugins[i];
+        drawPluginLocator(panel, cv, *d.locator, *d.shape);
+    }
     for (const Drawable& d : surfaces) drawSurfaceShape(panel, cv, *d.surfaceUi, d.shape->path, d.shape->status);
     drawManipulators(panel, cv);
 }
@@ -356,7 +366,7 @@ bool drawSceneObject(Panel& panel, const CameraView& cv, const ShapeStatus& shap
     } else if (fnInherits(node.apiType(), MFn::kPluginLocatorNode)) {
         auto* locator = dynamic_cast<MPxLocatorNode*>(node.impl());
         if (!locator) return false;
-        drawPluginLocator(panel, cv, *locator, shape.path, shape.status);
+        drawPluginLocator(panel, cv, *locator, shape);
     } else if (fnInherits(node.apiType(), MFn::kLocator)) {
         loadObject(cv, shape.world);
         drawBuiltinLocator(*shape.node, shape.status);

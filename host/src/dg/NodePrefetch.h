@@ -1,0 +1,22 @@
+// Fetching a node's memory ahead of the reads that need it. A plug read chases pointers: the
+// node, its slot table, the slot, a compound's children, an array's elements, a boxed matrix.
+// In a scene of many objects all of it has left the cache by the time each object is drawn,
+// and every read would wait for memory in turn. Asking for that memory one pointer level per
+// object, a few objects ahead of the reads, overlaps the fetches with the work in between.
+// Every call follows the pointers as they stand then, so nothing is held from one call to the
+// next and a graph changed in between is never misread.
+#pragma once
+
+namespace kthost {
+
+class Node;
+
+/// Levels of pointers prefetchNode follows: the node, its slot table, the top-level slots,
+/// then their children, elements and boxed values.
+constexpr int kNodeMemoryLevels = 7;
+
+/// Asks, without waiting, for the memory that reads of the node's plugs reach `level`
+/// pointers away from the node (0: the node itself).
+void prefetchNode(const Node& node, int level);
+
+}  // namespace kthost
