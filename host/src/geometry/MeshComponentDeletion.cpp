@@ -20,7 +20,7 @@ void sortUnique(std::vector<int>& v) {
     v.erase(std::unique(v.begin(), v.end()), v.end());
 }
 
-// The faces and vertices the target names, checked against the mesh.
+// The faces, edges and vertices the target names, checked against the mesh.
 bool collect(const ShapeComponents& target, const MeshData& mesh, MeshComponentsToDelete& doomed, std::string& why) {
     const std::string name = target.shape->name();
     for (unsigned int k = 0; k < target.components.length(); ++k) {

@@ -1,7 +1,8 @@
 // move, rotate and scale of components, and delete of components, in front of the DAG
 // layer's commands of the same names: when every object a command names (or, naming none,
-// every selected item) is a component, each shape's mover changes its points; anything else
-// goes on to the DAG layer's command, undo and redo with it.
+// every selected item) is a component, each shape's mover changes its points, or delete
+// takes the components out of their shapes; anything else goes on to the DAG layer's
+// command, undo and redo with it.
 #include "geometry/commands/GeometryCommands.h"
 
 #include "command/ArgConvert.h"
