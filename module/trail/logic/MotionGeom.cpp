@@ -87,21 +87,26 @@ void MotionGeom::gatherKeyTimes(const TrailInputs& inputs, const BuildOptions& o
         m_channelKeys[c].clear();
         if (inputs.translate[c]) appendSortedKeys(*inputs.translate[c], m_channelKeys[c]);
     }
-    m_keyTimes.clear();
+    // The records are overwritten in place; a channel's tangents are only read where its
+    // bit is set.
+    std::size_t count = 0;
     std::array<std::size_t, 3> next{};
     for (;;) {
         double t = std::numeric_limits<double>::infinity();
         for (unsigned c = 0; c < 3; ++c)
             if (next[c] < m_channelKeys[c].size()) t = std::min(t, m_channelKeys[c][next[c]].time);
         if (t == std::numeric_limits<double>::infinity()) break;
-        KeyedTime keyed{t, 0u, {}};
+        if (count == m_keyTimes.size()) m_keyTimes.emplace_back();
+        KeyedTime& keyed = m_keyTimes[count++];
+        keyed.time = t;
+        keyed.channels = 0u;
         for (unsigned c = 0; c < 3; ++c)
             for (; next[c] < m_channelKeys[c].size() && m_channelKeys[c][next[c]].time == t; ++next[c]) {
                 keyed.channels |= 1u << c;
                 keyed.tangents[c] = m_channelKeys[c][next[c]].tangents;
             }
-        m_keyTimes.push_back(keyed);
     }
+    m_keyTimes.resize(count);
 
     m_rotKeyTimes.clear();
     for (TrailCurve* curve : inputs.rotate) {
@@ -144,13 +149,11 @@ void MotionGeom::build(TrailInputs& inputs, const BuildOptions& options, bool& k
 
     m_drawOver = options.drawOver;
     m_speedDisplay = options.speedDisplay;
-    m_samples.clear();
-    m_sampleColors.clear();
-    m_sampleSpeeds.clear();
     m_rotKeyPositions.clear();
     for (auto& arm : m_triad) arm.clear();
-    m_keys.clear();
-    for (const KeyedTime& k : m_keyTimes) m_keys.push_back({k.time, {}, {}, {}});
+    // Only the times are set here: buildKeys writes every key's points.
+    m_keys.resize(m_keyTimes.size());
+    for (std::size_t k = 0; k < m_keys.size(); ++k) m_keys[k].time = m_keyTimes[k].time;
 
     if (keySetChanged || m_keyParentMatrices.size() != m_keys.size()) {
         m_keyParentMatrices.clear();
@@ -180,24 +183,45 @@ void MotionGeom::build(TrailInputs& inputs, const BuildOptions& options, bool& k
     if (sampling) {
         if (!alwaysEvaluate && options.addKeys) evaluateAt(inputs, false);
         buildSamples(inputs, options, keySetChanged, parent, range, step);
+    } else {
+        m_samples.clear();
     }
     buildSpeedsAndColours();
 }
 
-void MotionGeom::evaluateAt(const TrailInputs& inputs, bool withKeys) {
+void MotionGeom::mergeTimes(bool withKeys) {
+    const std::size_t keys = withKeys ? m_keys.size() : 0;
+    // Between builds the key and sample times mostly stay: so does their merge.
+    const bool sameKeys =
+        m_mergedKeyTimes.size() == keys &&
+        std::equal(m_mergedKeyTimes.begin(), m_mergedKeyTimes.end(), m_keys.begin(),
+                   [](double t, const TrailKey& key) { return t == key.time; });
+    if (sameKeys && m_mergedSampleTimes == m_sampleTimes) return;
+    m_mergedKeyTimes.resize(keys);
+    for (std::size_t k = 0; k < keys; ++k) m_mergedKeyTimes[k] = m_keys[k].time;
+    m_mergedSampleTimes = m_sampleTimes;
+
     m_times.clear();
     m_keySlot.clear();
     m_sampleSlot.clear();
-    const std::size_t keys = withKeys ? m_keys.size() : 0;
-    std::size_t k = 0, i = 0;
-    while (k < keys || i < m_sampleTimes.size()) {
-        const bool takeKey =
-            k < keys && (i == m_sampleTimes.size() || m_keys[k].time <= m_sampleTimes[i]);
-        const double t = takeKey ? m_keys[k].time : m_sampleTimes[i];
+    m_times.reserve(keys + m_sampleTimes.size());
+    m_keySlot.reserve(keys);
+    m_sampleSlot.reserve(m_sampleTimes.size());
+    // Each time once: a key at a sample's time shares its slot.
+    const auto slotOf = [this](double t) {
         if (m_times.empty() || m_times.back() != t) m_times.push_back(t);
-        (takeKey ? m_keySlot : m_sampleSlot).push_back(m_times.size() - 1);
-        takeKey ? ++k : ++i;
+        return m_times.size() - 1;
+    };
+    std::size_t k = 0;
+    for (const double sample : m_sampleTimes) {
+        for (; k < keys && m_keys[k].time <= sample; ++k) m_keySlot.push_back(slotOf(m_keys[k].time));
+        m_sampleSlot.push_back(slotOf(sample));
     }
+    for (; k < keys; ++k) m_keySlot.push_back(slotOf(m_keys[k].time));
+}
+
+void MotionGeom::evaluateAt(const TrailInputs& inputs, bool withKeys) {
+    mergeTimes(withKeys);
     for (int c = 0; c < 3; ++c) {
         m_values[c].resize(m_times.size());
         if (inputs.translate[c])
@@ -243,18 +267,18 @@ void MotionGeom::buildKeys(TrailInputs& inputs, const BuildOptions& options,
             key.inHandle = transformPoint(local - tangent.in, parentAtT);
             key.outHandle = transformPoint(local + tangent.out, parentAtT);
         } else {
-            if (!options.worldSpace) {
-                if (keySetChanged)
-                    m_keyParentMatrices.push_back(read(inputs, MatrixInput::Parent, t));
-                working = m_keyParentMatrices[k];
-            }
-            const Matrix4& m = options.worldSpace ? parent : working;
+            if (!options.worldSpace && keySetChanged)
+                m_keyParentMatrices.push_back(read(inputs, MatrixInput::Parent, t));
+            const Matrix4& m = options.worldSpace ? parent : m_keyParentMatrices[k];
             const Vec3 p = (inserting ? channelsAt(inputs.translate, t) : channelValues(m_keySlot[k])) + pivot;
             key.position = transformPoint(p, m);
             key.inHandle = transformPoint(p - tangent.in, m);
             key.outHandle = transformPoint(p + tangent.out, m);
         }
     }
+    // The triads carry on from the last key's parent matrix.
+    if (options.adaptive && !options.worldSpace && !m_keyParentMatrices.empty())
+        working = m_keyParentMatrices.back();
 }
 
 Matrix4 MotionGeom::worldAt(const TrailInputs& inputs, double frame) const {
@@ -322,13 +346,11 @@ void MotionGeom::buildSamples(TrailInputs& inputs, const BuildOptions& options,
                               bool& keySetChanged, const Matrix4& parent, const Range& range,
                               double step) {
     const Vec3& pivot = inputs.pivot;
-    m_samples.reserve(m_sampleTimes.size() + 1);
-
     if (options.worldSpace) {
-        for (std::size_t k = 0; k < m_sampleTimes.size(); ++k)
-            m_samples.push_back(
-                toFloat3(transformPoint(channelValues(m_sampleSlot[k]) + pivot, parent)));
+        placeSamples(pivot, &parent, 0);
     } else if (!options.adaptive) {
+        m_samples.clear();
+        m_samples.reserve(m_sampleTimes.size() + 1);
         for (double t : m_sampleTimes)
             m_samples.push_back(toFloat3(transformPoint(pivot, worldAt(inputs, t))));
         m_samples.push_back(toFloat3(transformPoint(pivot, worldAt(inputs, range.end))));
@@ -350,21 +372,26 @@ void MotionGeom::buildSamples(TrailInputs& inputs, const BuildOptions& options,
             keySetChanged = false;
         }
         // A parent that holds still carries every sample by one matrix.
-        if (m_sampleParentsUniform && !m_sampleParentMatrices.empty()) {
-            const Matrix4 m = m_sampleParentMatrices.front();
-            for (std::size_t k = 0; k < m_sampleTimes.size(); ++k)
-                m_samples.push_back(toFloat3(transformPoint(channelValues(m_sampleSlot[k]) + pivot, m)));
-        } else {
-            for (std::size_t k = 0; k < m_sampleTimes.size(); ++k)
-                m_samples.push_back(toFloat3(
-                    transformPoint(channelValues(m_sampleSlot[k]) + pivot, m_sampleParentMatrices[k])));
-        }
+        const bool uniform = m_sampleParentsUniform && !m_sampleParentMatrices.empty();
+        placeSamples(pivot, m_sampleParentMatrices.data(), uniform ? 0 : 1);
     }
+}
+
+void MotionGeom::placeSamples(const Vec3& pivot, const Matrix4* matrices, std::size_t stride) {
+    // Written in place: the vector keeps last build's samples, so nothing is filled twice.
+    m_samples.resize(m_sampleTimes.size());
+    for (std::size_t k = 0; k < m_samples.size(); ++k)
+        m_samples[k] = toFloat3(transformPoint(channelValues(m_sampleSlot[k]) + pivot, matrices[k * stride]));
 }
 
 void MotionGeom::buildSpeedsAndColours() {
     const std::size_t n = m_samples.size();
-    if (n < 2) return;
+    // Speeds and colours are overwritten in place: clearing them would refill both first.
+    if (n < 2) {
+        m_sampleSpeeds.clear();
+        m_sampleColors.clear();
+        return;
+    }
     m_sampleSpeeds.resize(n);
     // The last sample repeats the last segment's length.
     for (std::size_t i = 0; i + 1 < n; ++i) m_sampleSpeeds[i] = segmentLength(m_samples[i], m_samples[i + 1]);
@@ -397,10 +424,18 @@ void MotionGeom::buildSpeedsAndColours() {
     const auto& from = s.speedFromColor;
     const auto& to = s.speedToColor;
     const float alpha = static_cast<float>(s.alpha);
-    m_sampleColors.resize(n);
+    // The mix weights take a pass of their own over plain arrays, where the divisions
+    // run several at a time.
+    m_mixFrom.resize(n);
+    m_mixTo.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const double v = m_sampleSpeeds[i];
-        const double a = (high - v) / span, b = (v - low) / span;
+        m_mixFrom[i] = (high - v) / span;
+        m_mixTo[i] = (v - low) / span;
+    }
+    m_sampleColors.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double a = m_mixFrom[i], b = m_mixTo[i];
         m_sampleColors[i] = {static_cast<float>(a * from[0] + b * to[0]),
                              static_cast<float>(a * from[1] + b * to[1]),
                              static_cast<float>(a * from[2] + b * to[2]), alpha};

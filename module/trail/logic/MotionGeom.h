@@ -159,9 +159,13 @@ class MotionGeom {
     void buildTriads(TrailInputs& inputs, const BuildOptions& options, Matrix4& working);
     void buildSamples(TrailInputs& inputs, const BuildOptions& options, bool& keySetChanged,
                       const Matrix4& parent, const Range& range, double step);
+    /// Sample k at its channel values plus the pivot, carried by matrices[k x stride].
+    void placeSamples(const Vec3& pivot, const Matrix4* matrices, std::size_t stride);
     /// The translate channels at every sample time, and at every key time `withKeys`, into
     /// m_values at the slots m_keySlot and m_sampleSlot name.
     void evaluateAt(const TrailInputs& inputs, bool withKeys);
+    /// Fills m_times with the ascending distinct key and sample times, and the slots.
+    void mergeTimes(bool withKeys);
     Vec3 channelValues(std::size_t i) const { return {m_values[0][i], m_values[1][i], m_values[2][i]}; }
     /// Fills m_sampleTimes over the range and returns the step actually taken.
     double sampleTimes(double step, const Range& range);
@@ -190,6 +194,10 @@ class MotionGeom {
     std::array<std::vector<double>, 3> m_values;
     std::vector<std::size_t> m_keySlot;
     std::vector<std::size_t> m_sampleSlot;
+    std::vector<double> m_mergedKeyTimes;  // the key and sample times m_times was merged from
+    std::vector<double> m_mergedSampleTimes;
+    std::vector<double> m_mixFrom;  // per sample, the weights of the two speed colours
+    std::vector<double> m_mixTo;
     // tan of each key channel's angles, as last taken.
     struct Slopes {
         bool valid = false;

@@ -325,6 +325,25 @@ TEST(MotionGeomCaches, AdaptiveRebuildWithValidCachesReadsNoParentMatrix) {
     EXPECT_FLOAT_EQ(rig.geom.samples().back().x, 20.0f);
 }
 
+TEST(MotionGeomCaches, KeysMovedOrAStepChangedBetweenBuildsAreEvaluatedAfresh) {
+    TrailRig rig;
+    rig.x.key(0, 0).key(4, 4).key(8, 8);
+    rig.build();
+    // The same count of keys over the same range, one of them at another time.
+    rig.x.keys.erase(4);
+    rig.x.key(5, 20);
+    rig.build();
+    EXPECT_EQ(rig.geom.keyTime(1), 5.0);
+    expectNear(rig.geom.keyPosition(1), {20, 0, 0});
+    EXPECT_FLOAT_EQ(rig.geom.samples()[4].x, 16.0f);
+    EXPECT_FLOAT_EQ(rig.geom.samples()[5].x, 20.0f);
+    rig.options.step = 2.0;  // the same keys at other sample times
+    rig.build();
+    ASSERT_EQ(rig.geom.samples().size(), 5u);
+    EXPECT_FLOAT_EQ(rig.geom.samples()[1].x, 8.0f);
+    EXPECT_FLOAT_EQ(rig.geom.samples()[3].x, 16.0f);
+}
+
 TEST(MotionGeomCaches, StaleParentMotionIsKeptUntilKeysChange) {
     TrailRig rig;
     rig.x.key(0, 0).key(4, 4);
