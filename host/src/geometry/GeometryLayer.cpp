@@ -48,9 +48,11 @@ bool meshBounds(Node& shape, const MMatrix& toSpace, MBoundingBox& box) {
     return true;
 }
 
+// True when the matrix only translates: its first three rows are the identity's and the
+// last row is free but for its homogeneous 1.
 bool isTranslation(const MMatrix& m) {
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < (r == 3 ? 3 : 4); ++c)
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
             if (m[r][c] != (r == c ? 1.0 : 0.0)) return false;
     return m[3][3] == 1.0;
 }
