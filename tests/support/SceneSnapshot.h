@@ -44,7 +44,11 @@ inline void writeValue(std::ostringstream& out, const kthost::Value& v) {
         if (auto mesh = std::dynamic_pointer_cast<kthost::MeshData>(v.asData())) {
             out << " mesh";
             for (const MPoint& p : mesh->points()) out << ' ' << bits(p.x) << ',' << bits(p.y) << ',' << bits(p.z);
-            for (int c : mesh->topology().connects) out << ' ' << c;
+            const kthost::MeshTopology& t = mesh->topology();
+            for (int c : t.counts) out << " n" << c;
+            for (int c : t.connects) out << ' ' << c;
+            for (size_t k = 0; k < t.u.size(); ++k) out << " uv" << bits(t.u[k]) << ',' << bits(t.v[k]);
+            for (int id : t.uvIds) out << " u" << id;
         } else {
             out << (v.asData() ? " data" : " null");
         }

@@ -41,9 +41,6 @@ struct ShapeComponents {
 
     /// The element indices, in the order named.
     std::vector<int> elements() const;
-    /// Calls `f` with each element index, in the order named.
-    template <typename F>
-    void forEachElement(F&& f) const;
 };
 
 struct ComponentMover {
@@ -55,12 +52,6 @@ struct ComponentMover {
     /// exact positions; a message in `why` on failure.
     std::function<bool(GeometryEdit& edit, const ShapeComponents&, const PointChange&, std::string& why)> change;
 };
-
-template <typename F>
-void ShapeComponents::forEachElement(F&& f) const {
-    for (unsigned int k = 0; k < components.length(); ++k)
-        if (IndexedComponent* c = componentOf(components[k])) c->forEach(f);
-}
 
 void addComponentMover(ComponentMover mover);
 /// The mover for a shape, or null when no layer moves components of its kind.

@@ -6,6 +6,7 @@
 #include "dg/PlugAccess.h"
 #include "dg/SelectionHooks.h"
 #include "geometry/Component.h"
+#include "geometry/MeshEdges.h"
 #include "geometry/MeshShape.h"
 #include "geometry/SurfaceShape.h"
 
@@ -22,7 +23,8 @@ struct Kind {
     const char* tag;
     MFn::Type type;
 };
-constexpr Kind kKinds[] = {{"vtx", MFn::kMeshVertComponent}, {"f", MFn::kMeshPolygonComponent}};
+constexpr Kind kKinds[] = {
+    {"vtx", MFn::kMeshVertComponent}, {"e", MFn::kMeshEdgeComponent}, {"f", MFn::kMeshPolygonComponent}};
 
 const char* tagOf(MFn::Type type) {
     for (const Kind& k : kKinds)
@@ -115,16 +117,6 @@ bool surfaceShapeChain(const DagChain& chain, DagChain& shapeChain) {
     return true;
 }
 
-bool parseBound(const std::string& text, int& out) {
-    if (text.empty() || text.size() > 9) return false;
-    out = 0;
-    for (char c : text) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-        out = out * 10 + (c - '0');
-    }
-    return true;
-}
-
 // "vtx[0:4]", "cp[2]", "uv[*][1:]": attribute specs as a shape's matchComponent reads them.
 bool parseSpecs(const std::string& text, MAttributeSpecArray& specs) {
     size_t at = 0;
@@ -145,9 +137,9 @@ bool parseSpecs(const std::string& text, MAttributeSpecArray& specs) {
                 const std::string lower = range.substr(0, colon);
                 const std::string upper = colon == std::string::npos ? lower : range.substr(colon + 1);
                 if (lower.empty() && upper.empty()) return false;
-                if (!lower.empty() && !parseBound(lower, value)) return false;
+                if (!lower.empty() && !parseComponentBound(lower, value)) return false;
                 if (!lower.empty()) index.setLower(value);
-                if (!upper.empty() && !parseBound(upper, value)) return false;
+                if (!upper.empty() && !parseComponentBound(upper, value)) return false;
                 if (!upper.empty()) index.setUpper(value);
             }
             spec.setDimensions(spec.dimensions() + 1);
@@ -184,6 +176,16 @@ bool addSurfaceComponentByName(MSelectionList& list, const std::string& text) {
 
 }  // namespace
 
+bool parseComponentBound(const std::string& text, int& out) {
+    if (text.empty() || text.size() > 9) return false;
+    out = 0;
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        out = out * 10 + (c - '0');
+    }
+    return true;
+}
+
 bool meshShapeChain(const DagChain& chain, DagChain& shapeChain) {
     if (chain.empty()) return false;
     Node& last = *chain.back();
@@ -203,6 +205,7 @@ namespace {
 int elementCount(Node& shape, MFn::Type type) {
     auto mesh = shapeMesh(shape);
     if (!mesh) return 0;
+    if (type == MFn::kMeshEdgeComponent) return static_cast<int>(meshEdges(mesh->topology()).size());
     return type == MFn::kMeshVertComponent ? mesh->vertexCount() : mesh->polygonCount();
 }
 
@@ -255,8 +258,8 @@ std::vector<std::string> flattenedComponentName(const std::string& name) {
     const size_t open = name.rfind('['), colon = name.rfind(':');
     int first = 0, last = 0;
     if (open == std::string::npos || colon == std::string::npos || colon < open || name.back() != ']' ||
-        !parseBound(name.substr(open + 1, colon - open - 1), first) ||
-        !parseBound(name.substr(colon + 1, name.size() - colon - 2), last) || last < first)
+        !parseComponentBound(name.substr(open + 1, colon - open - 1), first) ||
+        !parseComponentBound(name.substr(colon + 1, name.size() - colon - 2), last) || last < first)
         return {name};
     std::vector<std::string> out;
     for (int i = first; i <= last; ++i) out.push_back(name.substr(0, open + 1) + std::to_string(i) + "]");

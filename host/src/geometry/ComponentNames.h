@@ -1,5 +1,5 @@
 // Component names as MEL writes them: "pCube1.vtx[3]", "pCube1.vtx[0:5]", "pCube1.vtx[*]"
-// (vertices) and "pCube1.f[2]" (polygons), on a mesh shape or on the transform above it.
+// (vertices), "pCube1.e[4]" (edges) and "pCube1.f[2]" (polygons), on a mesh shape or on the transform above it.
 // Selection lists resolve such names to the shape's path with a component, and print
 // component items back in the same form.
 #pragma once
@@ -16,6 +16,9 @@ namespace kthost {
 /// The path to the mesh shape a path stands for: the shape itself, or the only visible
 /// mesh shape below a transform (the first when there are several); false when none.
 bool meshShapeChain(const DagChain& chain, DagChain& shapeChain);
+
+/// A bound of a component index range: up to nine digits.
+bool parseComponentBound(const std::string& text, int& out);
 
 /// "vtx[0:2]", "vtx[5]": the ranges of a component, each written the way MEL reads it.
 std::vector<std::string> componentRanges(MFn::Type type, const std::vector<int>& indices);

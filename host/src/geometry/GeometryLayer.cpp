@@ -8,8 +8,10 @@
 #include "dg/SelectionHooks.h"
 #include "geometry/ComponentMovers.h"
 #include "geometry/ComponentNames.h"
+#include "geometry/DeleteComponentNode.h"
 #include "geometry/GeometryEdit.h"
 #include "geometry/GeometryFilter.h"
+#include "geometry/MeshEdges.h"
 #include "geometry/MeshShape.h"
 #include "geometry/ObjectSet.h"
 #include "geometry/PolyPrimitives.h"
@@ -46,11 +48,49 @@ bool meshBounds(Node& shape, const MMatrix& toSpace, MBoundingBox& box) {
     return true;
 }
 
+// True when the matrix only translates: its first three rows are the identity's and the
+// last row is free but for its homogeneous 1.
 bool isTranslation(const MMatrix& m) {
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < (r == 3 ? 3 : 4); ++c)
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
             if (m[r][c] != (r == c ? 1.0 : 0.0)) return false;
     return m[3][3] == 1.0;
+}
+
+// Calls `f` once with each vertex the target names: its vertices, and the corners of its
+// edges and faces. A single vertex component is walked as it is, without listing it first.
+template <typename F>
+void forEachMeshVertex(const ShapeComponents& target, const MeshData& mesh, F&& f) {
+    IndexedComponent* only = target.components.length() == 1 ? componentOf(target.components[0]) : nullptr;
+    if (only && only->apiType() == MFn::kMeshVertComponent) {
+        only->forEach(f);
+        return;
+    }
+    const MeshTopology& t = mesh.topology();
+    std::vector<MeshEdge> edges;
+    std::vector<char> named(static_cast<size_t>(mesh.vertexCount()), 0);
+    auto name = [&](int v) {
+        if (v >= 0 && v < mesh.vertexCount()) named[static_cast<size_t>(v)] = 1;
+    };
+    for (unsigned int k = 0; k < target.components.length(); ++k) {
+        IndexedComponent* c = componentOf(target.components[k]);
+        if (!c) continue;
+        if (c->apiType() == MFn::kMeshPolygonComponent) {
+            c->forEach([&](int face) {
+                if (face < t.polygonCount())
+                    for (int i = t.begin(face); i < t.end(face); ++i) name(t.connects[i]);
+            });
+        } else if (c->apiType() == MFn::kMeshEdgeComponent) {
+            if (edges.empty()) edges = meshEdges(t);
+            c->forEach([&](int e) {
+                if (e < static_cast<int>(edges.size())) name(edges[static_cast<size_t>(e)].a), name(edges[static_cast<size_t>(e)].b);
+            });
+        } else {
+            c->forEach(name);
+        }
+    }
+    for (size_t v = 0; v < named.size(); ++v)
+        if (named[v]) f(static_cast<int>(v));
 }
 
 // The named vertices of a mesh.
@@ -59,8 +99,9 @@ std::vector<MPoint> meshComponentPoints(const ShapeComponents& target) {
     auto mesh = shapeMesh(*target.shape);
     if (!mesh) return out;
     const std::vector<MPoint>& points = mesh->points();
-    for (int i : target.elements())
+    forEachMeshVertex(target, *mesh, [&](int i) {
         if (i < static_cast<int>(points.size())) out.push_back(points[static_cast<size_t>(i)]);
+    });
     return out;
 }
 
@@ -80,7 +121,7 @@ bool changeMeshComponents(GeometryEdit& edit, const ShapeComponents& target, con
     std::vector<MPoint> points = mesh->points();
     const int count = static_cast<int>(points.size());
     auto each = [&](auto&& step) {
-        target.forEachElement([&](int i) {
+        forEachMeshVertex(target, *mesh, [&](int i) {
             if (i < count) step(points[static_cast<size_t>(i)]);
         });
     };
@@ -136,6 +177,7 @@ void registerGeometryLayer() {
     registerObjectSetType();
     registerDeformerTypes();
     registerPrimitiveTypes();
+    registerDeleteComponentType();
     installComponentSelection();
     registerPolyCommands();
     registerPolyEvaluateCommand();

@@ -5,6 +5,7 @@
 #include "dg/BuiltinTypes.h"
 #include "dg/PlugAccess.h"
 #include "geometry/Component.h"
+#include "geometry/MeshEdges.h"
 #include "geometry/MeshShape.h"
 
 #include <maya/MDagPath.h>
@@ -50,6 +51,7 @@ int elementCount(Node& node, MFn::Type type) {
     if (!mesh) return 0;
     if (type == MFn::kMeshPolygonComponent) return mesh->polygonCount();
     if (type == MFn::kMeshVertComponent) return mesh->vertexCount();
+    if (type == MFn::kMeshEdgeComponent) return static_cast<int>(meshEdges(mesh->topology()).size());
     return 0;
 }
 

@@ -499,7 +499,8 @@ private:
                 d->value.append(x);
             }
             v.setData(d);
-        } else if (t == "stringArray") {
+        } else if (t == "stringArray" || t == "componentList") {
+            // A component list ("f[0:3]", "vtx[7]") is held as its entries' text.
             auto d = std::make_shared<StringArrayData>();
             for (size_t i = 0; i < n; ++i) {
                 std::string x;

@@ -54,6 +54,12 @@ TEST_F(GeometryTest, PointPositionAndMoveWorkOnTheEvaluatedPoints) {
     mel("undo; undo;");
     EXPECT_EQ(points("pCube1")[0], MPoint(-0.5, -0.5, 0.5));
     EXPECT_EQ(points("pCube1")[2], MPoint(-0.5, 0.5, 0.5));
+    // Faces and edges move their corners, each point once however often it is named.
+    mel("setAttr pCube1.r 0 0 0; move -r 0 1 0 pCube1.f[1] pCube1.e[0] pCube1.vtx[2]");
+    const std::vector<MPoint> moved = points("pCube1");
+    const double heights[] = {0.5, 0.5, 1.5, 1.5, 1.5, 1.5, -0.5, -0.5};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(moved[i].y, heights[i]) << i;
+    mel("undo; setAttr pCube1.r 0 0 90");
     // Objects that are no components still move as transforms.
     mel("move -r 1 0 0 pCube1;");
     EXPECT_EQ(num("getAttr pCube1.tx"), 2);

@@ -186,11 +186,6 @@ TEST_F(SurfaceShapeTest, DeletedComponentsGoThroughDeleteAndUndeleteComponents) 
     EXPECT_EQ(shape().points[2], MPoint(2, 0, 0));
     mel("redo");
     EXPECT_EQ(shape().points.size(), 2u);
-    // Mesh components are refused, the mesh kept.
-    mel("polyCube");
-    melFails("delete pCube1.vtx[0]");
-    EXPECT_EQ(errors().back(), "delete: deleting mesh components is not supported.");
-    EXPECT_EQ(str("objExists pCubeShape1"), "1");
 }
 
 }  // namespace kttest

@@ -38,7 +38,7 @@ public:
         const std::string a = pick(transforms), b = pick(transforms);
         const std::string v = std::to_string(number());
         const std::string id = std::to_string(++m_made);
-        switch (m_random() % 28) {
+        switch (m_random() % 29) {
             case 0: return "createNode transform -n n" + id + (coin() ? " -p \"" + a + "\"" : "");
             case 1: return "delete \"" + a + "\"";
             case 2: return "rename \"" + a + "\" n" + id;
@@ -68,6 +68,10 @@ public:
                             "addAttr -ln v" + id + "x -at double -p v" + id + " \"" + a + "\"";
             case 25: return "deleteAttr \"" + a + ".dyn" + std::to_string(1 + m_random() % m_made) + "\"";
             case 26: return kChunk + ("setAttr \"" + a + ".ty\" " + v) + kNext + "move -r 1 0 0 \"" + b + "\"";
+            case 27: {
+                const char* kinds[] = {".f[", ".e[", ".vtx["};
+                return "delete \"" + a + kinds[m_random() % 3] + std::to_string(m_random() % 12) + "]\"";
+            }
             default:
                 return "ktPoseDeformerEdit -geom t -xform j1 -pindex " + std::to_string(m_random() % 2) +
                        (coin() ? " -merge true" : "") + " pd";

@@ -100,7 +100,8 @@ bool arrayData(const std::string& type, const std::vector<MArgList::Arg>& v, Val
         }
         return true;
     }
-    if (type == "stringArray") {
+    // A component list ("f[0:3]", "vtx[7]") is held as its entries' text.
+    if (type == "stringArray" || type == "componentList") {
         if (!countAt(v, 0, 1, n, error)) return false;
         auto data = std::make_shared<StringArrayData>();
         for (size_t i = 0; i < n; ++i) data->value.append(MString(argToString(v[i + 1])));

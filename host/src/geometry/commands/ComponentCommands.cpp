@@ -1,7 +1,8 @@
 // move, rotate and scale of components, and delete of components, in front of the DAG
 // layer's commands of the same names: when every object a command names (or, naming none,
-// every selected item) is a component, each shape's mover changes its points; anything else
-// goes on to the DAG layer's command, undo and redo with it.
+// every selected item) is a component, each shape's mover changes its points, or delete
+// takes the components out of their shapes; anything else goes on to the DAG layer's
+// command, undo and redo with it.
 #include "geometry/commands/GeometryCommands.h"
 
 #include "command/ArgConvert.h"
@@ -12,6 +13,7 @@
 #include "geometry/Component.h"
 #include "geometry/ComponentMovers.h"
 #include "geometry/ComponentNames.h"
+#include "geometry/MeshComponentDeletion.h"
 #include "geometry/MeshShape.h"
 #include "geometry/SurfaceShape.h"
 
@@ -20,6 +22,7 @@
 #include <maya/MEulerRotation.h>
 #include <maya/MPxSurfaceShape.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace kthost {
@@ -229,9 +232,10 @@ class ComponentTransformCommand : public ComponentCommand {
     Operation m_op;
 };
 
-// delete of components: a plug-in shape deletes its own (deleteComponents, and
-// undeleteComponents with the undo info it filled for undo); mesh components are refused
-// rather than deleting the mesh.
+// delete of components: a mesh loses the named faces and vertices (through a
+// deleteComponent node when it has history), a plug-in shape deletes its own
+// (deleteComponents, and undeleteComponents with the undo info it filled for undo). The
+// deleted components leave the selection.
 class ComponentDeleteCommand : public ComponentCommand {
   public:
     explicit ComponentDeleteCommand(const CommandEntry* fallback) : ComponentCommand("delete", fallback) {}
@@ -243,15 +247,24 @@ class ComponentDeleteCommand : public ComponentCommand {
             objects.push_back(argToString(arg));
         }
         std::vector<ShapeComponents> targets;
-        if (!resolve(objects, targets)) return handOver(args);
-        for (const ShapeComponents& target : targets)
-            if (isMeshShape(*target.shape)) return error("delete: deleting mesh components is not supported.");
-        for (const ShapeComponents& target : targets) deleteFrom(target);
+        if (!resolve(objects, targets)) {
+            // Components among whole objects would otherwise have their objects deleted.
+            MSelectionList named;
+            for (const std::string& name : objects)
+                if (addComponentByName(named, name)) return error("delete: cannot delete components and objects together.");
+            return handOver(args);
+        }
+        for (const ShapeComponents& target : targets) {
+            std::string why;
+            if (isMeshShape(*target.shape) ? !deleteMeshComponents(m_edit, target, why) : !deleteFrom(target, why))
+                return fail("delete: " + why);
+        }
+        deselect(targets);
         return MS::kSuccess;
     }
 
   private:
-    void deleteFrom(const ShapeComponents& target) {
+    bool deleteFrom(const ShapeComponents& target, std::string&) {
         auto undoInfo = std::make_shared<MDoubleArray>();
         const NodePtr node = target.shape;
         const MObjectArray components = target.components;
@@ -266,6 +279,21 @@ class ComponentDeleteCommand : public ComponentCommand {
                 if (MPxSurfaceShape* s = shape()) s->undeleteComponents(components, *undoInfo);
             },
             remove);
+        return true;
+    }
+
+    // The selection without the components of the shapes the command changed.
+    void deselect(const std::vector<ShapeComponents>& targets) {
+        MSelectionList active, kept;
+        MGlobal::getActiveSelectionList(active);
+        for (const MSelectionList::Item& item : active.items()) {
+            const bool changed = componentOf(item.component) &&
+                                 std::any_of(targets.begin(), targets.end(), [&](const ShapeComponents& t) {
+                                     return t.shape.get() == nodeOf(item.node);
+                                 });
+            if (!changed) kept.append(item, false);
+        }
+        if (kept.length() != active.length()) m_edit.select(kept);
     }
 };
 

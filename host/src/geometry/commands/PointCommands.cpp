@@ -133,6 +133,7 @@ class FilterExpandCommand : public BuiltinCommand {
     static int selectionType(const MSelectionList::Item& item) {
         if (IndexedComponent* component = componentOf(item.component)) {
             if (component->apiType() == MFn::kMeshVertComponent) return 31;
+            if (component->apiType() == MFn::kMeshEdgeComponent) return 32;
             if (component->apiType() == MFn::kMeshPolygonComponent) return 34;
             return -1;
         }

@@ -2,6 +2,7 @@
 // the meshes named or selected, in the order the flags are given.
 #include "geometry/commands/GeometryCommands.h"
 
+#include "geometry/MeshEdges.h"
 #include "geometry/MeshShape.h"
 
 #include <maya/MBoundingBox.h>
@@ -10,7 +11,6 @@
 #include <maya/MStringArray.h>
 
 #include <algorithm>
-#include <set>
 #include <utility>
 
 namespace kthost {
@@ -24,15 +24,7 @@ struct Count {
 };
 
 int edgeCount(const MeshData& mesh) {
-    const MeshTopology& t = mesh.topology();
-    std::set<std::pair<int, int>> edges;
-    for (int f = 0; f < t.polygonCount(); ++f)
-        for (int i = t.begin(f); i < t.end(f); ++i) {
-            const int a = t.connects[i];
-            const int b = t.connects[i + 1 < t.end(f) ? i + 1 : t.begin(f)];
-            edges.insert({std::min(a, b), std::max(a, b)});
-        }
-    return static_cast<int>(edges.size());
+    return static_cast<int>(meshEdges(mesh.topology()).size());
 }
 
 int triangleCount(const MeshData& mesh) {
