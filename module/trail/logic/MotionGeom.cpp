@@ -393,25 +393,33 @@ void MotionGeom::buildSpeedsAndColours() {
         return;
     }
     m_sampleSpeeds.resize(n);
+    // Through plain pointers the compiler knows the arrays apart and runs these loops
+    // several samples at a time.
+    const Float3* samples = m_samples.data();
+    float* speeds = m_sampleSpeeds.data();
+    for (std::size_t i = 0; i + 1 < n; ++i) speeds[i] = segmentLength(samples[i], samples[i + 1]);
     // The last sample repeats the last segment's length.
-    for (std::size_t i = 0; i + 1 < n; ++i) m_sampleSpeeds[i] = segmentLength(m_samples[i], m_samples[i + 1]);
-    m_sampleSpeeds[n - 1] = m_sampleSpeeds[n - 2];
-    double total = 0.0;
+    speeds[n - 1] = speeds[n - 2];
     // The true extremes: a fixed starting minimum would be wrong for very fast objects.
     float measuredMax = -1.0f;
     float measuredMin = std::numeric_limits<float>::infinity();
-    for (const float length : m_sampleSpeeds) {
-        total += length;
-        measuredMax = std::max(measuredMax, length);
-        measuredMin = std::min(measuredMin, length);
+    for (std::size_t i = 0; i < n; ++i) {
+        measuredMax = std::max(measuredMax, speeds[i]);
+        measuredMin = std::min(measuredMin, speeds[i]);
     }
+    const bool relative = m_speedDisplay == kSpeedRelative;
+    const DrawSettings& s = settings;
+    const bool userRange = s.speedMax > s.speedMin && s.speedMax > 0.0;
+    // Only the relative display of the measured range divides by the total; its sum runs
+    // in sample order, one addition after another.
+    double total = 0.0;
+    if (relative && !userRange)
+        for (std::size_t i = 0; i < n; ++i) total += speeds[i];
 
     // colour = (high - v) / span x from + (v - low) / span x to, in double precision.
-    const DrawSettings& s = settings;
-    const bool relative = m_speedDisplay == kSpeedRelative;
     double high = measuredMax, low = measuredMin;
     double span = relative ? (total == 0.0 ? 0.01 : total) : measuredMax - measuredMin;
-    if (s.speedMax > s.speedMin && s.speedMax > 0.0) {
+    if (userRange) {
         high = s.speedMax;
         low = s.speedMin;
         span = relative ? s.speedMax : s.speedMax - s.speedMin;
@@ -428,17 +436,20 @@ void MotionGeom::buildSpeedsAndColours() {
     // run several at a time.
     m_mixFrom.resize(n);
     m_mixTo.resize(n);
+    double* mixFrom = m_mixFrom.data();
+    double* mixTo = m_mixTo.data();
     for (std::size_t i = 0; i < n; ++i) {
-        const double v = m_sampleSpeeds[i];
-        m_mixFrom[i] = (high - v) / span;
-        m_mixTo[i] = (v - low) / span;
+        const double v = speeds[i];
+        mixFrom[i] = (high - v) / span;
+        mixTo[i] = (v - low) / span;
     }
     m_sampleColors.resize(n);
+    ColorRGBA* colors = m_sampleColors.data();
     for (std::size_t i = 0; i < n; ++i) {
-        const double a = m_mixFrom[i], b = m_mixTo[i];
-        m_sampleColors[i] = {static_cast<float>(a * from[0] + b * to[0]),
-                             static_cast<float>(a * from[1] + b * to[1]),
-                             static_cast<float>(a * from[2] + b * to[2]), alpha};
+        const double a = mixFrom[i], b = mixTo[i];
+        colors[i] = {static_cast<float>(a * from[0] + b * to[0]),
+                     static_cast<float>(a * from[1] + b * to[1]),
+                     static_cast<float>(a * from[2] + b * to[2]), alpha};
     }
 }
 
