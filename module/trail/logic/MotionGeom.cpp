@@ -24,11 +24,24 @@ Vec3 channelsAt(const std::array<TrailCurve*, 3>& curves, double frame) {
 void appendSortedKeys(const TrailCurve& curve, std::vector<CurveKey>& keys) {
     keys.clear();
     curve.appendKeys(keys);
-    keys.erase(std::remove_if(keys.begin(), keys.end(),
-                              [](const CurveKey& k) { return !std::isfinite(k.time); }),
-               keys.end());
-    const auto earlier = [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; };
-    if (!std::is_sorted(keys.begin(), keys.end(), earlier)) std::sort(keys.begin(), keys.end(), earlier);
+    // One look over the keys finds the usual case: every time finite, in ascending order.
+    bool finite = true, sorted = true;
+    const CurveKey* last = nullptr;
+    for (const CurveKey& key : keys) {
+        if (!std::isfinite(key.time)) {
+            finite = false;
+            continue;
+        }
+        sorted = sorted && !(last && key.time < last->time);
+        last = &key;
+    }
+    if (!finite)
+        keys.erase(std::remove_if(keys.begin(), keys.end(),
+                                  [](const CurveKey& k) { return !std::isfinite(k.time); }),
+                   keys.end());
+    if (!sorted)
+        std::sort(keys.begin(), keys.end(),
+                  [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
 }
 
 bool outside(double t, double start, double end) { return t < start || t > end; }
@@ -48,6 +61,11 @@ Matrix4 rotationXYZ(const Vec3& radians) {
     const Matrix4 ry{cy, 0, -sy, 0, 0, 1, 0, 0, sy, 0, cy, 0, 0, 0, 0, 1};
     const Matrix4 rz{cz, sz, 0, 0, -sz, cz, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     return multiply(multiply(rx, ry), rz);
+}
+
+bool allSame(const std::vector<Matrix4>& matrices) {
+    return std::all_of(matrices.begin(), matrices.end(),
+                       [&](const Matrix4& m) { return m == matrices.front(); });
 }
 
 float segmentLength(const Float3& a, const Float3& b) {
@@ -87,26 +105,31 @@ void MotionGeom::gatherKeyTimes(const TrailInputs& inputs, const BuildOptions& o
         m_channelKeys[c].clear();
         if (inputs.translate[c]) appendSortedKeys(*inputs.translate[c], m_channelKeys[c]);
     }
-    // The records are overwritten in place; a channel's tangents are only read where its
-    // bit is set.
-    std::size_t count = 0;
-    std::array<std::size_t, 3> next{};
-    for (;;) {
+    // Each record names the channels keyed at its time and where their keys are, so that
+    // tangents are only read where a curve has a key. Records are overwritten in place.
+    std::size_t most = 0;
+    const CurveKey *at[3], *end[3], *first[3];
+    for (unsigned c = 0; c < 3; ++c) {
+        most += m_channelKeys[c].size();
+        first[c] = at[c] = m_channelKeys[c].data();
+        end[c] = at[c] + m_channelKeys[c].size();
+    }
+    m_keyTimes.resize(most);
+    KeyedTime* out = m_keyTimes.data();
+    for (;; ++out) {
         double t = std::numeric_limits<double>::infinity();
         for (unsigned c = 0; c < 3; ++c)
-            if (next[c] < m_channelKeys[c].size()) t = std::min(t, m_channelKeys[c][next[c]].time);
+            if (at[c] != end[c]) t = std::min(t, at[c]->time);
         if (t == std::numeric_limits<double>::infinity()) break;
-        if (count == m_keyTimes.size()) m_keyTimes.emplace_back();
-        KeyedTime& keyed = m_keyTimes[count++];
-        keyed.time = t;
-        keyed.channels = 0u;
+        out->time = t;
+        out->channels = 0u;
         for (unsigned c = 0; c < 3; ++c)
-            for (; next[c] < m_channelKeys[c].size() && m_channelKeys[c][next[c]].time == t; ++next[c]) {
-                keyed.channels |= 1u << c;
-                keyed.tangents[c] = m_channelKeys[c][next[c]].tangents;
+            for (; at[c] != end[c] && at[c]->time == t; ++at[c]) {
+                out->channels |= 1u << c;
+                out->key[c] = static_cast<unsigned>(at[c] - first[c]);
             }
     }
-    m_keyTimes.resize(count);
+    m_keyTimes.resize(static_cast<std::size_t>(out - m_keyTimes.data()));
 
     m_rotKeyTimes.clear();
     for (TrailCurve* curve : inputs.rotate) {
@@ -252,9 +275,10 @@ void MotionGeom::buildKeys(TrailInputs& inputs, const BuildOptions& options,
             double* out[3] = {&tangent.out.x, &tangent.out.y, &tangent.out.z};
             for (unsigned c = 0; c < 3; ++c) {
                 if (!(keyed.channels & (1u << c))) continue;
-                const std::array<double, 2> slopes = slopesOf(k * 3 + c, keyed.tangents[c]);
-                *in[c] = slopes[0] * keyed.tangents[c].inWeight * options.tangentScale;
-                *out[c] = slopes[1] * keyed.tangents[c].outWeight * options.tangentScale;
+                const KeyTangents& tangents = m_channelKeys[c][keyed.key[c]].tangents;
+                const std::array<double, 2> slopes = slopesOf(c, keyed.key[c], tangents);
+                *in[c] = slopes[0] * tangents.inWeight * options.tangentScale;
+                *out[c] = slopes[1] * tangents.outWeight * options.tangentScale;
             }
         }
         if (!options.worldSpace && !options.adaptive) {
@@ -269,13 +293,16 @@ void MotionGeom::buildKeys(TrailInputs& inputs, const BuildOptions& options,
         } else {
             if (!options.worldSpace && keySetChanged)
                 m_keyParentMatrices.push_back(read(inputs, MatrixInput::Parent, t));
-            const Matrix4& m = options.worldSpace ? parent : m_keyParentMatrices[k];
+            // A parent that held still carries every key by one matrix.
+            const std::size_t cached = keySetChanged || !m_keyParentsUniform ? k : 0;
+            const Matrix4& m = options.worldSpace ? parent : m_keyParentMatrices[cached];
             const Vec3 p = (inserting ? channelsAt(inputs.translate, t) : channelValues(m_keySlot[k])) + pivot;
             key.position = transformPoint(p, m);
             key.inHandle = transformPoint(p - tangent.in, m);
             key.outHandle = transformPoint(p + tangent.out, m);
         }
     }
+    if (!options.worldSpace && keySetChanged) m_keyParentsUniform = allSame(m_keyParentMatrices);
     // The triads carry on from the last key's parent matrix.
     if (options.adaptive && !options.worldSpace && !m_keyParentMatrices.empty())
         working = m_keyParentMatrices.back();
@@ -288,10 +315,12 @@ Matrix4 MotionGeom::worldAt(const TrailInputs& inputs, double frame) const {
     return read(inputs, MatrixInput::World, frame);
 }
 
-std::array<double, 2> MotionGeom::slopesOf(std::size_t slot, const KeyTangents& tangents) {
+std::array<double, 2> MotionGeom::slopesOf(unsigned channel, std::size_t key,
+                                           const KeyTangents& tangents) {
     // Between builds most angles stay as they were: their tangents are kept, not taken again.
-    if (slot >= m_slopes.size()) m_slopes.resize(slot + 1);
-    Slopes& cached = m_slopes[slot];
+    std::vector<Slopes>& slopes = m_slopes[channel];
+    if (key >= slopes.size()) slopes.resize(key + 1);
+    Slopes& cached = slopes[key];
     if (!cached.valid || cached.inAngle != tangents.inAngle || cached.outAngle != tangents.outAngle)
         cached = {true, tangents.inAngle, tangents.outAngle, std::tan(tangents.inAngle),
                   std::tan(tangents.outAngle)};
@@ -366,9 +395,7 @@ void MotionGeom::buildSamples(TrailInputs& inputs, const BuildOptions& options,
                 m_sampleParentMatrices.push_back(read(inputs, MatrixInput::Parent, t));
             m_cachedSampleStart = m_sampleTimes.empty() ? 0.0 : m_sampleTimes.front();
             m_cachedSampleStep = step;
-            m_sampleParentsUniform = std::all_of(
-                m_sampleParentMatrices.begin(), m_sampleParentMatrices.end(),
-                [&](const Matrix4& m) { return m == m_sampleParentMatrices.front(); });
+            m_sampleParentsUniform = allSame(m_sampleParentMatrices);
             keySetChanged = false;
         }
         // A parent that holds still carries every sample by one matrix.
@@ -392,6 +419,8 @@ void MotionGeom::buildSpeedsAndColours() {
         m_sampleColors.clear();
         return;
     }
+    // The last build's speeds stay beside the new ones, to tell which colours still hold.
+    std::swap(m_sampleSpeeds, m_previousSpeeds);
     m_sampleSpeeds.resize(n);
     // Through plain pointers the compiler knows the arrays apart and runs these loops
     // several samples at a time.
@@ -416,7 +445,6 @@ void MotionGeom::buildSpeedsAndColours() {
     if (relative && !userRange)
         for (std::size_t i = 0; i < n; ++i) total += speeds[i];
 
-    // colour = (high - v) / span x from + (v - low) / span x to, in double precision.
     double high = measuredMax, low = measuredMin;
     double span = relative ? (total == 0.0 ? 0.01 : total) : measuredMax - measuredMin;
     if (userRange) {
@@ -429,9 +457,19 @@ void MotionGeom::buildSpeedsAndColours() {
         low = measuredMax - 1.0;
         span = 1.0;
     }
-    const auto& from = s.speedFromColor;
-    const auto& to = s.speedToColor;
-    const float alpha = static_cast<float>(s.alpha);
+    const ColourMix mix{high, low, span, s.speedFromColor, s.speedToColor, static_cast<float>(s.alpha)};
+    // Between builds most samples keep their speed, and with the same mix, their colour.
+    const bool sameMix = m_colourMix && *m_colourMix == mix && m_sampleColors.size() == n &&
+                         m_previousSpeeds.size() == n;
+    m_colourMix = mix;
+    ColorRGBA* colors = nullptr;
+    if (sameMix) {
+        colors = m_sampleColors.data();
+        const float* previous = m_previousSpeeds.data();
+        for (std::size_t i = 0; i < n; ++i)
+            if (speeds[i] != previous[i]) colors[i] = mix.colourOf(mix.fromWeight(speeds[i]), mix.toWeight(speeds[i]));
+        return;
+    }
     // The mix weights take a pass of their own over plain arrays, where the divisions
     // run several at a time.
     m_mixFrom.resize(n);
@@ -439,18 +477,12 @@ void MotionGeom::buildSpeedsAndColours() {
     double* mixFrom = m_mixFrom.data();
     double* mixTo = m_mixTo.data();
     for (std::size_t i = 0; i < n; ++i) {
-        const double v = speeds[i];
-        mixFrom[i] = (high - v) / span;
-        mixTo[i] = (v - low) / span;
+        mixFrom[i] = mix.fromWeight(speeds[i]);
+        mixTo[i] = mix.toWeight(speeds[i]);
     }
     m_sampleColors.resize(n);
-    ColorRGBA* colors = m_sampleColors.data();
-    for (std::size_t i = 0; i < n; ++i) {
-        const double a = mixFrom[i], b = mixTo[i];
-        colors[i] = {static_cast<float>(a * from[0] + b * to[0]),
-                     static_cast<float>(a * from[1] + b * to[1]),
-                     static_cast<float>(a * from[2] + b * to[2]), alpha};
-    }
+    colors = m_sampleColors.data();
+    for (std::size_t i = 0; i < n; ++i) colors[i] = mix.colourOf(mixFrom[i], mixTo[i]);
 }
 
 Vec3 MotionGeom::keyPosition(std::size_t k) const {
