@@ -192,8 +192,14 @@ void MotionGeom::build(TrailInputs& inputs, const BuildOptions& options, bool& k
 
     // A step that is not a positive number would never reach the end of the range.
     const bool sampling = options.step > 0.0 && std::isfinite(options.step);
-    m_sampleTimes.clear();
-    const double step = sampling ? sampleTimes(options.step, range) : options.step;
+    double step = options.step;
+    if (sampling) {
+        step = sampleTimes(options.step, range);
+    } else if (m_sampledFor) {
+        m_sampleTimes.clear();
+        m_sampledFor.reset();
+        ++m_sampleTimesRevision;
+    }
     const bool alwaysEvaluate = !options.worldSpace && !options.adaptive;
     // Unless keys are inserted on the way, the curves hold still: one ascending pass over
     // key and sample times together evaluates each curve segment once.
@@ -219,10 +225,10 @@ void MotionGeom::mergeTimes(bool withKeys) {
         m_mergedKeyTimes.size() == keys &&
         std::equal(m_mergedKeyTimes.begin(), m_mergedKeyTimes.end(), m_keys.begin(),
                    [](double t, const TrailKey& key) { return t == key.time; });
-    if (sameKeys && m_mergedSampleTimes == m_sampleTimes) return;
+    if (sameKeys && m_mergedSampleRevision == m_sampleTimesRevision) return;
     m_mergedKeyTimes.resize(keys);
     for (std::size_t k = 0; k < keys; ++k) m_mergedKeyTimes[k] = m_keys[k].time;
-    m_mergedSampleTimes = m_sampleTimes;
+    m_mergedSampleRevision = m_sampleTimesRevision;
 
     m_times.clear();
     m_keySlot.clear();
@@ -355,6 +361,13 @@ void MotionGeom::buildTriads(TrailInputs& inputs, const BuildOptions& options,
 }
 
 double MotionGeom::sampleTimes(double step, const Range& range) {
+    // The same range and step give the times of the last build again.
+    const SampledRange asked{range.start, range.end, step};
+    if (m_sampledFor && *m_sampledFor == asked) return m_sampledStep;
+    m_sampledFor = asked;
+    m_sampledStep = step;
+    m_sampleTimes.clear();
+    ++m_sampleTimesRevision;
     if (!(range.start <= range.end)) return step;
     // A range that would need more samples than the bound is walked with a wider step.
     const double span = range.end - range.start;
@@ -368,6 +381,7 @@ double MotionGeom::sampleTimes(double step, const Range& range) {
         if (!(t <= last)) break;
         m_sampleTimes.push_back(t);
     }
+    m_sampledStep = step;
     return step;
 }
 

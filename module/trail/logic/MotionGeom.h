@@ -195,8 +195,19 @@ class MotionGeom {
     std::array<std::vector<double>, 3> m_values;
     std::vector<std::size_t> m_keySlot;
     std::vector<std::size_t> m_sampleSlot;
-    std::vector<double> m_mergedKeyTimes;  // the key and sample times m_times was merged from
-    std::vector<double> m_mergedSampleTimes;
+    std::vector<double> m_mergedKeyTimes;  // the key times m_times was merged from
+    // m_sampleTimes changes only with its revision; the one m_times was merged from.
+    unsigned long long m_sampleTimesRevision = 0;
+    unsigned long long m_mergedSampleRevision = ~0ull;
+    // What m_sampleTimes was last made for (the range and step asked) and the step taken.
+    struct SampledRange {
+        double start, end, step;
+        bool operator==(const SampledRange& o) const {
+            return start == o.start && end == o.end && step == o.step;
+        }
+    };
+    std::optional<SampledRange> m_sampledFor;
+    double m_sampledStep = 0.0;
     std::vector<double> m_mixFrom;  // per sample, the weights of the two speed colours
     std::vector<double> m_mixTo;
     // What a speed colour is made of besides the speed: colour = (high - v) / span x from

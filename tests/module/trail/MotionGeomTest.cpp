@@ -359,6 +359,9 @@ TEST(MotionGeomCaches, ARebuildAfterEachEditEqualsAFirstBuild) {
         [](TrailRig& r) { r.options.speedDisplay = kSpeedRelative; },
         [](TrailRig& r) { r.options.step = 0.5; },
         [](TrailRig& r) { r.x.keys.erase(6); },
+        [](TrailRig& r) { r.x.key(12, 1); },  // a longer range
+        [](TrailRig& r) { r.options.step = 0; },
+        [](TrailRig& r) { r.options.step = 0.5; },
     };
     TrailRig kept;
     const auto start = [](TrailRig& r) { r.x.key(0, 0).key(3, 6, {0.3, 1.0, -0.2, 1.5}).key(10, 8); };
