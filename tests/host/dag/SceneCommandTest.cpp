@@ -162,6 +162,9 @@ TEST_F(SceneCommandTest, PolyEvaluateCountsInTheOrderAsked) {
         {"polyEvaluate plane", {12, 17, 6, 12, 12}},
         {"polyEvaluate -v -e cube plane", {20, 29}},
         {"select cube; polyEvaluate -f", {6}},
+        // A mesh named more than once, or through its components, counts once.
+        {"select -r cube.e[0] cube.f[1] cube.vtx[2]; polyEvaluate -v", {8}},
+        {"polyEvaluate -f cube cubeShape plane", {12}},
     };
     for (const Case& c : cases) expectNumbers(c.mel, c.counts, 0.0);
     expectError("polyEvaluate -v loc;", "polyEvaluate: 'loc' is not a polygon mesh");
