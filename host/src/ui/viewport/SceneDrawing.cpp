@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 
 namespace kthost {
 
@@ -141,22 +142,23 @@ void drawMeshShaded(const MPointArray& points, const std::vector<MIntArray>& fac
     glPopAttrib();
 }
 
-// Which elements of one kind of the mesh at `path` the active selection holds; empty when
-// none.
-std::vector<bool> selectedElements(const MDagPath& path, MFn::Type type, size_t count) {
+// Which elements of one kind of the mesh at `path` the active selection holds, as flags for
+// the first `count`; empty when it holds none.
+std::vector<bool> selectedElements(const MDagPath& path, MFn::Type type, const std::function<size_t()>& count) {
     std::vector<bool> selected;
     for (const MSelectionList::Item& item : activeSelection().items()) {
         const IndexedComponent* component = componentOf(item.component);
         if (!component || component->apiType() != type || nodeOf(item.node) != nodeOf(path.node())) continue;
-        selected.resize(count, false);
+        if (selected.empty()) selected.resize(count(), false);
         for (int i : component->elements())
-            if (i >= 0 && static_cast<size_t>(i) < count) selected[static_cast<size_t>(i)] = true;
+            if (i >= 0 && static_cast<size_t>(i) < selected.size()) selected[static_cast<size_t>(i)] = true;
     }
     return selected;
 }
 
 void drawVertices(const MDagPath& path, const MPointArray& points) {
-    const std::vector<bool> selected = selectedElements(path, MFn::kMeshVertComponent, points.length());
+    const std::vector<bool> selected =
+        selectedElements(path, MFn::kMeshVertComponent, [&] { return size_t{points.length()}; });
     glPushAttrib(GL_POINT_BIT);
     glPointSize(4);
     glBegin(GL_POINTS);
@@ -169,10 +171,12 @@ void drawVertices(const MDagPath& path, const MPointArray& points) {
 }
 
 void drawSelectedEdges(const MDagPath& path, const MPointArray& points) {
-    std::shared_ptr<MeshData> mesh = shapeMesh(*nodeOf(path.node()));
-    if (!mesh) return;
-    const std::vector<MeshEdge> edges = meshEdges(mesh->topology());
-    const std::vector<bool> selected = selectedElements(path, MFn::kMeshEdgeComponent, edges.size());
+    // The edges are numbered only when some are selected.
+    std::vector<MeshEdge> edges;
+    const std::vector<bool> selected = selectedElements(path, MFn::kMeshEdgeComponent, [&] {
+        if (std::shared_ptr<MeshData> mesh = shapeMesh(*nodeOf(path.node()))) edges = meshEdges(mesh->topology());
+        return edges.size();
+    });
     if (selected.empty()) return;
     color(statusColor(M3dView::kActiveComponent));
     glBegin(GL_LINES);
@@ -185,7 +189,7 @@ void drawSelectedEdges(const MDagPath& path, const MPointArray& points) {
 
 // Half-toned, so that the wire and what lies behind still show through.
 void drawSelectedFaces(const MDagPath& path, const MPointArray& points, const std::vector<MIntArray>& faces) {
-    const std::vector<bool> selected = selectedElements(path, MFn::kMeshPolygonComponent, faces.size());
+    const std::vector<bool> selected = selectedElements(path, MFn::kMeshPolygonComponent, [&] { return faces.size(); });
     if (selected.empty()) return;
     GLubyte halftone[128];
     for (int row = 0; row < 32; ++row)
