@@ -421,8 +421,22 @@ void MotionGeom::buildSamples(TrailInputs& inputs, const BuildOptions& options,
 void MotionGeom::placeSamples(const Vec3& pivot, const Matrix4* matrices, std::size_t stride) {
     // Written in place: the vector keeps last build's samples, so nothing is filled twice.
     m_samples.resize(m_sampleTimes.size());
-    for (std::size_t k = 0; k < m_samples.size(); ++k)
-        m_samples[k] = toFloat3(transformPoint(channelValues(m_sampleSlot[k]) + pivot, matrices[k * stride]));
+    const double *xs = m_values[0].data(), *ys = m_values[1].data(), *zs = m_values[2].data();
+    const std::size_t* slots = m_sampleSlot.data();
+    Float3* out = m_samples.data();
+    const auto place = [&](const auto& matrixOf) {
+        for (std::size_t k = 0; k < m_samples.size(); ++k) {
+            const std::size_t i = slots[k];
+            out[k] = toFloat3(transformPoint(Vec3{xs[i], ys[i], zs[i]} + pivot, matrixOf(k)));
+        }
+    };
+    // One matrix for all keeps its entries at hand for the whole loop.
+    if (stride == 0) {
+        const Matrix4 m = matrices[0];
+        place([&m](std::size_t) -> const Matrix4& { return m; });
+    } else {
+        place([matrices, stride](std::size_t k) -> const Matrix4& { return matrices[k * stride]; });
+    }
 }
 
 void MotionGeom::buildSpeedsAndColours() {
@@ -444,11 +458,26 @@ void MotionGeom::buildSpeedsAndColours() {
     // The last sample repeats the last segment's length.
     speeds[n - 1] = speeds[n - 2];
     // The true extremes: a fixed starting minimum would be wrong for very fast objects.
-    float measuredMax = -1.0f;
-    float measuredMin = std::numeric_limits<float>::infinity();
-    for (std::size_t i = 0; i < n; ++i) {
-        measuredMax = std::max(measuredMax, speeds[i]);
-        measuredMin = std::min(measuredMin, speeds[i]);
+    // Four running extremes side by side, so that no comparison waits on the one before;
+    // the order the lengths are met in does not change the extremes.
+    constexpr std::size_t kLanes = 4;
+    std::array<float, kLanes> highs, lows;
+    highs.fill(-1.0f);
+    lows.fill(std::numeric_limits<float>::infinity());
+    std::size_t i = 0;
+    for (; i + kLanes <= n; i += kLanes)
+        for (std::size_t l = 0; l < kLanes; ++l) {
+            highs[l] = std::max(highs[l], speeds[i + l]);
+            lows[l] = std::min(lows[l], speeds[i + l]);
+        }
+    for (; i < n; ++i) {
+        highs[0] = std::max(highs[0], speeds[i]);
+        lows[0] = std::min(lows[0], speeds[i]);
+    }
+    float measuredMax = highs[0], measuredMin = lows[0];
+    for (std::size_t l = 1; l < kLanes; ++l) {
+        measuredMax = std::max(measuredMax, highs[l]);
+        measuredMin = std::min(measuredMin, lows[l]);
     }
     const bool relative = m_speedDisplay == kSpeedRelative;
     const DrawSettings& s = settings;
