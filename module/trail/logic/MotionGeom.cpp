@@ -260,52 +260,73 @@ void MotionGeom::evaluateAt(const TrailInputs& inputs, bool withKeys) {
     }
 }
 
+void MotionGeom::gatheredTangents(double tangentScale) {
+    m_keyTangents.resize(m_keys.size());
+    for (std::size_t k = 0; k < m_keys.size(); ++k) {
+        TangentPair& tangent = m_keyTangents[k];
+        tangent = {};
+        const KeyedTime& keyed = m_keyTimes[k];
+        double* in[3] = {&tangent.in.x, &tangent.in.y, &tangent.in.z};
+        double* out[3] = {&tangent.out.x, &tangent.out.y, &tangent.out.z};
+        for (unsigned c = 0; c < 3; ++c) {
+            if (!(keyed.channels & (1u << c))) continue;
+            const KeyTangents& tangents = m_channelKeys[c][keyed.key[c]].tangents;
+            const std::array<double, 2> slopes = slopesOf(c, keyed.key[c], tangents);
+            *in[c] = slopes[0] * tangents.inWeight * tangentScale;
+            *out[c] = slopes[1] * tangents.outWeight * tangentScale;
+        }
+    }
+}
+
 void MotionGeom::buildKeys(TrailInputs& inputs, const BuildOptions& options,
                            bool keySetChanged, const Matrix4& parent, Matrix4& working) {
     const Vec3& pivot = inputs.pivot;
-    // Without key insertion the curves hold still, so the values evaluated in advance and
-    // the tangents gathered with the keys are current; an inserted key changes its
-    // neighbours' computed tangents, so then each key is read afresh after its insertions.
-    const bool inserting = options.addKeys;
     m_keyWorld.clear();
-    for (std::size_t k = 0; k < m_keys.size(); ++k) {
-        TrailKey& key = m_keys[k];
-        const double t = key.time;
-        TangentPair tangent;
-        if (inserting) {
-            addMissingKeys(inputs.translate, t);
-            tangent = tangentVectors(inputs.translate, t, options.tangentScale);
-        } else {
-            const KeyedTime& keyed = m_keyTimes[k];
-            double* in[3] = {&tangent.in.x, &tangent.in.y, &tangent.in.z};
-            double* out[3] = {&tangent.out.x, &tangent.out.y, &tangent.out.z};
-            for (unsigned c = 0; c < 3; ++c) {
-                if (!(keyed.channels & (1u << c))) continue;
-                const KeyTangents& tangents = m_channelKeys[c][keyed.key[c]].tangents;
-                const std::array<double, 2> slopes = slopesOf(c, keyed.key[c], tangents);
-                *in[c] = slopes[0] * tangents.inWeight * options.tangentScale;
-                *out[c] = slopes[1] * tangents.outWeight * options.tangentScale;
-            }
-        }
-        if (!options.worldSpace && !options.adaptive) {
-            const Matrix4 world = read(inputs, MatrixInput::World, t);
+    // Without key insertion the curves hold still, so the tangents gathered with the keys
+    // are current; an inserted key changes its neighbours' computed tangents, so then each
+    // key is read afresh after its insertions.
+    if (!options.addKeys) gatheredTangents(options.tangentScale);
+    const auto keyTangents = [&](std::size_t k) {
+        if (!options.addKeys) return m_keyTangents[k];
+        addMissingKeys(inputs.translate, m_keys[k].time);
+        return tangentVectors(inputs.translate, m_keys[k].time, options.tangentScale);
+    };
+    if (!options.worldSpace && !options.adaptive) {
+        for (std::size_t k = 0; k < m_keys.size(); ++k) {
+            TrailKey& key = m_keys[k];
+            const TangentPair tangent = keyTangents(k);
+            const Matrix4 world = read(inputs, MatrixInput::World, key.time);
             m_keyWorld.push_back(world);
-            const Matrix4 parentInverse = read(inputs, MatrixInput::ParentInverse, t);
+            const Matrix4 parentInverse = read(inputs, MatrixInput::ParentInverse, key.time);
             const Matrix4 parentAtT = inverseOrIdentity(parentInverse);
             const Vec3 local = translationOf(multiply(world, parentInverse));
             key.position = transformPoint(pivot, world);
             key.inHandle = transformPoint(local - tangent.in, parentAtT);
             key.outHandle = transformPoint(local + tangent.out, parentAtT);
+        }
+    } else {
+        const auto place = [&](const auto& matrixOf) {
+            for (std::size_t k = 0; k < m_keys.size(); ++k) {
+                TrailKey& key = m_keys[k];
+                const TangentPair tangent = keyTangents(k);
+                if (!options.worldSpace && keySetChanged)
+                    m_keyParentMatrices.push_back(read(inputs, MatrixInput::Parent, key.time));
+                const Matrix4& m = matrixOf(k);
+                const Vec3 p = (options.addKeys ? channelsAt(inputs.translate, key.time)
+                                                : channelValues(m_keySlot[k])) + pivot;
+                key.position = transformPoint(p, m);
+                key.inHandle = transformPoint(p - tangent.in, m);
+                key.outHandle = transformPoint(p + tangent.out, m);
+            }
+        };
+        // One matrix for every key (the current parent, or a parent that held still) is
+        // kept at hand for the whole loop.
+        const bool uniform = !keySetChanged && m_keyParentsUniform && !m_keyParentMatrices.empty();
+        if (options.worldSpace || uniform) {
+            const Matrix4 m = options.worldSpace ? parent : m_keyParentMatrices[0];
+            place([&m](std::size_t) -> const Matrix4& { return m; });
         } else {
-            if (!options.worldSpace && keySetChanged)
-                m_keyParentMatrices.push_back(read(inputs, MatrixInput::Parent, t));
-            // A parent that held still carries every key by one matrix.
-            const std::size_t cached = keySetChanged || !m_keyParentsUniform ? k : 0;
-            const Matrix4& m = options.worldSpace ? parent : m_keyParentMatrices[cached];
-            const Vec3 p = (inserting ? channelsAt(inputs.translate, t) : channelValues(m_keySlot[k])) + pivot;
-            key.position = transformPoint(p, m);
-            key.inHandle = transformPoint(p - tangent.in, m);
-            key.outHandle = transformPoint(p + tangent.out, m);
+            place([this](std::size_t k) -> const Matrix4& { return m_keyParentMatrices[k]; });
         }
     }
     if (!options.worldSpace && keySetChanged) m_keyParentsUniform = allSame(m_keyParentMatrices);
