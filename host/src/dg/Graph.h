@@ -40,7 +40,9 @@ public:
 
 private:
     using Stores = std::unordered_map<const Node*, std::unique_ptr<DataStore>>;
-    std::unique_ptr<DataStore> adopt(Node& node);
+    /// Takes up the copies the last context left, when the graph is as they were made in.
+    void takeUpSpares();
+    std::unique_ptr<DataStore> freshStore(Node& node);
 
     double m_time;
     unsigned long long m_generation = 0;

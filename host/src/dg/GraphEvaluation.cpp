@@ -48,27 +48,26 @@ EvalContext::~EvalContext() {
 
 DataStore& EvalContext::storeFor(Node& node) {
     if (node.contextSerial != m_serial) {
+        if (m_stores.empty()) takeUpSpares();
         auto& store = m_stores[&node];
-        if (!store) store = adopt(node);
+        if (!store) store = freshStore(node);
         node.contextSerial = m_serial;
         node.contextStore = store.get();
     }
     return *node.contextStore;
 }
 
-std::unique_ptr<DataStore> EvalContext::adopt(Node& node) {
+void EvalContext::takeUpSpares() {
     SpareStores& spare = spareStores();
     const unsigned long long now = Graph::instance().generation();
-    if (spare.generation != now) spare.stores.clear();
-    if (m_generation == now) {
-        auto it = spare.stores.find(&node);
-        if (it != spare.stores.end()) {
-            std::unique_ptr<DataStore> store = std::move(it->second);
-            spare.stores.erase(it);
-            store->relayer();
-            return store;
-        }
+    if (spare.generation == now && m_generation == now) {
+        m_stores.swap(spare.stores);
+        for (auto& entry : m_stores) entry.second->relayer();
     }
+    spare.stores.clear();
+}
+
+std::unique_ptr<DataStore> EvalContext::freshStore(Node& node) {
     // Every computed attribute (and everything of a time node) is recomputed at this
     // context's time and every connected destination pulls again; the rest is copied
     // from the normal context when first read.
