@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace kt::trail {
 namespace {
@@ -66,6 +67,31 @@ Matrix4 rotationXYZ(const Vec3& radians) {
 bool allSame(const std::vector<Matrix4>& matrices) {
     return std::all_of(matrices.begin(), matrices.end(),
                        [&](const Matrix4& m) { return m == matrices.front(); });
+}
+
+// The largest and the smallest of `n` lengths (-1 and infinity when there are none). Four
+// running extremes side by side, so that no comparison waits on the one before; the order
+// the lengths are met in does not change the extremes.
+std::pair<float, float> extremesOf(const float* lengths, std::size_t n) {
+    constexpr std::size_t kLanes = 4;
+    std::array<float, kLanes> highs, lows;
+    highs.fill(-1.0f);
+    lows.fill(std::numeric_limits<float>::infinity());
+    std::size_t i = 0;
+    for (; i + kLanes <= n; i += kLanes)
+        for (std::size_t l = 0; l < kLanes; ++l) {
+            highs[l] = std::max(highs[l], lengths[i + l]);
+            lows[l] = std::min(lows[l], lengths[i + l]);
+        }
+    for (; i < n; ++i) {
+        highs[0] = std::max(highs[0], lengths[i]);
+        lows[0] = std::min(lows[0], lengths[i]);
+    }
+    for (std::size_t l = 1; l < kLanes; ++l) {
+        highs[0] = std::max(highs[0], highs[l]);
+        lows[0] = std::min(lows[0], lows[l]);
+    }
+    return {highs[0], lows[0]};
 }
 
 float segmentLength(const Float3& a, const Float3& b) {
@@ -479,27 +505,7 @@ void MotionGeom::buildSpeedsAndColours() {
     // The last sample repeats the last segment's length.
     speeds[n - 1] = speeds[n - 2];
     // The true extremes: a fixed starting minimum would be wrong for very fast objects.
-    // Four running extremes side by side, so that no comparison waits on the one before;
-    // the order the lengths are met in does not change the extremes.
-    constexpr std::size_t kLanes = 4;
-    std::array<float, kLanes> highs, lows;
-    highs.fill(-1.0f);
-    lows.fill(std::numeric_limits<float>::infinity());
-    std::size_t i = 0;
-    for (; i + kLanes <= n; i += kLanes)
-        for (std::size_t l = 0; l < kLanes; ++l) {
-            highs[l] = std::max(highs[l], speeds[i + l]);
-            lows[l] = std::min(lows[l], speeds[i + l]);
-        }
-    for (; i < n; ++i) {
-        highs[0] = std::max(highs[0], speeds[i]);
-        lows[0] = std::min(lows[0], speeds[i]);
-    }
-    float measuredMax = highs[0], measuredMin = lows[0];
-    for (std::size_t l = 1; l < kLanes; ++l) {
-        measuredMax = std::max(measuredMax, highs[l]);
-        measuredMin = std::min(measuredMin, lows[l]);
-    }
+    const auto [measuredMax, measuredMin] = extremesOf(speeds, n);
     const bool relative = m_speedDisplay == kSpeedRelative;
     const DrawSettings& s = settings;
     const bool userRange = s.speedMax > s.speedMin && s.speedMax > 0.0;
@@ -521,17 +527,22 @@ void MotionGeom::buildSpeedsAndColours() {
         low = measuredMax - 1.0;
         span = 1.0;
     }
-    const ColourMix mix{high, low, span, s.speedFromColor, s.speedToColor, static_cast<float>(s.alpha)};
+    colourSamples({high, low, span, s.speedFromColor, s.speedToColor, static_cast<float>(s.alpha)});
+}
+
+void MotionGeom::colourSamples(const ColourMix& mix) {
+    const std::size_t n = m_sampleSpeeds.size();
+    const float* speeds = m_sampleSpeeds.data();
     // Between builds most samples keep their speed, and with the same mix, their colour.
     const bool sameMix = m_colourMix && *m_colourMix == mix && m_sampleColors.size() == n &&
                          m_previousSpeeds.size() == n;
     m_colourMix = mix;
-    ColorRGBA* colors = nullptr;
     if (sameMix) {
-        colors = m_sampleColors.data();
+        ColorRGBA* colors = m_sampleColors.data();
         const float* previous = m_previousSpeeds.data();
         for (std::size_t i = 0; i < n; ++i)
-            if (speeds[i] != previous[i]) colors[i] = mix.colourOf(mix.fromWeight(speeds[i]), mix.toWeight(speeds[i]));
+            if (speeds[i] != previous[i])
+                colors[i] = mix.colourOf(mix.fromWeight(speeds[i]), mix.toWeight(speeds[i]));
         return;
     }
     // The mix weights take a pass of their own over plain arrays, where the divisions
@@ -545,7 +556,7 @@ void MotionGeom::buildSpeedsAndColours() {
         mixTo[i] = mix.toWeight(speeds[i]);
     }
     m_sampleColors.resize(n);
-    colors = m_sampleColors.data();
+    ColorRGBA* colors = m_sampleColors.data();
     for (std::size_t i = 0; i < n; ++i) colors[i] = mix.colourOf(mixFrom[i], mixTo[i]);
 }
 

@@ -150,6 +150,25 @@ class MotionGeom {
         double start;
         double end;
     };
+    // What a speed colour is made of besides the speed: colour = (high - v) / span x from
+    // + (v - low) / span x to, in double precision.
+    struct ColourMix {
+        double high, low, span;
+        std::array<double, 3> from, to;
+        float alpha;
+        double fromWeight(double v) const { return (high - v) / span; }
+        double toWeight(double v) const { return (v - low) / span; }
+        ColorRGBA colourOf(double a, double b) const {
+            return {static_cast<float>(a * from[0] + b * to[0]),
+                    static_cast<float>(a * from[1] + b * to[1]),
+                    static_cast<float>(a * from[2] + b * to[2]), alpha};
+        }
+        bool operator==(const ColourMix& o) const {
+            return high == o.high && low == o.low && span == o.span && from == o.from &&
+                   to == o.to && alpha == o.alpha;
+        }
+    };
+
     Matrix4 read(const TrailInputs& inputs, MatrixInput which, double frame) const;
     /// Always-evaluate mode: the world matrix at `frame`, read once per build for a key's time.
     Matrix4 worldAt(const TrailInputs& inputs, double frame) const;
@@ -173,6 +192,8 @@ class MotionGeom {
     /// Fills m_sampleTimes over the range and returns the step actually taken.
     double sampleTimes(double step, const Range& range);
     void buildSpeedsAndColours();
+    /// One colour per speed, kept where the speed and the mix are as the last build's.
+    void colourSamples(const ColourMix& mix);
     /// tan of the in and out angles of a channel's key (its index among the gathered keys).
     std::array<double, 2> slopesOf(unsigned channel, std::size_t key, const KeyTangents& tangents);
 
@@ -213,23 +234,6 @@ class MotionGeom {
     double m_sampledStep = 0.0;
     std::vector<double> m_mixFrom;  // per sample, the weights of the two speed colours
     std::vector<double> m_mixTo;
-    // What a speed colour is made of besides the speed: colour = (high - v) / span x from
-    // + (v - low) / span x to, in double precision.
-    struct ColourMix {
-        double high, low, span;
-        std::array<double, 3> from, to;
-        float alpha;
-        double fromWeight(double v) const { return (high - v) / span; }
-        double toWeight(double v) const { return (v - low) / span; }
-        ColorRGBA colourOf(double a, double b) const {
-            return {static_cast<float>(a * from[0] + b * to[0]), static_cast<float>(a * from[1] + b * to[1]),
-                    static_cast<float>(a * from[2] + b * to[2]), alpha};
-        }
-        bool operator==(const ColourMix& o) const {
-            return high == o.high && low == o.low && span == o.span && from == o.from && to == o.to &&
-                   alpha == o.alpha;
-        }
-    };
     std::optional<ColourMix> m_colourMix;  // the last build's, with its speeds
     std::vector<float> m_previousSpeeds;
     // tan of each channel key's angles, as last taken.

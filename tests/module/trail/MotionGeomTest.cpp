@@ -364,7 +364,9 @@ TEST(MotionGeomCaches, ARebuildAfterEachEditEqualsAFirstBuild) {
         [](TrailRig& r) { r.options.step = 0.5; },
     };
     TrailRig kept;
-    const auto start = [](TrailRig& r) { r.x.key(0, 0).key(3, 6, {0.3, 1.0, -0.2, 1.5}).key(10, 8); };
+    const auto start = [](TrailRig& r) {
+        r.x.key(0, 0).key(3, 6, {0.3, 1.0, -0.2, 1.5}).key(10, 8);
+    };
     start(kept);
     for (std::size_t e = 0; e < edits.size(); ++e) {
         edits[e](kept);
@@ -379,9 +381,10 @@ TEST(MotionGeomCaches, ARebuildAfterEachEditEqualsAFirstBuild) {
         EXPECT_EQ(a.sampleSpeeds(), b.sampleSpeeds()) << e;
         for (std::size_t i = 0; i < a.samples().size(); ++i) {
             const ColorRGBA &c = a.sampleColors()[i], &d = b.sampleColors()[i];
-            EXPECT_TRUE(c.r == d.r && c.g == d.g && c.b == d.b && c.a == d.a) << "edit " << e << " sample " << i;
-            EXPECT_TRUE(a.samples()[i].x == b.samples()[i].x && a.samples()[i].z == b.samples()[i].z)
+            const Float3 &p = a.samples()[i], &q = b.samples()[i];
+            EXPECT_TRUE(c.r == d.r && c.g == d.g && c.b == d.b && c.a == d.a)
                 << "edit " << e << " sample " << i;
+            EXPECT_TRUE(p.x == q.x && p.y == q.y && p.z == q.z) << "edit " << e << " sample " << i;
         }
         ASSERT_EQ(a.componentCount(), b.componentCount()) << e;
         for (std::size_t i = 0; i < a.componentCount(); ++i) {
