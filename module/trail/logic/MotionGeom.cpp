@@ -286,22 +286,19 @@ void MotionGeom::evaluateAt(const TrailInputs& inputs, bool withKeys) {
     }
 }
 
-void MotionGeom::gatheredTangents(double tangentScale) {
-    m_keyTangents.resize(m_keys.size());
-    for (std::size_t k = 0; k < m_keys.size(); ++k) {
-        TangentPair& tangent = m_keyTangents[k];
-        tangent = {};
-        const KeyedTime& keyed = m_keyTimes[k];
-        double* in[3] = {&tangent.in.x, &tangent.in.y, &tangent.in.z};
-        double* out[3] = {&tangent.out.x, &tangent.out.y, &tangent.out.z};
-        for (unsigned c = 0; c < 3; ++c) {
-            if (!(keyed.channels & (1u << c))) continue;
-            const KeyTangents& tangents = m_channelKeys[c][keyed.key[c]].tangents;
-            const std::array<double, 2> slopes = slopesOf(c, keyed.key[c], tangents);
-            *in[c] = slopes[0] * tangents.inWeight * tangentScale;
-            *out[c] = slopes[1] * tangents.outWeight * tangentScale;
-        }
+TangentPair MotionGeom::gatheredTangent(std::size_t k, double tangentScale) {
+    TangentPair tangent;
+    const KeyedTime& keyed = m_keyTimes[k];
+    double* in[3] = {&tangent.in.x, &tangent.in.y, &tangent.in.z};
+    double* out[3] = {&tangent.out.x, &tangent.out.y, &tangent.out.z};
+    for (unsigned c = 0; c < 3; ++c) {
+        if (!(keyed.channels & (1u << c))) continue;
+        const KeyTangents& tangents = m_channelKeys[c][keyed.key[c]].tangents;
+        const std::array<double, 2> slopes = slopesOf(c, keyed.key[c], tangents);
+        *in[c] = slopes[0] * tangents.inWeight * tangentScale;
+        *out[c] = slopes[1] * tangents.outWeight * tangentScale;
     }
+    return tangent;
 }
 
 void MotionGeom::buildKeys(TrailInputs& inputs, const BuildOptions& options,
@@ -311,9 +308,8 @@ void MotionGeom::buildKeys(TrailInputs& inputs, const BuildOptions& options,
     // Without key insertion the curves hold still, so the tangents gathered with the keys
     // are current; an inserted key changes its neighbours' computed tangents, so then each
     // key is read afresh after its insertions.
-    if (!options.addKeys) gatheredTangents(options.tangentScale);
     const auto keyTangents = [&](std::size_t k) {
-        if (!options.addKeys) return m_keyTangents[k];
+        if (!options.addKeys) return gatheredTangent(k, options.tangentScale);
         addMissingKeys(inputs.translate, m_keys[k].time);
         return tangentVectors(inputs.translate, m_keys[k].time, options.tangentScale);
     };

@@ -174,8 +174,8 @@ class MotionGeom {
     Matrix4 worldAt(const TrailInputs& inputs, double frame) const;
     void gatherKeyTimes(const TrailInputs& inputs, const BuildOptions& options);
     bool keyTimesChanged() const;
-    /// Every key's tangent vectors from the tangents gathered with the keys.
-    void gatheredTangents(double tangentScale);
+    /// Key k's tangent vectors from the tangents gathered with the keys.
+    TangentPair gatheredTangent(std::size_t k, double tangentScale);
     void buildKeys(TrailInputs& inputs, const BuildOptions& options, bool keySetChanged,
                    const Matrix4& parent, Matrix4& working);
     void buildTriads(TrailInputs& inputs, const BuildOptions& options, Matrix4& working);
@@ -208,7 +208,6 @@ class MotionGeom {
     std::vector<Matrix4> m_sampleParentMatrices;
     // Always-evaluate mode: the world matrix at each key time of this build, in key order.
     std::vector<Matrix4> m_keyWorld;
-    std::vector<TangentPair> m_keyTangents;  // per key, from its gathered tangents
     // Scratch, kept for its capacity: this build's key and sample times, one curve's keys,
     // and the translate channels' values at a list of times.
     std::vector<KeyedTime> m_keyTimes;

@@ -263,10 +263,6 @@ CurveStatus Curve::setTangentType(std::size_t index, Side side, TangentType type
     return {};
 }
 
-CurveResult<TangentAngle> Curve::tangentAngle(std::size_t index, Side side) const {
-    if (index >= m_angles.size()) return checkIndex(index);
-    return m_angles[index][static_cast<std::size_t>(side)];
-}
 
 CurveStatus Curve::setTangentVector(std::size_t index, Side side, TangentVector tangent) {
     if (CurveStatus status = checkIndex(index); !status.ok()) return status;

@@ -73,7 +73,11 @@ class Curve {
     CurveStatus setTangentType(std::size_t index, Side side, TangentType type);
 
     /// The tangent as angle (radians, atan2(y, x)) and weight (length; 1 when unweighted).
-    CurveResult<TangentAngle> tangentAngle(std::size_t index, Side side) const;
+    /// Inline: readers of every key's tangents call it twice per key.
+    CurveResult<TangentAngle> tangentAngle(std::size_t index, Side side) const {
+        if (index >= m_angles.size()) return checkIndex(index);
+        return m_angles[index][static_cast<std::size_t>(side)];
+    }
 
     /// Sets a tangent from its vector and makes it Fixed. On an unweighted curve only the
     /// direction counts. With the key's tangents locked the other tangent turns to the same
