@@ -132,28 +132,29 @@ void MotionGeom::gatherKeyTimes(const TrailInputs& inputs, const BuildOptions& o
         if (inputs.translate[c]) appendSortedKeys(*inputs.translate[c], m_channelKeys[c]);
     }
     // Each record names the channels keyed at its time and where their keys are, so that
-    // tangents are only read where a curve has a key. Records are overwritten in place.
+    // tangents are only read where a curve has a key. Records are overwritten in place. An
+    // infinite time closes each channel's list, so the merge needs no end tests.
+    constexpr double kClosed = std::numeric_limits<double>::infinity();
     std::size_t most = 0;
-    const CurveKey *at[3], *end[3], *first[3];
+    const CurveKey *at[3], *first[3];
     for (unsigned c = 0; c < 3; ++c) {
         most += m_channelKeys[c].size();
+        m_channelKeys[c].push_back({kClosed, {}});
         first[c] = at[c] = m_channelKeys[c].data();
-        end[c] = at[c] + m_channelKeys[c].size();
     }
     m_keyTimes.resize(most);
     KeyedTime* out = m_keyTimes.data();
     for (;; ++out) {
-        double t = std::numeric_limits<double>::infinity();
-        for (unsigned c = 0; c < 3; ++c)
-            if (at[c] != end[c]) t = std::min(t, at[c]->time);
-        if (t == std::numeric_limits<double>::infinity()) break;
+        const double t = std::min(std::min(at[0]->time, at[1]->time), at[2]->time);
+        if (t == kClosed) break;
         out->time = t;
-        out->channels = 0u;
+        unsigned channels = 0u;
         for (unsigned c = 0; c < 3; ++c)
-            for (; at[c] != end[c] && at[c]->time == t; ++at[c]) {
-                out->channels |= 1u << c;
+            for (; at[c]->time == t; ++at[c]) {
+                channels |= 1u << c;
                 out->key[c] = static_cast<unsigned>(at[c] - first[c]);
             }
+        out->channels = channels;
     }
     m_keyTimes.resize(static_cast<std::size_t>(out - m_keyTimes.data()));
 
@@ -194,15 +195,22 @@ void MotionGeom::build(TrailInputs& inputs, const BuildOptions& options, bool& k
     // The playback range trims the keys before they are compared with the last build's,
     // so that the key-matrix cache always belongs to the keys actually on the trail.
     gatherKeyTimes(inputs, options);
-    if (!keySetChanged && !m_keyTimes.empty() && keyTimesChanged()) keySetChanged = true;
+    // Mostly the key times are the last build's, which needs one look and no writes.
+    const bool sameTimes =
+        m_keys.size() == m_keyTimes.size() &&
+        std::equal(m_keyTimes.begin(), m_keyTimes.end(), m_keys.begin(),
+                   [](const KeyedTime& k, const TrailKey& key) { return k.time == key.time; });
+    if (!keySetChanged && !m_keyTimes.empty() && !sameTimes && keyTimesChanged()) keySetChanged = true;
 
     m_drawOver = options.drawOver;
     m_speedDisplay = options.speedDisplay;
     m_rotKeyPositions.clear();
     for (auto& arm : m_triad) arm.clear();
     // Only the times are set here: buildKeys writes every key's points.
-    m_keys.resize(m_keyTimes.size());
-    for (std::size_t k = 0; k < m_keys.size(); ++k) m_keys[k].time = m_keyTimes[k].time;
+    if (!sameTimes) {
+        m_keys.resize(m_keyTimes.size());
+        for (std::size_t k = 0; k < m_keys.size(); ++k) m_keys[k].time = m_keyTimes[k].time;
+    }
 
     if (keySetChanged || m_keyParentMatrices.size() != m_keys.size()) {
         m_keyParentMatrices.clear();
