@@ -139,6 +139,7 @@ void MotionGeom::gatherKeyTimes(const TrailInputs& inputs, const BuildOptions& o
     const CurveKey *at[3], *first[3];
     for (unsigned c = 0; c < 3; ++c) {
         most += m_channelKeys[c].size();
+        if (m_slopes[c].size() < m_channelKeys[c].size()) m_slopes[c].resize(m_channelKeys[c].size());
         m_channelKeys[c].push_back({kClosed, {}});
         first[c] = at[c] = m_channelKeys[c].data();
     }
@@ -294,19 +295,27 @@ void MotionGeom::evaluateAt(const TrailInputs& inputs, bool withKeys) {
     }
 }
 
-TangentPair MotionGeom::gatheredTangent(std::size_t k, double tangentScale) {
-    TangentPair tangent;
+inline std::array<double, 2> MotionGeom::slopesOf(unsigned channel, std::size_t key,
+                                           const KeyTangents& tangents) {
+    // Between builds most angles stay as they were: their tangents are kept, not taken again.
+    Slopes& cached = m_slopes[channel][key];  // sized by gatherKeyTimes
+    if (!cached.valid || cached.inAngle != tangents.inAngle || cached.outAngle != tangents.outAngle)
+        cached = {true, tangents.inAngle, tangents.outAngle, std::tan(tangents.inAngle),
+                  std::tan(tangents.outAngle)};
+    return {cached.inSlope, cached.outSlope};
+}
+
+inline TangentPair MotionGeom::gatheredTangent(std::size_t k, double tangentScale) {
     const KeyedTime& keyed = m_keyTimes[k];
-    double* in[3] = {&tangent.in.x, &tangent.in.y, &tangent.in.z};
-    double* out[3] = {&tangent.out.x, &tangent.out.y, &tangent.out.z};
+    double in[3] = {}, out[3] = {};
     for (unsigned c = 0; c < 3; ++c) {
         if (!(keyed.channels & (1u << c))) continue;
         const KeyTangents& tangents = m_channelKeys[c][keyed.key[c]].tangents;
         const std::array<double, 2> slopes = slopesOf(c, keyed.key[c], tangents);
-        *in[c] = slopes[0] * tangents.inWeight * tangentScale;
-        *out[c] = slopes[1] * tangents.outWeight * tangentScale;
+        in[c] = slopes[0] * tangents.inWeight * tangentScale;
+        out[c] = slopes[1] * tangents.outWeight * tangentScale;
     }
-    return tangent;
+    return {{in[0], in[1], in[2]}, {out[0], out[1], out[2]}};
 }
 
 void MotionGeom::buildKeys(TrailInputs& inputs, const BuildOptions& options,
@@ -370,18 +379,6 @@ Matrix4 MotionGeom::worldAt(const TrailInputs& inputs, double frame) const {
     const std::size_t k = findKey(frame);
     if (k < m_keyWorld.size()) return m_keyWorld[k];
     return read(inputs, MatrixInput::World, frame);
-}
-
-std::array<double, 2> MotionGeom::slopesOf(unsigned channel, std::size_t key,
-                                           const KeyTangents& tangents) {
-    // Between builds most angles stay as they were: their tangents are kept, not taken again.
-    std::vector<Slopes>& slopes = m_slopes[channel];
-    if (key >= slopes.size()) slopes.resize(key + 1);
-    Slopes& cached = slopes[key];
-    if (!cached.valid || cached.inAngle != tangents.inAngle || cached.outAngle != tangents.outAngle)
-        cached = {true, tangents.inAngle, tangents.outAngle, std::tan(tangents.inAngle),
-                  std::tan(tangents.outAngle)};
-    return {cached.inSlope, cached.outSlope};
 }
 
 void MotionGeom::buildTriads(TrailInputs& inputs, const BuildOptions& options,
