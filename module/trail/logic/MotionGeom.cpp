@@ -306,16 +306,18 @@ inline std::array<double, 2> MotionGeom::slopesOf(unsigned channel, std::size_t 
 }
 
 inline TangentPair MotionGeom::gatheredTangent(std::size_t k, double tangentScale) {
+    // Each component is set on its own: a vector filled through an index is stored in
+    // pieces and then read whole, which the processor cannot forward and waits for.
     const KeyedTime& keyed = m_keyTimes[k];
-    double in[3] = {}, out[3] = {};
-    for (unsigned c = 0; c < 3; ++c) {
-        if (!(keyed.channels & (1u << c))) continue;
+    const auto channel = [&](unsigned c) -> std::array<double, 2> {
+        if (!(keyed.channels & (1u << c))) return {0.0, 0.0};
         const KeyTangents& tangents = m_channelKeys[c][keyed.key[c]].tangents;
         const std::array<double, 2> slopes = slopesOf(c, keyed.key[c], tangents);
-        in[c] = slopes[0] * tangents.inWeight * tangentScale;
-        out[c] = slopes[1] * tangents.outWeight * tangentScale;
-    }
-    return {{in[0], in[1], in[2]}, {out[0], out[1], out[2]}};
+        return {slopes[0] * tangents.inWeight * tangentScale,
+                slopes[1] * tangents.outWeight * tangentScale};
+    };
+    const std::array<double, 2> x = channel(0), y = channel(1), z = channel(2);
+    return {{x[0], y[0], z[0]}, {x[1], y[1], z[1]}};
 }
 
 void MotionGeom::buildKeys(TrailInputs& inputs, const BuildOptions& options,
@@ -345,7 +347,8 @@ void MotionGeom::buildKeys(TrailInputs& inputs, const BuildOptions& options,
         }
     } else {
         const auto place = [&](const auto& matrixOf) {
-            for (std::size_t k = 0; k < m_keys.size(); ++k) {
+            const std::size_t count = m_keys.size();
+            for (std::size_t k = 0; k < count; ++k) {
                 TrailKey& key = m_keys[k];
                 const TangentPair tangent = keyTangents(k);
                 if (!options.worldSpace && keySetChanged)
