@@ -63,6 +63,15 @@ TEST_F(UnitsTest, ANewTimeUnitKeepsKeysAndTheClockOnTheirFrames) {
     EXPECT_EQ(strings("keyframe -q -tc n.a"), (std::vector<std::string>{"12.5", "25"}));
 }
 
+// A key keeps its frame exactly, not within rounding: the curve is its key's value there.
+TEST_F(UnitsTest, ANewTimeUnitPutsKeysExactlyOnTheirFrames) {
+    mel("setKeyframe -t 1 -v 0 n.a; setKeyframe -t 10 -v 9 n.a;");
+    mel("currentUnit -t ntsc;");
+    EXPECT_EQ(curve("n_a").evaluate(MTime(10.0, MTime::kNTSCFrame)), 9.0);
+    mel("currentUnit -t pal;");
+    EXPECT_EQ(curve("n_a").evaluate(MTime(10.0, MTime::kPALFrame)), 9.0);
+}
+
 TEST_F(UnitsTest, UnknownUnitsAreRefused) {
     for (const char* bad : {"currentUnit -l furlong", "currentUnit -a grad -l mm",
                             "currentUnit -t 7fps", "currentUnit"}) {

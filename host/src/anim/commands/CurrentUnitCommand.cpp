@@ -206,11 +206,14 @@ class CurrentUnitCommand : public BuiltinCommand {
     void keepFrames() {
         const double factor = MTime(1.0, m_after.time).as(MTime::kSeconds) /
                               MTime(1.0, m_before.time).as(MTime::kSeconds);
+        // A key on a whole frame lands exactly on that frame of the new unit, as the time
+        // of a frame does; the bare product can miss it by a unit in the last place.
+        const auto onTicks = [](double seconds) { return MTime(seconds, MTime::kSeconds).as(MTime::kSeconds); };
         for (const NodePtr& n : Graph::instance().nodes()) {
             CurveNode* c = curveNodeOf(*n);
             if (!c || !c->kind().timeInput || c->curve().numKeys() == 0) continue;
             c->edit(CurveEdit::Keys, &m_change, [&](anim::Curve& curve) {
-                curve = anim::withInputsScaled(curve, factor);
+                curve = anim::withInputsScaled(curve, factor, onTicks);
                 return anim::CurveStatus();
             });
         }

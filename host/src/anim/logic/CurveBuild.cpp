@@ -90,10 +90,12 @@ CurveResult<Curve> withKeysMoved(const Curve& curve, const std::vector<std::size
     return result;
 }
 
-Curve withInputsScaled(const Curve& curve, double factor) {
+Curve withInputsScaled(const Curve& curve, double factor,
+                       const std::function<double(double)>& rescaled) {
     std::vector<Key> keys = curve.keys();
     for (Key& key : keys) {
         key.input *= factor;
+        if (rescaled) key.input = rescaled(key.input);
         key.in.x *= factor;
         key.out.x *= factor;
     }

@@ -6,6 +6,7 @@
 #include <anim/curve/Curve.h>
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace kthost::anim {
@@ -41,7 +42,10 @@ CurveResult<Curve> withKeysMoved(const Curve& curve, const std::vector<std::size
                                  const std::vector<double>& inputs, MoveRule rule);
 
 /// The curve with every input (and every Fixed tangent's input extent) multiplied by a
-/// positive factor, so the shape is kept against the rescaled axis.
-Curve withInputsScaled(const Curve& curve, double factor);
+/// positive factor, so the shape is kept against the rescaled axis. `rescaled`, when given,
+/// is the key input a product stands for (a product of two roundings can miss a whole frame
+/// of the new unit by a unit in the last place); it must keep the keys' order.
+Curve withInputsScaled(const Curve& curve, double factor,
+                       const std::function<double(double)>& rescaled = {});
 
 }  // namespace kthost::anim
