@@ -485,7 +485,7 @@ void KinetrailShape::rebuild() const {
     s.speedToColor = colourOf(self, to);
     s.speedFromColor = colourOf(self, from);
 
-    CurveSources sources(curves());
+    CurveSources sources(curves(), &m_frameTimes);
     TrailInputs inputs = buildInputs(sources);
     m_geometry.build(inputs, buildOptions(), m_keySetChanged);
 

@@ -5,6 +5,7 @@
 // draw-request query rebuilds it.
 #pragma once
 
+#include <trail/TrailHostSources.h>
 #include <trail/logic/MotionGeom.h>
 
 #include <maya/MBoundingBox.h>
@@ -16,10 +17,6 @@
 #include <maya/MTypeId.h>
 
 #include <array>
-
-namespace kt::trail {
-class CurveSources;
-}
 
 class KinetrailShape : public MPxSurfaceShape {
   public:
@@ -103,6 +100,7 @@ class KinetrailShape : public MPxSurfaceShape {
 
     // The geometry is a cache of the curves: rebuilding it from a const query is allowed.
     mutable kt::trail::MotionGeom m_geometry;
+    mutable kt::trail::FrameTimes m_frameTimes;  // the sample times, from build to build
     mutable bool m_geometryDirty = true;
     mutable bool m_keySetChanged = true;
     mutable MBoundingBox m_cachedBox;

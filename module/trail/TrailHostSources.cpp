@@ -7,6 +7,7 @@
 #include <maya/MDGContext.h>
 #include <maya/MFnMatrixData.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace kt::trail {
@@ -14,7 +15,20 @@ namespace kt::trail {
 MTime timeOfFrame(double frame) { return MTime(frame, MTime::uiUnit()); }
 double frameOf(const MTime& time) { return time.as(MTime::uiUnit()); }
 
-AnimCurveSource::AnimCurveSource(const MObject& curve) : m_node(curve), m_curve(m_node) {}
+const MTime* FrameTimes::of(const double* frames, std::size_t count) {
+    const MTime::Unit unit = MTime::uiUnit();
+    if (unit != m_unit || m_frames.size() != count || !std::equal(frames, frames + count, m_frames.begin())) {
+        m_unit = unit;
+        m_frames.assign(frames, frames + count);
+        m_times.clear();
+        m_times.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) m_times.emplace_back(frames[i], unit);
+    }
+    return m_times.data();
+}
+
+AnimCurveSource::AnimCurveSource(const MObject& curve, FrameTimes& times)
+    : m_node(curve), m_curve(m_node), m_times(times) {}
 
 std::optional<unsigned int> AnimCurveSource::keyAt(double frame) const {
     unsigned int index = 0;
@@ -36,6 +50,11 @@ void AnimCurveSource::appendKeys(std::vector<CurveKey>& keys) const {
 }
 
 double AnimCurveSource::evaluate(double frame) { return m_curve.evaluate(timeOfFrame(frame)); }
+
+void AnimCurveSource::evaluate(const double* frames, std::size_t count, double* values) {
+    const MTime* times = m_times.of(frames, count);
+    for (std::size_t i = 0; i < count; ++i) values[i] = m_curve.evaluate(times[i]);
+}
 
 std::optional<KeyTangents> AnimCurveSource::tangentsAt(double frame) const {
     const std::optional<unsigned int> index = keyAt(frame);
@@ -68,9 +87,10 @@ bool AnimCurveSource::removeKey(double frame) {
     return index && m_curve.remove(*index) == MS::kSuccess;
 }
 
-CurveSources::CurveSources(const std::array<MObject, 6>& curves) {
+CurveSources::CurveSources(const std::array<MObject, 6>& curves, FrameTimes* times) {
+    FrameTimes& shared = times ? *times : m_ownTimes;
     for (std::size_t c = 0; c < curves.size(); ++c)
-        if (!curves[c].isNull()) m_sources[c].emplace(curves[c]);
+        if (!curves[c].isNull()) m_sources[c].emplace(curves[c], shared);
 }
 
 std::array<TrailCurve*, 3> CurveSources::translate() {

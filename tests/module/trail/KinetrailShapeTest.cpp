@@ -227,6 +227,19 @@ TEST_F(TrailModes, OnlyEditsOfItsOwnCurvesDirtyTheTrail) {
     EXPECT_DOUBLE_EQ(point(1)[1], 8.0);
 }
 
+// A new time unit keeps the keys on their frame numbers, which are other times: nothing
+// kept from the last build may place the keys at the old unit's times.
+TEST_F(TrailModes, AfterTheTimeUnitChangesKeysStandOnTheirOwnValues) {
+    EXPECT_DOUBLE_EQ(point(1)[1], 9.0);
+    mel("currentUnit -t ntsc; keyframe -t 10 -e -vc 6 ball.ty;");
+    EXPECT_EQ(point(0)[1], 0.0);  // exactly: the keys are on frames 1 and 10 of the new unit
+    EXPECT_EQ(point(1)[1], 6.0);
+    EXPECT_DOUBLE_EQ(lastKeyX(), 100.0);
+    mel("setAttr trail.timeStep 0.5; currentUnit -t film; keyframe -t 1 -e -vc 3 ball.ty;");
+    EXPECT_EQ(point(0)[1], 3.0);
+    EXPECT_EQ(point(1)[1], 6.0);
+}
+
 TEST_F(TrailModes, TimeStepAtItsLimitsStillSamplesTheRange) {
     for (const char* step : {"0", "0.3", "0.5", "20"}) {
         mel(std::string("setAttr trail.timeStep ") + step + ";");
