@@ -197,16 +197,36 @@ MStatus CurveNode::compute(const MPlug& plug, MDataBlock& data) {
     return MS::kSuccess;
 }
 
+anim::TangentAngle CurveNode::scaledTangentAngle(std::size_t index, anim::Side side,
+                                              double inputUnit, double valueUnit) {
+    const anim::Curve& model = curve();
+    if (m_scaledAngles.size() != model.numKeys() || m_scaledUnits[0] != inputUnit ||
+        m_scaledUnits[1] != valueUnit) {
+        m_scaledAngles.assign(model.numKeys(), ScaledAngles{});
+        m_scaledUnits[0] = inputUnit;
+        m_scaledUnits[1] = valueUnit;
+    }
+    const std::size_t s = side == anim::Side::In ? 0 : 1;
+    ScaledAngles& kept = m_scaledAngles[index];
+    if (!kept.known[s]) {
+        const anim::TangentVector& t = model.keys()[index].tangent(side);
+        const double x = t.x * inputUnit, y = t.y * valueUnit;
+        kept.angle[s] = {std::atan2(y, x), model.isWeighted() ? std::hypot(x, y) : 1.0};
+        kept.known[s] = true;
+    }
+    return kept.angle[s];
+}
+
 void CurveNode::reread() {
     m_curve = readStoredCurve(*hostNode(), *m_kind);
     m_stale = false;
-    m_cursor.reset();
+    curveChanging();
 }
 
 void CurveNode::assign(anim::Curve curve, CurveEdit what) {
+    curveChanging();
     m_curve = std::move(curve);
     m_stale = false;
-    m_cursor.reset();
     publish(what);
 }
 

@@ -59,6 +59,13 @@ class CurveNode : public MPxNode {
     /// The curve's value at `input`, through a cursor kept for the next nearby input. Inline:
     /// sampling calls it once per sample.
     double evaluate(double input) { return m_cursor.evaluate(curve(), input); }
+    /// Key `index`'s tangent on `side` with its input extent multiplied by `inputUnit` and
+    /// its value extent by `valueUnit` (user-interface units): angle atan2(y, x), weight the
+    /// length on a weighted curve and 1 otherwise. `index` must be a key's. Each is worked
+    /// out once for the units last asked and kept until the curve changes: readers of every
+    /// key's tangents ask far more often than keys change.
+    anim::TangentAngle scaledTangentAngle(std::size_t index, anim::Side side, double inputUnit,
+                                          double valueUnit);
     /// Replaces the curve: writes the key attributes, dirties the output and what it feeds,
     /// and reports the edit.
     void assign(anim::Curve curve, CurveEdit what);
@@ -81,11 +88,24 @@ class CurveNode : public MPxNode {
   private:
     void reread();
     void publish(CurveEdit what);
+    /// Forgets what was worked out from the curve before a change.
+    void curveChanging() {
+        m_cursor.reset();
+        m_scaledAngles.clear();
+    }
 
     const CurveKind* m_kind;
     anim::Curve m_curve;
     bool m_stale = true;  // the key attributes changed since m_curve was read
     anim::CurveCursor m_cursor;  // reset whenever m_curve changes
+    // scaledTangentAngle's answers per key and side, for m_scaledUnits; cleared whenever
+    // m_curve changes.
+    struct ScaledAngles {
+        bool known[2] = {false, false};
+        anim::TangentAngle angle[2];
+    };
+    std::vector<ScaledAngles> m_scaledAngles;
+    double m_scaledUnits[2] = {0.0, 0.0};
     std::vector<double> m_selected;
 };
 
@@ -101,7 +121,7 @@ anim::CurveStatus CurveNode::edit(CurveEdit what, MAnimCurveChange* change, Appl
     const anim::Curve& current = curve();
     const bool record = change && !change->log().has(*hostNode());
     anim::Curve before = record ? current : anim::Curve();
-    m_cursor.reset();
+    curveChanging();
     anim::CurveStatus status = apply(m_curve);
     if (!status.ok()) return status;
     if (record)

@@ -562,11 +562,12 @@ MStatus MFnAnimCurve::getTangent(unsigned int index, MAngle& angle, double& weig
     MStatus status;
     CurveNode* node = curveNode(&status);
     if (!node) return status;
-    const anim::Curve& curve = node->curve();
-    if (index >= curve.numKeys()) return MS::kInvalidParameter;
-    const anim::TangentVector t = uiTangent(*node, curve.keys()[index], sideOf(isInTangent));
-    angle = MAngle(std::atan2(t.y, t.x), MAngle::kRadians);
-    weight = curve.isWeighted() ? std::hypot(t.x, t.y) : 1.0;
+    if (index >= node->curve().numKeys()) return MS::kInvalidParameter;
+    const CurveUnits units = CurveUnits::of(node->kind());
+    const anim::TangentAngle ui =
+        node->scaledTangentAngle(index, sideOf(isInTangent), units.input, units.value);
+    angle = MAngle(ui.angle, MAngle::kRadians);
+    weight = ui.weight;
     return MS::kSuccess;
 }
 

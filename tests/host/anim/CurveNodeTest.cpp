@@ -130,6 +130,27 @@ TEST_F(CurveNodeTest, TangentAngleAndWeightAgreeWithEvaluation) {
     }
 }
 
+// Angles once read are not kept past a change of the units or of the keys.
+TEST_F(CurveNodeTest, TangentAnglesFollowUnitsAndEditsAfterBeingRead) {
+    mel("setKeyframe -t 1 -v 0 n.c; setKeyframe -t 11 -v 10 n.c;"
+        "keyTangent -itt linear -ott linear n.c;");
+    MFnAnimCurve fn = curve("n_c");
+    const auto slope = [&] {
+        MAngle angle;
+        double weight = 0;
+        EXPECT_TRUE(fn.getTangent(0, angle, weight, false));
+        return std::tan(angle.asRadians());
+    };
+    EXPECT_NEAR(slope(), 1.0, 1e-12);  // 10 cm over 10 frames
+    mel("currentUnit -l mm;");
+    EXPECT_NEAR(slope(), 10.0, 1e-9);
+    mel("keyframe -t 11 -e -vc 50 n.c;");  // 50 mm
+    EXPECT_NEAR(slope(), 5.0, 1e-9);
+    mel("currentUnit -l cm; currentUnit -t pal;");  // the keys keep their frames
+    EXPECT_NEAR(slope(), 0.5, 1e-9);
+    mel("currentUnit -t film;");
+}
+
 TEST_F(CurveNodeTest, AddingAKeyKeepsTheValueThere) {
     mel("keyTangent -itt spline -ott spline n.a;");
     MFnAnimCurve fn = curve("n_a");
