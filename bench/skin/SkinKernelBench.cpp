@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <random>
 
 namespace {
@@ -92,9 +93,13 @@ const std::vector<double>& plainOutput() {
     return out;
 }
 
-void checkAgainstThePlainLoop(benchmark::State& state) {
+// Runs `threadedPass` once more over outputs cleared to NaN, so that a point it skips is seen.
+template <typename Pass>
+void checkAgainstThePlainLoop(benchmark::State& state, Pass threadedPass) {
     const std::vector<double>& expected = plainOutput();
-    const std::vector<double>& out = skinData().out;
+    std::vector<double>& out = skinData().out;
+    std::fill(out.begin(), out.end(), std::numeric_limits<double>::quiet_NaN());
+    threadedPass();
     if (std::memcmp(out.data(), expected.data(), expected.size() * sizeof(double)) != 0)
         state.SkipWithError("the threaded kernel's points differ from the plain loop's");
 }
@@ -176,14 +181,15 @@ void BM_SkinKernel(benchmark::State& state) {
     SkinPass pass = skinData().pass();
     const int parts = kPartsPerThread * team.size();
     const std::vector<TaskRange> ranges = partitionTasks(kPoints, parts);
+    const auto kernelPass = [&] {
+        team.runParts(static_cast<int>(ranges.size()), [&](int part) {
+            skinRange(pass, ranges[part].begin, ranges[part].end);
+        });
+    };
     double bestTriad = 1e30, bestKernel = 1e30;
     for (auto _ : state) {
         bestTriad = std::min(bestTriad, secondsFor([&] { triad().run(team, parts); }));
-        const double kernel = secondsFor([&] {
-            team.runParts(static_cast<int>(ranges.size()), [&](int part) {
-                skinRange(pass, ranges[part].begin, ranges[part].end);
-            });
-        });
+        const double kernel = secondsFor(kernelPass);
         benchmark::DoNotOptimize(pass.output.data);
         bestKernel = std::min(bestKernel, kernel);
         state.SetIterationTime(kernel);
@@ -198,7 +204,7 @@ void BM_SkinKernel(benchmark::State& state) {
     state.counters["kernel_best_GBps"] = kernelRate / 1e9;
     state.counters[state.range(0) == 0 ? "fraction_of_triad_all_cores" : "fraction_of_triad"] =
         kernelRate / triadRate;
-    checkAgainstThePlainLoop(state);
+    checkAgainstThePlainLoop(state, kernelPass);
 }
 
 // As the node runs: the kernel's tasks on the thread pool, `range(0)` of them (0: one per core),
@@ -217,6 +223,7 @@ void BM_SkinKernelOnThePool(benchmark::State& state) {
         bestKernel = std::min(bestKernel, kernel);
         state.SetIterationTime(kernel);
     }
+    checkAgainstThePlainLoop(state, [&] { runSkinTasks(pass, ranges); });
     MThreadPool::release();
     const double triadRate = 24.0 * kTriadElements / bestTriad;
     const double kernelRate = kBytesPerPoint * kPoints / bestKernel;
@@ -225,7 +232,6 @@ void BM_SkinKernelOnThePool(benchmark::State& state) {
     state.counters["triad_best_GBps"] = triadRate / 1e9;
     state.counters["kernel_best_GBps"] = kernelRate / 1e9;
     state.counters["fraction_of_triad_on_the_pool"] = kernelRate / triadRate;
-    checkAgainstThePlainLoop(state);
 }
 
 // The plain single-threaded loop over the same data, without the team.
