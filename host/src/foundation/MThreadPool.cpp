@@ -172,12 +172,8 @@ private:
             root->work();
             // The region may end as soon as this worker leaves it, so it is not touched again.
             --root->active;
-            if (m_joiners.load() > 0) {
-                lock.lock();
-                m_finished.notify_all();
-            } else {
-                lock.lock();
-            }
+            lock.lock();
+            if (m_joiners > 0) m_finished.notify_all();
         }
     }
 
@@ -186,7 +182,7 @@ private:
     std::deque<MThreadRootTask*> m_queue;
     std::vector<std::thread> m_workers;
     std::atomic<std::uint64_t> m_posted{0};  // regions queued so far
-    std::atomic<int> m_joiners{0};           // callers asleep until their region finishes
+    int m_joiners = 0;                       // callers asleep until their region finishes
     int m_sleepers = 0;                      // workers asleep until a region is queued
     int m_users = 0;
     std::atomic<bool> m_stop{false};
