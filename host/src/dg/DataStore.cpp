@@ -177,6 +177,8 @@ namespace {
 template <typename Store, typename TopFn, typename ElemFn>
 Slot* walk(PlugView path, TopFn top, ElemFn element) {
     if (!path.attribute) return nullptr;
+    // Most reads are of a top-level attribute that is no array: no chain to follow.
+    if (!path.attribute->parent && !path.attribute->array) return top(*path.attribute);
     auto chain = path.attribute->chain();
     Slot* s = top(*chain[0]);
     for (size_t k = 0; s && k < chain.size(); ++k) {

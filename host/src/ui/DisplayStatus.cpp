@@ -13,6 +13,7 @@
 #include <maya/MPlugArray.h>
 #include <maya/MSelectionList.h>
 
+#include <algorithm>
 #include <deque>
 #include <unordered_set>
 
@@ -97,20 +98,31 @@ struct Inherited {
     MMatrix world;
 };
 
+// "|a|b|c" for the step and those above it.
+std::string fullPathName(const std::vector<WalkStep>& steps, int step) {
+    std::vector<const Node*> nodes;
+    for (int s = step; s >= 0; s = steps[static_cast<size_t>(s)].up) nodes.push_back(steps[static_cast<size_t>(s)].node);
+    std::string name;
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) name += "|" + (*it)->name();
+    return name;
+}
+
 class ShapeWalk {
   public:
-    ShapeWalk(const SelectionState& s, const std::set<std::string>* isolated) : m_s(s), m_isolated(isolated) {}
+    ShapeWalk(const SelectionState& s, const std::set<std::string>* isolated, ShapeList& list)
+        : m_s(s), m_isolated(isolated), m_steps(*list.steps), m_out(list.shapes) {}
 
-    void walk(Node& node, const Inherited& above) {
+    void walk(Node& node, const Inherited& above, int up) {
         for (Node* child : dagChildren(node)) {
             const WalkPlugs& plugs = walkPlugs();
             if (!flag(*child, plugs.visibility) || flag(*child, plugs.intermediate)) continue;
-            m_chain.push_back(Graph::instance().sharedNode(*child));
+            const int step = static_cast<int>(m_steps.size());
+            m_steps.push_back({child, up});
             Inherited here = above;
             here.templated = here.templated || flag(*child, plugs.templated);
             here.world = childWorld(*child, above.world);
             if (m_isolated || m_s.named.count(child)) {
-                const std::string name = fullPathName(m_chain);
+                const std::string name = fullPathName(m_steps, step);
                 if (m_s.active.count(name)) {
                     here.selected = true;
                     here.lead = name == m_s.lead;
@@ -120,15 +132,12 @@ class ShapeWalk {
                 here.isolatedIn = here.isolatedIn || (m_isolated && m_isolated->count(name));
             }
             if (isShapeNode(*child)) {
-                if (!m_isolated || here.isolatedIn) out.push_back({dagPathFor(m_chain), status(here), child, here.world});
+                if (!m_isolated || here.isolatedIn) m_out.emplace_back(status(here), child, here.world, &m_steps, step);
             } else {
-                walk(*child, here);
+                walk(*child, here, step);
             }
-            m_chain.pop_back();
         }
     }
-
-    std::vector<ShapeStatus> out;
 
   private:
     M3dView::DisplayStatus status(const Inherited& h) const {
@@ -141,17 +150,31 @@ class ShapeWalk {
 
     const SelectionState& m_s;
     const std::set<std::string>* m_isolated;
-    DagChain m_chain;
+    std::vector<WalkStep>& m_steps;
+    std::vector<ShapeStatus>& m_out;
 };
 
 }  // namespace
 
-std::vector<ShapeStatus> shapesToDraw(const SelectionState& selection,
-                                      const std::set<std::string>* isolated) {
-    ShapeWalk walk(selection, isolated);
-    walk.out.reserve(Graph::instance().nodes().size() / 2);  // about one shape per transform
-    walk.walk(dagWorld(), Inherited());
-    return std::move(walk.out);
+const MDagPath& ShapeStatus::path() const {
+    if (!m_made) {
+        DagChain chain;
+        for (int s = m_step; s >= 0; s = (*m_steps)[static_cast<size_t>(s)].up)
+            chain.push_back(Graph::instance().sharedNode(*(*m_steps)[static_cast<size_t>(s)].node));
+        std::reverse(chain.begin(), chain.end());
+        m_path = dagPathFor(chain);
+        m_made = true;
+    }
+    return m_path;
+}
+
+ShapeList shapesToDraw(const SelectionState& selection, const std::set<std::string>* isolated) {
+    ShapeList list;
+    const size_t nodes = Graph::instance().nodes().size();
+    list.steps->reserve(nodes);
+    list.shapes.reserve(nodes / 2);  // about one shape per transform
+    ShapeWalk(selection, isolated, list).walk(dagWorld(), Inherited(), -1);
+    return list;
 }
 
 SelectionState currentSelection() {
