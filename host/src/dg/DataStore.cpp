@@ -107,6 +107,7 @@ bool PlugPath::isSpecific() const { return PlugView(*this).isSpecific(); }
 
 bool PlugView::isSpecific() const {
     if (!attribute) return false;
+    if (!attribute->parent) return true;  // only the arrays above the leaf need an index
     auto chain = attribute->chain();
     for (size_t k = 0; k + 1 < chain.size(); ++k)
         if (chain[k]->array && indices[k] < 0) return false;

@@ -158,11 +158,12 @@ class ShapeWalk {
 
 const MDagPath& ShapeStatus::path() const {
     if (!m_made) {
-        DagChain chain;
-        for (int s = m_step; s >= 0; s = (*m_steps)[static_cast<size_t>(s)].up)
-            chain.push_back(Graph::instance().sharedNode(*(*m_steps)[static_cast<size_t>(s)].node));
-        std::reverse(chain.begin(), chain.end());
-        m_path = dagPathFor(chain);
+        const std::vector<WalkStep>& steps = *m_steps;
+        size_t depth = 0;
+        for (int s = m_step; s >= 0; s = steps[static_cast<size_t>(s)].up) ++depth;
+        std::vector<MObject> nodes(depth);
+        for (int s = m_step; s >= 0; s = steps[static_cast<size_t>(s)].up) nodes[--depth] = steps[static_cast<size_t>(s)].node->asMObject();
+        m_path = MDagPath(std::move(nodes));
         m_made = true;
     }
     return m_path;
