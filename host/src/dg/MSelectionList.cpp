@@ -52,9 +52,28 @@ bool sameItem(const MSelectionList::Item& a, const MSelectionList::Item& b) {
            a.dagPath == b.dagPath;
 }
 
+// Merges a component item into the item of the same object holding elements of the same
+// kind, if there is one; an item left without elements goes. False when there is none.
+bool mergeComponents(std::vector<MSelectionList::Item>& items, const MSelectionList::Item& item,
+                     MSelectionList::MergeStrategy strategy) {
+    const auto& combine = selectionHooks().combineComponents;
+    if (item.component.isNull() || !combine) return false;
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        if (it->component.isNull() || it->node != item.node || !it->plug.isNull() || it->dagPath != item.dagPath)
+            continue;
+        MObject combined;
+        if (!combine(it->component, item.component, strategy, combined)) continue;
+        if (combined.isNull()) items.erase(it);
+        else it->component = combined;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void MSelectionList::append(const Item& item, bool merge) {
+    if (merge && mergeComponents(m_items, item, kMergeNormal)) return;
     if (merge)
         for (const Item& existing : m_items)
             if (sameItem(existing, item)) return;
@@ -112,6 +131,7 @@ MStatus MSelectionList::add(const MDagPath& path, const MObject& component, bool
 
 MStatus MSelectionList::merge(const MSelectionList& other, MergeStrategy strategy) {
     for (const Item& item : other.m_items) {
+        if (mergeComponents(m_items, item, strategy)) continue;
         auto it = std::find_if(m_items.begin(), m_items.end(),
                                [&](const Item& e) { return sameItem(e, item); });
         switch (strategy) {

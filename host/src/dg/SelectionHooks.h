@@ -23,6 +23,10 @@ struct SelectionHooks {
     /// The members a set node stands for when it is selected (select without -ne); false
     /// for a node that is no set.
     std::function<bool(const MObject& node, MSelectionList& members)> setMembers;
+    /// Two components of one kind combined as a merge of selection lists does: the union, the
+    /// elements in one but not both, or the first less the second; null when no element is
+    /// left. False when they are not of one kind (or unset: no components).
+    std::function<bool(const MObject&, const MObject&, MSelectionList::MergeStrategy, MObject&)> combineComponents;
     /// How many elements a component object holds (getAttr -size); unset: no components.
     std::function<int(const MObject&)> componentSize;
     /// The shapes directly below a transform, for "transform.attr" naming a plug only its

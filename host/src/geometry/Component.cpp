@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <numeric>
 
 namespace kthost {
@@ -63,6 +64,25 @@ MObject makeComponent(MFn::Type type, std::vector<int> indices) {
         for (int i : indices) component->add(i);
     }
     return MObject(component);
+}
+
+bool combineComponents(const MObject& a, const MObject& b, MSelectionList::MergeStrategy strategy, MObject& out) {
+    const IndexedComponent *x = componentOf(a), *y = componentOf(b);
+    if (!x || !y || x->apiType() != y->apiType()) return false;
+    const std::vector<int> first = x->elements(), second = y->elements();
+    std::vector<int> result;
+    auto into = std::back_inserter(result);
+    switch (strategy) {
+        case MSelectionList::kMergeNormal: std::set_union(first.begin(), first.end(), second.begin(), second.end(), into); break;
+        case MSelectionList::kXORWithList:
+            std::set_symmetric_difference(first.begin(), first.end(), second.begin(), second.end(), into);
+            break;
+        case MSelectionList::kRemoveFromList:
+            std::set_difference(first.begin(), first.end(), second.begin(), second.end(), into);
+            break;
+    }
+    out = result.empty() ? MObject() : makeComponent(x->apiType(), std::move(result));
+    return true;
 }
 
 }  // namespace kthost

@@ -6,6 +6,7 @@
 #include "foundation/Object.h"
 
 #include <maya/MObject.h>
+#include <maya/MSelectionList.h>
 
 #include <memory>
 #include <vector>
@@ -56,5 +57,10 @@ inline IndexedComponent* componentOf(const MObject& object) {
 
 /// A new component of `type` holding `indices` (taken over as they are when ascending).
 MObject makeComponent(MFn::Type type, std::vector<int> indices);
+
+/// Two components of one kind combined as selection lists merge them (union, symmetric
+/// difference, difference), into `out`; null when nothing is left. False when they are
+/// not components of one kind.
+bool combineComponents(const MObject& a, const MObject& b, MSelectionList::MergeStrategy strategy, MObject& out);
 
 }  // namespace kthost

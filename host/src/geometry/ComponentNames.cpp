@@ -309,6 +309,7 @@ void installComponentSelection() {
         const std::vector<std::string> names = componentItemNames(item);
         return !names.empty() ? joined(names) : name ? name(item) : std::string();
     };
+    hooks.combineComponents = combineComponents;
     hooks.componentSize = [](const MObject& component) {
         IndexedComponent* c = componentOf(component);
         return c ? c->count() : 0;

@@ -2,6 +2,8 @@
 
 #include "dg/BuiltinTypes.h"
 #include "dg/DataObjects.h"
+#include "dg/Graph.h"
+#include "dg/PlugAccess.h"
 #include "dg/NodeType.h"
 #include "geometry/MeshDeletion.h"
 
@@ -19,6 +21,14 @@ namespace {
 
 using A = DeleteComponentAttributes;
 
+MeshComponentsToDelete entriesIn(const StringArrayData* list, const MeshData& input) {
+    MeshComponentsToDelete doomed;
+    if (list)
+        for (unsigned int k = 0; k < list->value.length(); ++k)
+            addComponentEntry(list->value[k].asChar(), input, doomed);
+    return doomed;
+}
+
 class DeleteComponentNode : public MPxNode {
   public:
     MStatus compute(const MPlug& plug, MDataBlock& block) override {
@@ -28,12 +38,8 @@ class DeleteComponentNode : public MPxNode {
         if (!in) {
             out.set(MObject());
         } else {
-            // Entries that no longer name anything (upstream changed the counts) are skipped.
-            MeshComponentsToDelete doomed;
-            if (auto list = sharedAs<StringArrayData>(block.inputValue(A::deleteComponents).data()))
-                for (unsigned int k = 0; k < list->value.length(); ++k)
-                    addComponentEntry(list->value[k].asChar(), *in, doomed);
-            out.set(MObject(meshWithout(*in, doomed).mesh));
+            auto list = sharedAs<StringArrayData>(block.inputValue(A::deleteComponents).data());
+            out.set(MObject(meshWithout(*in, entriesIn(list.get(), *in)).mesh));
         }
         block.setClean(plug);
         return MS::kSuccess;
@@ -66,6 +72,30 @@ void registerDeleteComponentType() {
     type->id = MTypeId(0x44434D50);  // 'DCMP'
     type->creator = [] { return new DeleteComponentNode; };
     registry.registerType(std::move(type), kDependNodeTypeName, initialize);
+}
+
+bool isDeleteComponentNode(const Node& node) {
+    return node.type().isA(kDeleteComponentTypeName);
+}
+
+MeshComponentsToDelete listedComponents(Node& node, const MeshData& input) {
+    Slot* slot = Graph::instance().storedSlot(node, PlugPath(sharedAttributeOf(A::deleteComponents)));
+    auto list = slot ? std::dynamic_pointer_cast<StringArrayData>(slot->value.asData()) : nullptr;
+    return entriesIn(list.get(), input);
+}
+
+std::vector<int> vertexMapThrough(const std::vector<Node*>& chain, const MeshData& input) {
+    std::vector<int> map(static_cast<size_t>(input.vertexCount()));
+    for (size_t v = 0; v < map.size(); ++v) map[v] = static_cast<int>(v);
+    std::shared_ptr<MeshData> step;
+    for (Node* node : chain) {
+        const MeshData& from = step ? *step : input;
+        MeshWithout next = meshWithout(from, listedComponents(*node, from));
+        for (int& v : map)
+            if (v >= 0) v = next.vertexMap[static_cast<size_t>(v)];
+        step = std::move(next.mesh);
+    }
+    return map;
 }
 
 }  // namespace kthost

@@ -5,6 +5,7 @@
 #include "dg/BuiltinTypes.h"
 #include "dg/PluginBaseTypes.h"
 #include "dg/PlugAccess.h"
+#include "geometry/DeleteComponentNode.h"
 #include "geometry/MeshData.h"
 #include "geometry/MeshShape.h"
 #include "geometry/ObjectSet.h"
@@ -49,18 +50,29 @@ MStatus MPxGeometryFilter::accessoryNodeSetup(MDGModifier&) {
 
 namespace {
 
+// The members' points in the deformer's own numbering: deleteComponent nodes between it and
+// the shape renumber what reaches the shape, and the set names the shape's points.
+std::vector<int> pointsBefore(const std::vector<Node*>& deletions, const MeshData& data, const std::vector<int>& members) {
+    const std::vector<int> map = vertexMapThrough(deletions, data);
+    std::vector<int> out;
+    for (size_t v = 0; v < map.size(); ++v)
+        if (map[v] >= 0 && std::binary_search(members.begin(), members.end(), map[v])) out.push_back(static_cast<int>(v));
+    return out;
+}
+
 // Tags the output with the points the deformer's set names for the shape it reaches, so
 // the iterator of that group visits only them.
 void tagMembers(Node& deformer, unsigned int index, int group, MeshData& data) {
     Node* set = deformerSetOf(deformer);
-    Node* shape = outputShapeAt(deformer, index);
+    std::vector<Node*> deletions;
+    Node* shape = outputShapeAt(deformer, index, &deletions);
     if (!set || !shape) return;
     bool all = false;
     std::vector<int> points;
     if (!memberPoints(*set, *shape, all, points))
         data.setGroup(group, {});
     else if (!all)
-        data.setGroup(group, std::move(points));
+        data.setGroup(group, deletions.empty() ? std::move(points) : pointsBefore(deletions, data, points));
 }
 
 MStatus deformOutput(MPxGeometryFilter& filter, MDataBlock& block, unsigned int index) {
@@ -221,22 +233,6 @@ Attribute* attr(const MObject& a) {
 
 constexpr int kMaxChain = 256;  // stacked deformers followed at most
 
-Node* outputShape(Node& deformer, unsigned int index, int depth) {
-    if (depth > kMaxChain) return nullptr;
-    for (Connection* c : deformer.outgoing) {
-        if (c->sourcePath.attribute.get() != attr(MPxGeometryFilter::outputGeom) ||
-            c->sourcePath.leafIndex() != static_cast<int>(index))
-            continue;
-        Node& next = *c->destination;
-        if (isMeshShape(next)) return &next;
-        if (isGeometryFilter(next) &&
-            c->destinationPath.attribute.get() == attr(MPxGeometryFilter::inputGeom))
-            return outputShape(next, static_cast<unsigned int>(c->destinationPath.indices[0]),
-                               depth + 1);
-    }
-    return nullptr;
-}
-
 Node* inputShape(Node& deformer, unsigned int index, int depth) {
     if (depth > kMaxChain) return nullptr;
     for (Connection* c : deformer.incoming) {
@@ -270,8 +266,37 @@ bool isGeometryFilter(const Node& node) {
     return node.type().isA(kGeometryFilterTypeName);
 }
 
-Node* outputShapeAt(Node& deformer, unsigned int index) {
-    return outputShape(deformer, index, 0);
+Node* outputShapeAt(Node& deformer, unsigned int index, std::vector<Node*>* deletions) {
+    // Each step goes to the next deformer's input or deleteComponent node's input, if the
+    // output does not reach the shape itself.
+    Node* node = &deformer;
+    const Attribute* output = attr(MPxGeometryFilter::outputGeom);
+    int element = static_cast<int>(index);
+    for (int depth = 0; depth <= kMaxChain; ++depth) {
+        Connection* next = nullptr;
+        for (Connection* c : node->outgoing) {
+            if (c->sourcePath.attribute.get() != output || (element >= 0 && c->sourcePath.leafIndex() != element))
+                continue;
+            Node& to = *c->destination;
+            const Attribute* into = c->destinationPath.attribute.get();
+            if (isMeshShape(to)) return &to;
+            if ((isGeometryFilter(to) && into == attr(MPxGeometryFilter::inputGeom)) ||
+                (isDeleteComponentNode(to) && into == attr(DeleteComponentAttributes::inputGeometry))) {
+                next = c;
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        node = next->destination.get();
+        if (isGeometryFilter(*node)) {
+            element = next->destinationPath.indices[0];
+        } else {
+            if (deletions) deletions->push_back(node);
+            output = attr(DeleteComponentAttributes::outputGeometry);
+            element = -1;  // not an array
+        }
+    }
+    return nullptr;
 }
 
 Node* inputShapeAt(Node& deformer, unsigned int index) {

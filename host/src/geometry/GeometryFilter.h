@@ -7,6 +7,7 @@
 #include "dg/Node.h"
 
 #include <set>
+#include <vector>
 
 namespace kthost {
 
@@ -18,9 +19,10 @@ inline constexpr const char* kWeightGeometryFilterTypeName = "weightGeometryFilt
 void registerDeformerTypes();
 bool isGeometryFilter(const Node& node);
 
-/// The shape output `index` reaches, through any deformers stacked after this one; null
-/// when it reaches none.
-Node* outputShapeAt(Node& deformer, unsigned int index);
+/// The shape output `index` reaches, through any deformers stacked after this one and the
+/// deleteComponent nodes of later deletes (collected in order into `deletions`); null when
+/// it reaches none.
+Node* outputShapeAt(Node& deformer, unsigned int index, std::vector<Node*>* deletions = nullptr);
 /// The shape that feeds input `index`, through any deformers stacked before this one.
 Node* inputShapeAt(Node& deformer, unsigned int index);
 /// The set whose usedBy the deformer's message reaches, or null.

@@ -6,6 +6,7 @@
 #include "geometry/MeshDeletion.h"
 #include "geometry/MeshEdges.h"
 #include "geometry/MeshShape.h"
+#include "geometry/ObjectSet.h"
 
 #include <algorithm>
 
@@ -97,6 +98,25 @@ bool insertHistory(GeometryEdit& edit, Node& shape, const MeshComponentsToDelete
            edit.connect(*node, attributePath(D::outputGeometry), shape, attributePath(M::inMesh), why);
 }
 
+// Sets go on naming the same elements of the shape: those after the deleted ones are
+// renumbered, the deleted ones leave.
+void renumberSets(GeometryEdit& edit, Node& shape, const MeshData& before, const MeshWithout& after) {
+    std::vector<int> edges;
+    for (const NodePtr& set : Graph::instance().nodes()) {
+        if (!set->alive() || !isObjectSet(*set)) continue;
+        const bool holdsEdges = holdsElementsOf(*set, shape, MFn::kMeshEdgeComponent);
+        if (!holdsEdges && !holdsElementsOf(*set, shape, MFn::kMeshVertComponent) &&
+            !holdsElementsOf(*set, shape, MFn::kMeshPolygonComponent))
+            continue;
+        if (holdsEdges && edges.empty()) edges = edgeMap(before, after);
+        changeSetMembers(edit, *set, [&] {
+            renumberSetMembers(*set, shape, MFn::kMeshVertComponent, after.vertexMap);
+            renumberSetMembers(*set, shape, MFn::kMeshEdgeComponent, edges);
+            renumberSetMembers(*set, shape, MFn::kMeshPolygonComponent, after.faceMap);
+        });
+    }
+}
+
 }  // namespace
 
 bool deleteMeshComponents(GeometryEdit& edit, const ShapeComponents& target, std::string& why) {
@@ -133,6 +153,7 @@ bool deleteMeshComponents(GeometryEdit& edit, const ShapeComponents& target, std
         edit.setValue(shape, attributePath(M::cachedInMesh), value);
     }
     edit.setSlot(shape, attributePath(M::pnts), *remappedTweaks(shape, result.vertexMap));
+    renumberSets(edit, shape, *shown, result);
     return true;
 }
 

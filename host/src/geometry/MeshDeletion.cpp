@@ -158,6 +158,7 @@ MeshWithout meshWithout(const MeshData& mesh, const MeshComponentsToDelete& doom
 
     // The corners each remaining face keeps, and which vertices and UVs they still use.
     std::vector<int> counts, connects, uvIds;
+    out.faceMap.assign(polygons.size(), -1);
     std::vector<char> vertexUsed(static_cast<size_t>(vertexCount), 0), wasUsed = vertexUsed;
     std::vector<char> uvUsed(t.u.size(), 0);
     for (int c : t.connects) wasUsed[static_cast<size_t>(c)] = 1;
@@ -167,6 +168,7 @@ MeshWithout meshWithout(const MeshData& mesh, const MeshComponentsToDelete& doom
         for (const Corner& c : polygons[f])
             if (!vertexGoes[static_cast<size_t>(c.vertex)]) kept.push_back(c);
         if (kept.size() < 3) continue;
+        out.faceMap[f] = static_cast<int>(counts.size());
         counts.push_back(static_cast<int>(kept.size()));
         for (const Corner& c : kept) {
             vertexUsed[static_cast<size_t>(c.vertex)] = 1;
@@ -200,6 +202,19 @@ MeshWithout meshWithout(const MeshData& mesh, const MeshComponentsToDelete& doom
         }
     }
     return out;
+}
+
+std::vector<int> edgeMap(const MeshData& before, const MeshWithout& after) {
+    std::unordered_map<long long, int> kept;
+    const std::vector<MeshEdge> now = meshEdges(after.mesh->topology());
+    for (size_t e = 0; e < now.size(); ++e) kept.emplace(edgeKey(now[e].a, now[e].b), static_cast<int>(e));
+    std::vector<int> map;
+    for (const MeshEdge& e : meshEdges(before.topology())) {
+        const int a = after.vertexMap[static_cast<size_t>(e.a)], b = after.vertexMap[static_cast<size_t>(e.b)];
+        const auto found = a < 0 || b < 0 ? kept.end() : kept.find(edgeKey(a, b));
+        map.push_back(found == kept.end() ? -1 : found->second);
+    }
+    return map;
 }
 
 int firstUnwingedVertex(const MeshData& mesh, const std::vector<int>& vertices) {

@@ -23,6 +23,7 @@ struct MeshComponentsToDelete {
 struct MeshWithout {
     std::shared_ptr<MeshData> mesh;
     std::vector<int> vertexMap;  // new index of every old vertex, -1 when it went
+    std::vector<int> faceMap;    // the same for faces; faces joined into one take the first's place
     /// Set when faces joined by deleted edges do not make one polygon (they would enclose
     /// a hole or touch at a single point); those faces are then left as they were.
     std::string unmerged;
@@ -30,6 +31,10 @@ struct MeshWithout {
 
 /// The mesh without the components.
 MeshWithout meshWithout(const MeshData& mesh, const MeshComponentsToDelete& doomed);
+
+/// The new index of every edge of `before` in `after.mesh`, -1 for an edge that went (its
+/// ends went, or the faces on either side became one).
+std::vector<int> edgeMap(const MeshData& before, const MeshWithout& after);
 
 /// The first of `vertices` that is not "winged" (joined to exactly two others by edges),
 /// which deleting a vertex needs; -1 when every one is.

@@ -123,6 +123,50 @@ void setSetMembers(Node& set, std::vector<SetMember> members) {
     }
 }
 
+void changeSetMembers(GraphEdit& edit, Node& set, const std::function<void()>& change) {
+    NodePtr node = Graph::instance().sharedNode(set);
+    std::vector<SetMember> before = setMembers(set);
+    change();
+    std::vector<SetMember> after = setMembers(set);
+    edit.record([node, before] { setSetMembers(*node, before); }, [node, after] { setSetMembers(*node, after); });
+}
+
+namespace {
+
+// Members naming elements of `shape`: on the shape itself or on a transform above it.
+bool onShape(const SetMember& m, Node& shape, MFn::Type type) {
+    if (m.componentType != type || !m.node->alive()) return false;
+    if (m.node.get() == &shape) return true;
+    const std::vector<Node*> parents = dagParents(shape);
+    return std::find(parents.begin(), parents.end(), m.node.get()) != parents.end();
+}
+
+}  // namespace
+
+bool holdsElementsOf(Node& set, Node& shape, MFn::Type type) {
+    ObjectSetNode* s = setNode(set);
+    return s && std::any_of(s->members.begin(), s->members.end(),
+                            [&](const SetMember& m) { return onShape(m, shape, type); });
+}
+
+bool renumberSetMembers(Node& set, Node& shape, MFn::Type type, const std::vector<int>& map) {
+    if (!holdsElementsOf(set, shape, type)) return false;
+    std::vector<SetMember> members = setNode(set)->members;
+    for (SetMember& m : members) {
+        if (!onShape(m, shape, type)) continue;
+        std::vector<int> kept;
+        for (int i : m.indices)
+            if (i >= 0 && static_cast<size_t>(i) < map.size() && map[static_cast<size_t>(i)] >= 0)
+                kept.push_back(map[static_cast<size_t>(i)]);
+        m.indices = sortedUnique(std::move(kept));
+    }
+    members.erase(std::remove_if(members.begin(), members.end(),
+                                 [&](const SetMember& m) { return onShape(m, shape, type) && m.indices.empty(); }),
+                  members.end());
+    setSetMembers(set, std::move(members));
+    return true;
+}
+
 bool addSetMember(Node& set, Node& node, const MObject& component) {
     ObjectSetNode* s = setNode(set);
     if (!s) return false;

@@ -1,13 +1,16 @@
-// Sets ("objectSet" nodes): ordered members, each a node or the points of a mesh shape,
-// plus the deformers that use the set (usedBy). A deformer's set says which points it moves:
-// changing its members re-evaluates the deformers that use it.
+// Sets ("objectSet" nodes): ordered members, each a node or some elements of a mesh shape
+// (numbered as the shape numbers them now), plus the deformers that use the set (usedBy). A
+// deformer's set says which points it moves: changing its members re-evaluates the
+// deformers that use it.
 #pragma once
 
+#include "dg/GraphEdit.h"
 #include "dg/Node.h"
 
 #include <maya/MObject.h>
 #include <maya/MSelectionList.h>
 
+#include <functional>
 #include <vector>
 
 namespace kthost {
@@ -42,6 +45,14 @@ bool isObjectSet(const Node& node);
 std::vector<SetMember> setMembers(Node& set);
 /// Replaces the members (used by undo) and re-evaluates the deformers using the set.
 void setSetMembers(Node& set, std::vector<SetMember> members);
+/// Runs `change` of the set's members and records it in `edit` for undo and redo.
+void changeSetMembers(GraphEdit& edit, Node& set, const std::function<void()>& change);
+/// Renumbers the members among `shape`'s elements of `type` (on the shape or its transform)
+/// after an edit of its topology: element i becomes map[i], or leaves the set when that is
+/// -1 or i is past the map. False when the set holds none of them.
+bool renumberSetMembers(Node& set, Node& shape, MFn::Type type, const std::vector<int>& map);
+/// True when the set holds some of `shape`'s elements of `type`, on the shape or its transform.
+bool holdsElementsOf(Node& set, Node& shape, MFn::Type type);
 /// Adds a node or, with a component, some of its elements; false when `set` is no set.
 bool addSetMember(Node& set, Node& node, const MObject& component = MObject());
 /// Removes a node or some of its elements (from a whole member too, given the count of

@@ -75,6 +75,9 @@ void registerNamedType(const std::string& name, const std::string& base, bool da
     type->dag = dag;
     type->apiType = dag ? MFn::kDagNode : MFn::kDependencyNode;
     type->creator = [] { return new MPxNode; };
+    // A set keeps its members with its node object, which its base type's creator makes.
+    if (const NodeType* parent = registry.find(base); parent && parent->isA("objectSet"))
+        type->creator = parent->creator;
     registry.registerType(std::move(type), base, [] { return MStatus(MS::kSuccess); });
 }
 

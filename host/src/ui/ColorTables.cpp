@@ -48,6 +48,7 @@ bool tableColor(M3dView::ColorTable table, unsigned int index, MColor& color) {
 unsigned int statusColorIndex(M3dView::DisplayStatus status) {
     switch (status) {
         case M3dView::kActive: return 16;
+        case M3dView::kActiveComponent: return 16;
         case M3dView::kLead: return 19;
         case M3dView::kHilite: return 18;
         case M3dView::kTemplate: return 0;

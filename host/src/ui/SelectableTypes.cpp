@@ -54,8 +54,15 @@ const std::vector<TypeFlag>& table() {
     return flags;
 }
 
-std::bitset<M::kSelectAnimAny + 1>& selectable() {
-    static std::bitset<M::kSelectAnimAny + 1> on = std::bitset<M::kSelectAnimAny + 1>().set();
+using TypeBits = std::bitset<M::kSelectAnimAny + 1>;
+
+// Every kind but mesh edges and faces: components start as points, as in the package.
+TypeBits startingTypes() {
+    return TypeBits().set().reset(M::kSelectMeshEdges).reset(M::kSelectMeshFaces);
+}
+
+TypeBits& selectable() {
+    static TypeBits on = startingTypes();
     return on;
 }
 
@@ -72,7 +79,7 @@ bool isSelectable(M::SelectionType type) { return selectable().test(static_cast<
 
 void setSelectable(M::SelectionType type, bool on) { selectable().set(static_cast<size_t>(type), on); }
 
-void resetSelectableTypes() { selectable().set(); }
+void resetSelectableTypes() { selectable() = startingTypes(); }
 
 std::vector<M::SelectionType> selectTypeFlag(const std::string& flag) {
     for (const TypeFlag& f : table())

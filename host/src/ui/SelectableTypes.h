@@ -1,5 +1,5 @@
 // Which kinds of objects and components interactive picks may select (selectType): every
-// kind at the start; picking, the select tool and MSelectInfo consult it. GL-free.
+// kind but mesh edges and faces at the start; picking, the select tool and MSelectInfo consult it. GL-free.
 #pragma once
 
 #include <maya/MSelectionMask.h>
@@ -15,7 +15,7 @@ class Node;
 MSelectionMask selectableTypes();
 bool isSelectable(MSelectionMask::SelectionType type);
 void setSelectable(MSelectionMask::SelectionType type, bool on);
-/// Every type selectable again (a new session's state).
+/// The start state again (a new session's).
 void resetSelectableTypes();
 
 /// The selection types one selectType flag stands for (short or long name, without the

@@ -84,6 +84,30 @@ TEST_F(SceneCommandTest, SelectAllAndHierarchyNameTheObjectsAndUndo) {
     EXPECT_EQ(strings("ls -sl"), Strings{"box"});
 }
 
+// Elements of one kind on one object make one component: added ones join it, -d takes
+// elements out of it and -tgl flips them, leaving what else is selected alone.
+TEST_F(SceneCommandTest, SelectJoinsTakesOutAndTogglesTheElementsOfAnObject) {
+    mel(kScene);
+    struct Case {
+        const char* mel;
+        Strings selected;
+    } cases[] = {
+        {"select -r box.vtx[4] box.vtx[2]", {"box.vtx[2]", "box.vtx[4]"}},
+        {"select -r box.e[1]; select -add box.e[0] box.f[0]", {"box.e[0:1]", "box.f[0]"}},
+        {"select -r box.vtx[0:3]; select -d box.vtx[1:2]", {"box.vtx[0]", "box.vtx[3]"}},
+        {"select -r box.vtx[0:3]; select -tgl box.vtx[3:5]", {"box.vtx[0:2]", "box.vtx[4:5]"}},
+        {"select -r box box.vtx[1]; select -d box.vtx[1]", {"box"}},
+        {"select -r box.f[1] box.vtx[1]; select -d box.f[1]", {"box.vtx[1]"}},
+        {"select -r box.vtx[1]; select -tgl box.vtx[1]", {}},
+    };
+    for (const Case& c : cases) {
+        mel(std::string(c.mel) + ";");
+        EXPECT_EQ(strings("ls -sl"), c.selected) << c.mel;
+    }
+    mel("select -r box.vtx[0:3]; select -d box.vtx[1]; undo");
+    EXPECT_EQ(strings("ls -sl"), Strings{"box.vtx[0:3]"});
+}
+
 TEST_F(SceneCommandTest, BoundingBoxesInObjectAndWorldSpace) {
     mel(kScene);
     mel("group -n boxes box; setAttr boxes.sx 2;");
@@ -138,6 +162,9 @@ TEST_F(SceneCommandTest, PolyEvaluateCountsInTheOrderAsked) {
         {"polyEvaluate plane", {12, 17, 6, 12, 12}},
         {"polyEvaluate -v -e cube plane", {20, 29}},
         {"select cube; polyEvaluate -f", {6}},
+        // A mesh named more than once, or through its components, counts once.
+        {"select -r cube.e[0] cube.f[1] cube.vtx[2]; polyEvaluate -v", {8}},
+        {"polyEvaluate -f cube cubeShape plane", {12}},
     };
     for (const Case& c : cases) expectNumbers(c.mel, c.counts, 0.0);
     expectError("polyEvaluate -v loc;", "polyEvaluate: 'loc' is not a polygon mesh");

@@ -8,6 +8,7 @@
 #include "ui/ColorTables.h"
 
 #include <maya/MFnDagNode.h>
+#include <maya/MFnSingleIndexedComponent.h>
 
 namespace kttest {
 
@@ -105,13 +106,15 @@ TEST_F(SurfaceShapeTest, ComponentNamesAreMatchedByTheShape) {
     // Through the transform too, and as one element.
     mel("select -r transform1.vtx[3]");
     EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"transform1.vtx[3]"});
+    // Points added to points of the same object join them, in order.
     mel("select -add testShape1.vtx[1]");
-    EXPECT_EQ(strings("ls -sl"), (std::vector<std::string>{"transform1.vtx[3]", "transform1.vtx[1]"}));
+    EXPECT_EQ(strings("ls -sl"), (std::vector<std::string>{"transform1.vtx[1]", "transform1.vtx[3]"}));
 
     // A shape with selected components is hilited and asked for a component request.
     refresh();
     EXPECT_EQ(TestShapeUI::statuses.back(), M3dView::kHilite);
-    EXPECT_EQ(shape().activeComponents().length(), 2u);
+    ASSERT_EQ(shape().activeComponents().length(), 1u);
+    EXPECT_EQ(MFnSingleIndexedComponent(shape().activeComponents()[0]).elementCount(), 2);
     const MColor hilite = kthost::statusColor(M3dView::kHilite);
     EXPECT_TRUE(colorNear(2, 0, 0, {hilite.r, hilite.g, hilite.b, 1}, 1));
     EXPECT_TRUE(colorNear(3, 0, 0, kActive, 1));

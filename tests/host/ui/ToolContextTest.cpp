@@ -143,7 +143,13 @@ TEST_F(ToolContextTest, ClicksPickASurfaceShapeAndItsPoints) {
     clickAt(2, 0, 0);
     EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"transform1.vtx[2]"});
     clickAt(3, 0, 0, "-shift");
-    EXPECT_EQ(strings("ls -sl"), (std::vector<std::string>{"transform1.vtx[2]", "transform1.vtx[3]"}));
+    EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"transform1.vtx[2:3]"});
+    // Shift again takes the point out, ctrl deselects it.
+    clickAt(2, 0, 0, "-shift");
+    EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"transform1.vtx[3]"});
+    clickAt(3, 0, 0, "-ctrl");
+    EXPECT_TRUE(strings("ls -sl").empty());
+    mel("select -r testShape1.vtx[2:3]");
     mel("hostMouse -press 5 5; hostMouse -release 5 5");
     EXPECT_TRUE(strings("ls -sl").empty());
 }
@@ -231,6 +237,50 @@ TEST_F(ToolContextTest, ComponentModePicksTheVerticesOfHilitedMeshes) {
     mel("hostMouse -press " + std::to_string(int(x0) - 3) + " " + std::to_string(int(y0) - 3) +
         "; hostMouse -release " + std::to_string(int(x1) + 3) + " " + std::to_string(int(y1) + 3));
     EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"pCube1.vtx[0:7]"});
+}
+
+// An 8-unit cube: corners 2 (-4 4 4) and 3 (4 4 4) make edge 2 on the front of the top,
+// 3 and 5 (4 4 -4) make edge 4 on its right; face 1 is the top.
+TEST_F(ToolContextTest, ComponentModePicksAndDrawsEdgesAndFacesAsTheMaskAllows) {
+    mel("polyCube -w 8 -h 8 -d 8; select -r pCube1; selectMode -component");
+    EXPECT_EQ(num("selectType -q -pe"), 0);
+    EXPECT_EQ(num("selectType -q -pf"), 0);
+    clickAt(0, 4, 4);
+    EXPECT_TRUE(strings("ls -sl").empty());
+    mel("selectType -pe 1");
+    clickAt(0, 4, 4);
+    EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"pCube1.e[2]"});
+    clickAt(4, 4, 0, "-shift");
+    EXPECT_EQ(strings("ls -sl"), (std::vector<std::string>{"pCube1.e[2]", "pCube1.e[4]"}));
+    clickAt(0, 4, 4, "-ctrl");
+    EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"pCube1.e[4]"});
+    refresh();
+    const MColor active = kthost::statusColor(M3dView::kActiveComponent), hilite = kthost::statusColor(M3dView::kHilite);
+    EXPECT_TRUE(colorNear(4, 4, 0, {active.r, active.g, active.b, 1}));
+    EXPECT_FALSE(colorNear(0, 4, 4, {active.r, active.g, active.b, 1}));
+    EXPECT_TRUE(colorNear(0, 4, 4, {hilite.r, hilite.g, hilite.b, 1}));
+    // A click on a corner takes the vertex over the edges through it.
+    clickAt(4, 4, 4);
+    EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"pCube1.vtx[3]"});
+    // A marquee around the cube takes every edge.
+    mel("selectType -pv 0");
+    const auto low = project(-4, -4, 4), high = project(4, 4, -4);
+    const auto corner = [](double v, int pad) { return std::to_string(int(v) + pad); };
+    const std::string marquee = "hostMouse -press " + corner(std::min(low[0], high[0]), -40) + " " +
+                                corner(std::min(low[1], high[1]), -40) + "; hostMouse -release " +
+                                corner(std::max(low[0], high[0]), 40) + " " + corner(std::max(low[1], high[1]), 40);
+    mel(marquee);
+    EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"pCube1.e[0:11]"});
+    // Faces: a click takes the nearest under it, the marquee every one.
+    mel("selectType -pe 0 -pf 1; select -cl");
+    refresh();
+    EXPECT_FALSE(colorNear(0, 4, 0, {active.r, active.g, active.b, 1}));
+    clickAt(0, 4, 0);
+    EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"pCube1.f[1]"});
+    refresh();
+    EXPECT_TRUE(colorNear(0, 4, 0, {active.r, active.g, active.b, 1}));
+    mel(marquee);
+    EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"pCube1.f[0:5]"});
 }
 
 }  // namespace kttest

@@ -18,16 +18,6 @@ namespace {
 
 using M = MeshShapeAttributes;
 
-// Records a change of a set's members for undo and redo.
-void changeMembers(GeometryEdit& edit, Node& set, const std::function<void()>& change) {
-    NodePtr node = Graph::instance().sharedNode(set);
-    const std::vector<SetMember> before = setMembers(set);
-    change();
-    const std::vector<SetMember> after = setMembers(set);
-    edit.record([node, before] { setSetMembers(*node, before); },
-                [node, after] { setSetMembers(*node, after); });
-}
-
 // A geometry the deformer is put on: its shape and the points named (none: all of them).
 struct Deformed {
     DagChain shapePath;
@@ -106,7 +96,7 @@ class DeformerCommand : public GeometryCommand {
         for (size_t i = 0; i < geometries.size(); ++i)
             if (!insert(*deformer, static_cast<int>(i), geometries[i], why))
                 return fail("deformer: " + why);
-        changeMembers(m_edit, *set, [&] {
+        changeSetMembers(m_edit, *set, [&] {
             for (const Deformed& d : geometries)
                 addSetMember(*set, *d.shapePath.back(), d.component);
         });
@@ -259,7 +249,7 @@ class SetsCommand : public GeometryCommand {
         NodePtr set = m_edit.createNode(kObjectSetTypeName, name.isEmpty() ? "set#" : name.str(),
                                         nullptr, why);
         if (!set) return fail("sets: " + why);
-        changeMembers(m_edit, *set, [&] {
+        changeSetMembers(m_edit, *set, [&] {
             for (const MSelectionList::Item& item : list.items())
                 if (Node* n = memberNode(item)) addSetMember(*set, *n, item.component);
         });
@@ -271,7 +261,7 @@ class SetsCommand : public GeometryCommand {
         Node* set = setNamed(args, flag);
         MSelectionList list;
         if (!set || !objects(args, list)) return MS::kFailure;
-        changeMembers(m_edit, *set, [&] {
+        changeSetMembers(m_edit, *set, [&] {
             for (const MSelectionList::Item& item : list.items())
                 if (Node* n = memberNode(item)) {
                     if (add)
@@ -286,7 +276,7 @@ class SetsCommand : public GeometryCommand {
     MStatus clear(const MArgDatabase& args) {
         Node* set = setNamed(args, "-cl");
         if (!set) return MS::kFailure;
-        changeMembers(m_edit, *set, [&] { setSetMembers(*set, {}); });
+        changeSetMembers(m_edit, *set, [&] { setSetMembers(*set, {}); });
         return MS::kSuccess;
     }
 

@@ -59,7 +59,9 @@ class PolyEvaluateCommand : public BuiltinCommand {
         if (!status) return status;
         MSelectionList list;
         if (!args.getObjects(list)) return MS::kFailure;
+        // Each mesh counts once, however many of its components or names the list holds.
         std::vector<std::shared_ptr<MeshData>> meshes;
+        std::vector<const Node*> counted;
         for (unsigned int i = 0; i < list.length(); ++i) {
             DagChain shape;
             std::shared_ptr<MeshData> mesh;
@@ -70,6 +72,8 @@ class PolyEvaluateCommand : public BuiltinCommand {
                 return error("polyEvaluate: '" + (names.length() ? names[0].str() : std::string()) +
                              "' is not a polygon mesh");
             }
+            if (std::find(counted.begin(), counted.end(), shape.back().get()) != counted.end()) continue;
+            counted.push_back(shape.back().get());
             meshes.push_back(mesh);
         }
         if (meshes.empty()) return error("polyEvaluate: No polygon object is named or selected.");

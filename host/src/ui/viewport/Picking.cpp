@@ -2,6 +2,8 @@
 
 #include "command/UndoQueue.h"
 #include "dg/PlugAccess.h"
+#include "geometry/MeshEdges.h"
+#include "geometry/MeshShape.h"
 #include "ui/CameraView.h"
 #include "ui/DisplayStatus.h"
 #include "ui/Panels.h"
@@ -10,7 +12,6 @@
 #include "ui/viewport/GlViewport.h"
 #include "ui/viewport/SceneDrawing.h"
 
-#include <maya/MFnMesh.h>
 #include <maya/MFnSingleIndexedComponent.h>
 #include <maya/MGlobal.h>
 #include <maya/MPointArray.h>
@@ -27,6 +28,12 @@
 namespace kthost {
 
 namespace {
+
+constexpr std::pair<MSelectionMask::SelectionType, MFn::Type> kMeshComponentKinds[] = {
+    {MSelectionMask::kSelectMeshVerts, MFn::kMeshVertComponent},
+    {MSelectionMask::kSelectMeshEdges, MFn::kMeshEdgeComponent},
+    {MSelectionMask::kSelectMeshFaces, MFn::kMeshPolygonComponent},
+};
 
 struct Candidate {
     MSelectionList items;
@@ -111,42 +118,88 @@ void pickDrawn(Panel& panel, const CameraView& camera, const PickRegion& region,
     });
 }
 
-// The vertices of a hilited mesh, one name each, in one pass.
-void pickMeshVertices(Panel& panel, const CameraView& camera, const PickRegion& region, bool single,
-                      const MDagPath& path, std::vector<Candidate>& out) {
-    MFnMesh mesh(path);
-    MPointArray points;
-    if (!mesh.getPoints(points) || points.length() == 0) return;
-    std::vector<GLuint> buffer(4 * points.length() + 16);
+// Draws every element of one kind under its own name (1-based): points, edge lines or
+// faces. Returns how many there are.
+unsigned int drawNamedElements(const MeshData& mesh, MFn::Type type) {
+    const std::vector<MPoint>& p = mesh.points();
+    auto vertex = [&](int i) { glVertex3d(p[static_cast<size_t>(i)].x, p[static_cast<size_t>(i)].y, p[static_cast<size_t>(i)].z); };
+    unsigned int name = 0;
+    if (type == MFn::kMeshVertComponent) {
+        for (int i = 0; i < mesh.vertexCount(); ++i) {
+            glLoadName(++name);
+            glBegin(GL_POINTS);
+            vertex(i);
+            glEnd();
+        }
+    } else if (type == MFn::kMeshEdgeComponent) {
+        for (const MeshEdge& e : meshEdges(mesh.topology())) {
+            glLoadName(++name);
+            glBegin(GL_LINES);
+            vertex(e.a);
+            vertex(e.b);
+            glEnd();
+        }
+    } else {
+        const MeshTopology& t = mesh.topology();
+        for (int f = 0; f < t.polygonCount(); ++f) {
+            glLoadName(++name);
+            glBegin(GL_POLYGON);
+            for (int c = t.begin(f); c < t.end(f); ++c) vertex(t.connects[static_cast<size_t>(c)]);
+            glEnd();
+        }
+    }
+    return name;
+}
+
+// The elements of one kind of a hilited mesh the region hits, in one pass: the nearest for
+// a click, every one for a marquee.
+std::optional<Candidate> pickElements(Panel& panel, const CameraView& camera, const PickRegion& region, bool single,
+                                      const MDagPath& path, const MeshData& mesh, MFn::Type type) {
+    const size_t count = type == MFn::kMeshVertComponent   ? static_cast<size_t>(mesh.vertexCount())
+                         : type == MFn::kMeshEdgeComponent ? meshEdges(mesh.topology()).size()
+                                                           : static_cast<size_t>(mesh.polygonCount());
+    if (count == 0) return std::nullopt;
+    std::vector<GLuint> buffer(4 * count + 16);
     M3dView view = ViewAccess::bind(&panel);
     const CameraView cv = narrowed(camera, panel, region);
     loadCameraMatrices(camera);
-    if (!view.beginSelect(buffer.data(), static_cast<int>(buffer.size()))) return;
+    if (!view.beginSelect(buffer.data(), static_cast<int>(buffer.size()))) return std::nullopt;
     loadCameraMatrices(cv);
     const MMatrix world = path.inclusiveMatrix();
     glMultMatrixd(&world.matrix[0][0]);
-    for (unsigned int i = 0; i < points.length(); ++i) {
-        glLoadName(i + 1);
-        glBegin(GL_POINTS);
-        glVertex3d(points[i].x, points[i].y, points[i].z);
-        glEnd();
-    }
+    const unsigned int names = drawNamedElements(mesh, type);
     loadCameraMatrices(camera);
     std::vector<int> picked;
     double closest = 2;
     forEachHit(buffer, view.endSelect(), [&](GLuint name, double depth) {
-        if (name > points.length()) return;
-        const int vertex = static_cast<int>(name) - 1;
-        if (!single) picked.push_back(vertex);
-        else if (depth < closest) closest = depth, picked = {vertex};
+        if (name > names) return;
+        const int element = static_cast<int>(name) - 1;
+        if (!single) picked.push_back(element);
+        else if (depth < closest) closest = depth, picked = {element};
     });
-    if (picked.empty()) return;
+    if (picked.empty()) return std::nullopt;
     MFnSingleIndexedComponent fn;
-    MObject component = fn.create(MFn::kMeshVertComponent);
+    MObject component = fn.create(type);
     for (int v : picked) fn.addElement(v);
     Candidate c{MSelectionList(), single ? closest : 0.0};
     c.items.add(path, component);
-    out.push_back(c);
+    return c;
+}
+
+// The components of a hilited mesh of the kinds selectType allows. A click takes a vertex
+// over an edge and an edge over a face, as a click on a vertex also touches its edges and
+// faces; a marquee takes every kind it hits.
+void pickMeshComponents(Panel& panel, const CameraView& camera, const PickRegion& region, bool single,
+                        const MDagPath& path, std::vector<Candidate>& out) {
+    std::shared_ptr<MeshData> mesh = shapeMesh(*nodeOf(path.node()));
+    if (!mesh) return;
+    for (const auto& [mask, type] : kMeshComponentKinds) {
+        if (!isSelectable(mask)) continue;
+        std::optional<Candidate> c = pickElements(panel, camera, region, single, path, *mesh, type);
+        if (!c) continue;
+        out.push_back(std::move(*c));
+        if (single) return;
+    }
 }
 
 void pickSurfaces(Panel& panel, const CameraView& cv, const PickRegion& region, bool single,
@@ -190,14 +243,14 @@ bool pickInPanel(Panel& panel, const PickRegion& region, bool single, MSelection
         if (fnInherits(s.node->apiType(), MFn::kPluginShape)) {
             surfaces.push_back(&s);
         } else if (fnInherits(s.node->apiType(), MFn::kMesh) && s.status == M3dView::kHilite) {
-            if (isSelectable(MSelectionMask::kSelectMeshVerts)) hilitedMeshes.push_back(&s);
+            hilitedMeshes.push_back(&s);
         } else if (isSelectable(objectSelectionType(*s.node))) {
             drawn.push_back(&s);
         }
     }
     std::vector<Candidate> candidates;
     pickDrawn(panel, cv, region, drawn, candidates);
-    for (const ShapeStatus* s : hilitedMeshes) pickMeshVertices(panel, cv, region, single, s->path(), candidates);
+    for (const ShapeStatus* s : hilitedMeshes) pickMeshComponents(panel, cv, region, single, s->path(), candidates);
     pickSurfaces(panel, cv, region, single, surfaces, candidates);
     picked.clear();
     if (single) {

@@ -4,6 +4,7 @@
 #include "ui/ColorTables.h"
 #include "ui/DisplayStatus.h"
 #include "ui/Panels.h"
+#include "ui/SelectableTypes.h"
 #include "ui/SurfaceShapeUi.h"
 #include "ui/ToolContexts.h"
 #include "ui/manip/ManipState.h"
@@ -14,6 +15,8 @@
 #include "dg/NodePrefetch.h"
 #include "dg/PlugAccess.h"
 #include "geometry/Component.h"
+#include "geometry/MeshEdges.h"
+#include "geometry/MeshShape.h"
 
 #include <kthost/Contexts.h>
 
@@ -37,6 +40,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 
 namespace kthost {
 
@@ -138,25 +142,79 @@ void drawMeshShaded(const MPointArray& points, const std::vector<MIntArray>& fac
     glPopAttrib();
 }
 
-// A hilited mesh shows its vertices, the selected ones in the active colour.
-void drawMeshVertices(const MDagPath& path, const MPointArray& points) {
-    std::vector<bool> selected(points.length(), false);
+// Which elements of one kind of the mesh at `path` the active selection holds, as flags for
+// the first `count`; empty when it holds none.
+std::vector<bool> selectedElements(const MDagPath& path, MFn::Type type, const std::function<size_t()>& count) {
+    std::vector<bool> selected;
     for (const MSelectionList::Item& item : activeSelection().items()) {
         const IndexedComponent* component = componentOf(item.component);
-        if (!component || component->apiType() != MFn::kMeshVertComponent || nodeOf(item.node) != nodeOf(path.node()))
-            continue;
-        for (int v : component->elements())
-            if (v < static_cast<int>(selected.size())) selected[static_cast<size_t>(v)] = true;
+        if (!component || component->apiType() != type || nodeOf(item.node) != nodeOf(path.node())) continue;
+        if (selected.empty()) selected.resize(count(), false);
+        for (int i : component->elements())
+            if (i >= 0 && static_cast<size_t>(i) < selected.size()) selected[static_cast<size_t>(i)] = true;
     }
+    return selected;
+}
+
+void drawVertices(const MDagPath& path, const MPointArray& points) {
+    const std::vector<bool> selected =
+        selectedElements(path, MFn::kMeshVertComponent, [&] { return size_t{points.length()}; });
     glPushAttrib(GL_POINT_BIT);
     glPointSize(4);
     glBegin(GL_POINTS);
     for (unsigned int i = 0; i < points.length(); ++i) {
-        color(statusColor(selected[i] ? M3dView::kActive : M3dView::kHilite));
+        color(statusColor(!selected.empty() && selected[i] ? M3dView::kActiveComponent : M3dView::kHilite));
         glVertex3d(points[i].x, points[i].y, points[i].z);
     }
     glEnd();
     glPopAttrib();
+}
+
+void drawSelectedEdges(const MDagPath& path, const MPointArray& points) {
+    // The edges are numbered only when some are selected.
+    std::vector<MeshEdge> edges;
+    const std::vector<bool> selected = selectedElements(path, MFn::kMeshEdgeComponent, [&] {
+        if (std::shared_ptr<MeshData> mesh = shapeMesh(*nodeOf(path.node()))) edges = meshEdges(mesh->topology());
+        return edges.size();
+    });
+    if (selected.empty()) return;
+    color(statusColor(M3dView::kActiveComponent));
+    glBegin(GL_LINES);
+    for (size_t e = 0; e < edges.size(); ++e)
+        if (selected[e])
+            for (int v : {edges[e].a, edges[e].b})
+                if (static_cast<unsigned int>(v) < points.length()) glVertex3d(points[v].x, points[v].y, points[v].z);
+    glEnd();
+}
+
+// Half-toned, so that the wire and what lies behind still show through.
+void drawSelectedFaces(const MDagPath& path, const MPointArray& points, const std::vector<MIntArray>& faces) {
+    const std::vector<bool> selected = selectedElements(path, MFn::kMeshPolygonComponent, [&] { return faces.size(); });
+    if (selected.empty()) return;
+    GLubyte halftone[128];
+    for (int row = 0; row < 32; ++row)
+        for (int b = 0; b < 4; ++b) halftone[row * 4 + b] = row % 2 ? 0xAA : 0x55;
+    glPushAttrib(GL_POLYGON_BIT | GL_POLYGON_STIPPLE_BIT | GL_ENABLE_BIT);
+    glEnable(GL_POLYGON_STIPPLE);
+    glPolygonStipple(halftone);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1, 1);
+    color(statusColor(M3dView::kActiveComponent));
+    for (size_t f = 0; f < faces.size(); ++f) {
+        if (!selected[f]) continue;
+        glBegin(GL_POLYGON);
+        for (unsigned int i = 0; i < faces[f].length(); ++i) glVertex3d(points[faces[f][i]].x, points[faces[f][i]].y, points[faces[f][i]].z);
+        glEnd();
+    }
+    glPopAttrib();
+}
+
+// A hilited mesh shows its vertices while they may be picked, and its selected vertices,
+// edges and faces in the active-component colour.
+void drawComponents(const MDagPath& path, const MPointArray& points, const std::vector<MIntArray>& faces) {
+    drawSelectedFaces(path, points, faces);
+    drawSelectedEdges(path, points);
+    if (isSelectable(MSelectionMask::kSelectMeshVerts)) drawVertices(path, points);
 }
 
 void drawMesh(const Panel& panel, const MDagPath& path, M3dView::DisplayStatus status) {
@@ -173,7 +231,7 @@ void drawMesh(const Panel& panel, const MDagPath& path, M3dView::DisplayStatus s
         color(statusColor(status));
         drawMeshWire(points, faces);
     }
-    if (status == M3dView::kHilite) drawMeshVertices(path, points);
+    if (status == M3dView::kHilite) drawComponents(path, points, faces);
 }
 
 // A locator's three lines, from its localPosition and localScale.
