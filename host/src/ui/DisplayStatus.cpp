@@ -4,6 +4,7 @@
 #include "dag/DagTypes.h"
 #include "dg/PlugAccess.h"
 #include "dg/Graph.h"
+#include "dg/NodePrefetch.h"
 
 #include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
@@ -113,7 +114,10 @@ class ShapeWalk {
         : m_s(s), m_isolated(isolated), m_steps(*list.steps), m_out(list.shapes) {}
 
     void walk(Node& node, const Inherited& above, int up) {
-        for (Node* child : dagChildren(node)) {
+        const std::vector<Node*> children = dagChildren(node);
+        for (size_t i = 0; i < children.size(); ++i) {
+            fetchAhead(children, i);
+            Node* child = children[i];
             const WalkPlugs& plugs = walkPlugs();
             if (!flag(*child, plugs.visibility) || flag(*child, plugs.intermediate)) continue;
             const int step = static_cast<int>(m_steps.size());
@@ -140,6 +144,16 @@ class ShapeWalk {
     }
 
   private:
+    // The flags and matrices the walk reads lie in memory a large scene has pushed out of
+    // cache: the node, its slot table and its top-level slots are asked for a few siblings
+    // ahead, one level per two siblings. Deeper levels cost more than they save here.
+    static void fetchAhead(const std::vector<Node*>& siblings, size_t at) {
+        constexpr int kLevels = 3;
+        for (int level = 0; level < kLevels; ++level)
+            if (const size_t ahead = at + 2 * static_cast<size_t>(kLevels - level); ahead < siblings.size())
+                prefetchNode(*siblings[ahead], level);
+    }
+
     M3dView::DisplayStatus status(const Inherited& h) const {
         if (h.hilited && m_s.componentMode) return M3dView::kHilite;
         if (h.selected) return h.templated ? M3dView::kActiveTemplate : h.lead ? M3dView::kLead : M3dView::kActive;
