@@ -148,10 +148,7 @@ class ShapeWalk {
     // cache: the node, its slot table and its top-level slots are asked for a few siblings
     // ahead, one level per two siblings. Deeper levels cost more than they save here.
     static void fetchAhead(const std::vector<Node*>& siblings, size_t at) {
-        constexpr int kLevels = 3;
-        for (int level = 0; level < kLevels; ++level)
-            if (const size_t ahead = at + 2 * static_cast<size_t>(kLevels - level); ahead < siblings.size())
-                prefetchNode(*siblings[ahead], level);
+        prefetchAhead(siblings, at, 3, 2, [](Node* n) -> const Node& { return *n; });
     }
 
     M3dView::DisplayStatus status(const Inherited& h) const {

@@ -388,11 +388,10 @@ void drawScene(Panel& panel, const CameraView& cv) {
     }
     std::stable_partition(plugins.begin(), plugins.end(), [](const Drawable& d) { return !d.last; });
     // Each draw reads its node's plugs, whose memory a scene of many objects has pushed out
-    // of cache by then: it is fetched a few objects ahead, a level of pointers per object.
+    // of cache by then: it is fetched a few objects ahead, a level of pointers per two
+    // objects. The levels past compounds' children cost more than they saved.
     for (size_t i = 0; i < plugins.size(); ++i) {
-        for (int level = 0; level < kNodeMemoryLevels; ++level)
-            if (const size_t ahead = i + static_cast<size_t>(kNodeMemoryLevels - level); ahead < plugins.size())
-                prefetchNode(*plugins[ahead].shape->node, level);
+        prefetchAhead(plugins, i, 5, 2, [](const Drawable& d) -> const Node& { return *d.shape->node; });
         const Drawable& d = plugins[i];
         drawPluginLocator(panel, cv, *d.locator, *d.shape);
     }
