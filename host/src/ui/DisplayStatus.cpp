@@ -99,10 +99,16 @@ struct Inherited {
     MMatrix world;
 };
 
+// Visits the node of `step` and those above it, bottom-most first.
+template <typename Visit>
+void upFrom(const std::vector<WalkStep>& steps, int step, Visit&& visit) {
+    for (int s = step; s >= 0; s = steps[static_cast<size_t>(s)].up) visit(*steps[static_cast<size_t>(s)].node);
+}
+
 // "|a|b|c" for the step and those above it.
 std::string fullPathName(const std::vector<WalkStep>& steps, int step) {
     std::vector<const Node*> nodes;
-    for (int s = step; s >= 0; s = steps[static_cast<size_t>(s)].up) nodes.push_back(steps[static_cast<size_t>(s)].node);
+    upFrom(steps, step, [&](const Node& n) { nodes.push_back(&n); });
     std::string name;
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) name += "|" + (*it)->name();
     return name;
@@ -169,11 +175,10 @@ class ShapeWalk {
 
 const MDagPath& ShapeStatus::path() const {
     if (!m_made) {
-        const std::vector<WalkStep>& steps = *m_steps;
         size_t depth = 0;
-        for (int s = m_step; s >= 0; s = steps[static_cast<size_t>(s)].up) ++depth;
+        upFrom(*m_steps, m_step, [&](const Node&) { ++depth; });
         std::vector<MObject> nodes(depth);
-        for (int s = m_step; s >= 0; s = steps[static_cast<size_t>(s)].up) nodes[--depth] = steps[static_cast<size_t>(s)].node->asMObject();
+        upFrom(*m_steps, m_step, [&](Node& n) { nodes[--depth] = n.asMObject(); });
         m_path = MDagPath(std::move(nodes));
         m_made = true;
     }
