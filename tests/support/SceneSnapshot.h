@@ -1,6 +1,6 @@
 // The whole scene as text, for checks that an edit was taken back exactly: every node in
 // graph order with its type, DAG parents and children in order, the value of every
-// attribute (evaluated, numbers by their bits), and every connection. Two scenes are the
+// attribute (evaluated, numbers by their bits), the members of sets, and every connection. Two scenes are the
 // same exactly when their snapshots are equal. An array element that holds only default
 // values counts as absent: undo restores values, and may leave such an element in place, as
 // the package does.
@@ -9,6 +9,7 @@
 #include "dag/Hierarchy.h"
 #include "dg/Graph.h"
 #include "geometry/MeshData.h"
+#include "geometry/ObjectSet.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -113,6 +114,11 @@ inline std::string sceneSnapshot() {
         for (const kthost::AttributePtr& attribute : node->attributes())
             if (kthost::Slot* slot = graph.evaluate(*node, kthost::PlugPath(attribute)))
                 writeSlot(out, *attribute, *slot, attribute->longName, false);
+        for (const kthost::SetMember& m : kthost::setMembers(*node)) {
+            out << "  member " << m.node->name() << ' ' << m.componentType;
+            for (int i : m.indices) out << ' ' << i;
+            out << '\n';
+        }
         for (const kthost::Connection* c : node->incoming)
             connections.push_back(plugText(*c->source, c->sourcePath) + " -> " +
                                   plugText(*c->destination, c->destinationPath));

@@ -240,11 +240,18 @@ Node* inputShape(Node& deformer, unsigned int index, int depth) {
         if (d.attribute.get() != attr(MPxGeometryFilter::inputGeom) ||
             d.indices[0] != static_cast<int>(index))
             continue;
-        Node& source = *c->source;
-        if (isMeshShape(source)) return &source;
-        if (isGeometryFilter(source) &&
-            c->sourcePath.attribute.get() == attr(MPxGeometryFilter::outputGeom))
-            return inputShape(source, static_cast<unsigned int>(c->sourcePath.leafIndex()),
+        Node* source = c->source.get();
+        const Connection* from = c;
+        // Deletes between deformers are passed through to what feeds them.
+        for (int steps = 0; isDeleteComponentNode(*source) && steps <= kMaxChain; ++steps) {
+            from = Graph::instance().incomingTo(*source, PlugPath(sharedAttribute(attr(DeleteComponentAttributes::inputGeometry))));
+            if (!from) return nullptr;
+            source = from->source.get();
+        }
+        if (isMeshShape(*source)) return source;
+        if (isGeometryFilter(*source) &&
+            from->sourcePath.attribute.get() == attr(MPxGeometryFilter::outputGeom))
+            return inputShape(*source, static_cast<unsigned int>(from->sourcePath.leafIndex()),
                               depth + 1);
     }
     return nullptr;

@@ -1,7 +1,7 @@
 // Deleting the named faces, edges and vertices of a mesh shape, as an undoable edit: a shape with
 // construction history gets a deleteComponent node just upstream of its inMesh, so that
 // upstream edits still flow; a shape without history has its own geometry replaced. Its
-// tweaks follow the vertices they belong to.
+// tweaks follow the vertices they belong to, and sets go on naming the same elements.
 #pragma once
 
 #include "geometry/ComponentMovers.h"

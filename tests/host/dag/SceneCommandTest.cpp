@@ -165,6 +165,8 @@ TEST_F(SceneCommandTest, PolyEvaluateCountsInTheOrderAsked) {
         // A mesh named more than once, or through its components, counts once.
         {"select -r cube.e[0] cube.f[1] cube.vtx[2]; polyEvaluate -v", {8}},
         {"polyEvaluate -f cube cubeShape plane", {12}},
+        // The components named, kind by kind.
+        {"select -r cube.vtx[1:3] cube.f[0] plane.vtx[0] cube.vtx[5]; polyEvaluate -vc -fc -ec", {5, 1, 0}},
     };
     for (const Case& c : cases) expectNumbers(c.mel, c.counts, 0.0);
     expectError("polyEvaluate -v loc;", "polyEvaluate: 'loc' is not a polygon mesh");

@@ -5,6 +5,9 @@
 #include "GeometryTesting.h"
 #include "TempFolder.h"
 
+#include <maya/MFnGeometryFilter.h>
+#include <maya/MObjectArray.h>
+
 namespace kttest {
 namespace {
 
@@ -108,6 +111,23 @@ TEST_F(GeometryTest, ADeformerGoesOnMovingTheSamePointsWithTheirWeightsAfterADel
     mel("undo");
     EXPECT_EQ(strings("sets -q testLift1Set"), Names{"p.vtx[3:7]"});
     EXPECT_EQ(heights(points("p")), lifted);
+}
+
+TEST_F(GeometryTest, ADeformerAddedAfterADeleteGoesAfterItAndTheFirstKeepsItsPoints) {
+    mel(kPlane);
+    mel("deformer -type testLift p.vtx[4:8]; setAttr testLift1.lift 2; delete p.f[0]");
+    // Point 0 now is the old point 1.
+    mel("deformer -type testLift -n second p.vtx[0]");
+    EXPECT_EQ(strings("listRelatives -s p"), (Names{"pShape", "pShapeOrig"}));
+    EXPECT_EQ(strings("listConnections -s true -d false second.input[0].inputGeometry"), Names{"deleteComponent1"});
+    EXPECT_EQ(heights(points("p")), (std::vector<double>{1, 0, 0, 2, 2, 2, 2, 2}));
+    EXPECT_EQ(strings("sets -q testLift1Set"), Names{"p.vtx[3:7]"});
+    MObjectArray inputs;
+    ASSERT_TRUE(MFnGeometryFilter(node("second")).getInputGeometry(inputs));
+    ASSERT_EQ(inputs.length(), 1u);
+    EXPECT_EQ(MFnDependencyNode(inputs[0]).name(), "pShapeOrig");
+    mel("undo");
+    EXPECT_EQ(heights(points("p")), (std::vector<double>{0, 0, 0, 2, 2, 2, 2, 2}));
 }
 
 }  // namespace

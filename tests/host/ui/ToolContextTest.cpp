@@ -279,6 +279,11 @@ TEST_F(ToolContextTest, ComponentModePicksAndDrawsEdgesAndFacesAsTheMaskAllows) 
     EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"pCube1.f[1]"});
     refresh();
     EXPECT_TRUE(colorNear(0, 4, 0, {active.r, active.g, active.b, 1}));
+    // Shaded, the selected face still shows over its fill.
+    mel("modelEditor -e -displayAppearance smoothShaded modelPanel4");
+    refresh();
+    EXPECT_TRUE(colorNear(0, 4, 0, {active.r, active.g, active.b, 1}));
+    mel("modelEditor -e -displayAppearance wireframe modelPanel4");
     mel(marquee);
     EXPECT_EQ(strings("ls -sl"), std::vector<std::string>{"pCube1.f[0:5]"});
 }

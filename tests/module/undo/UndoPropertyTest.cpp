@@ -20,7 +20,7 @@ const char* kScene =
     "polyCube -n c; deformer -type ktPoseDeformer -n pd c;"
     "connectAttr j1.worldMatrix[0] pd.worldMatrix[0]; setAttr pd.pose[0].poseWeight 1;"
     "polyCube -n t; setKeyframe -t 1 -v 0 -at tx free; setKeyframe -t 10 -v 5 -at tx free;"
-    "select -cl;";
+    "sets -n boxParts box.f[2:5] box.vtx[5:7] box.e[3:9]; select -cl;";
 
 // A command made of several, run as one undo chunk: kChunk, then each joined by kNext.
 const std::string kChunk = "chunk:";
@@ -61,7 +61,12 @@ public:
             case 18: return coin() ? "polyCube -n cube" + id : "spaceLocator -n l" + id;
             case 19: return "duplicate -n n" + id + " \"" + a + "\"";
             case 20: return "select -r \"" + a + "\"";
-            case 21: return "sets -n set" + id + " \"" + a + "\"";
+            case 21: {
+                // A whole object, or some faces and points of it for deletes to renumber.
+                const std::string parts = " \"" + a + ".f[" + std::to_string(m_random() % 6) + ":5]\" \"" + a +
+                                          ".vtx[" + std::to_string(m_random() % 8) + "]\"";
+                return "sets -n set" + id + (coin() ? " \"" + a + "\"" : parts);
+            }
             case 22: return "keyTangent -itt linear -ott step -at ry \"" + a + "\"";
             case 23: return "removeMultiInstance -b true \"" + a + ".worldMatrix[0]\"";
             case 24: return kChunk + ("addAttr -ln v" + id + " -at compound -nc 1 \"" + a + "\"") + kNext +
@@ -69,8 +74,10 @@ public:
             case 25: return "deleteAttr \"" + a + ".dyn" + std::to_string(1 + m_random() % m_made) + "\"";
             case 26: return kChunk + ("setAttr \"" + a + ".ty\" " + v) + kNext + "move -r 1 0 0 \"" + b + "\"";
             case 27: {
+                // Half of them on the box, whose set the deletes renumber.
                 const char* kinds[] = {".f[", ".e[", ".vtx["};
-                return "delete \"" + a + kinds[m_random() % 3] + std::to_string(m_random() % 12) + "]\"";
+                const std::string target = coin() ? std::string("box") : a;
+                return "delete \"" + target + kinds[m_random() % 3] + std::to_string(m_random() % 12) + "]\"";
             }
             default:
                 return "ktPoseDeformerEdit -geom t -xform j1 -pindex " + std::to_string(m_random() % 2) +

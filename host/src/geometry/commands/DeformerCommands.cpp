@@ -5,6 +5,7 @@
 #include "dg/PlugAccess.h"
 #include "geometry/Component.h"
 #include "geometry/ComponentNames.h"
+#include "geometry/DeleteComponentNode.h"
 #include "geometry/GeometryFilter.h"
 #include "geometry/MeshShape.h"
 #include "geometry/ObjectSet.h"
@@ -107,16 +108,28 @@ class DeformerCommand : public GeometryCommand {
     }
 
   private:
+    // True when what arrives comes through a deformer, perhaps with deletes after it: the
+    // shape's original is upstream already.
+    static bool deformedUpstream(const Connection& feeding) {
+        const Connection* c = &feeding;
+        for (int depth = 0; c && depth < 256; ++depth) {
+            if (isGeometryFilter(*c->source)) return true;
+            if (!isDeleteComponentNode(*c->source)) return false;
+            c = Graph::instance().incomingTo(*c->source, attributePath(DeleteComponentAttributes::inputGeometry));
+        }
+        return false;
+    }
+
     // Puts the deformer between the shape and what fed it: the original geometry stays
-    // upstream in an intermediate shape, unless another deformer already feeds the shape,
-    // in which case this one goes after it.
+    // upstream in an intermediate shape, unless another deformer already feeds the shape
+    // (through deletes too), in which case this one goes after it.
     bool insert(Node& deformer, int index, const Deformed& d, std::string& why) {
         Graph& graph = Graph::instance();
         Node& shape = *d.shapePath.back();
         const PlugPath inMesh = attributePath(M::inMesh);
         Connection* feeding = graph.incomingTo(shape, inMesh);
         const PlugPath input = attributePath(MPxGeometryFilter::inputGeom, {index});
-        if (feeding && isGeometryFilter(*feeding->source)) {
+        if (feeding && deformedUpstream(*feeding)) {
             const Connection was = *feeding;
             m_edit.disconnectInput(shape, inMesh);
             if (!m_edit.connect(*was.source, was.sourcePath, deformer, input, why)) return false;

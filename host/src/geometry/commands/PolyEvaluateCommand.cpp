@@ -1,7 +1,9 @@
-// polyEvaluate: counts (vertices, edges, faces, UVs, triangles) and the object-space box of
-// the meshes named or selected, in the order the flags are given.
+// polyEvaluate: counts (vertices, edges, faces, UVs, triangles; the vertices, edges and faces
+// among the components named) and the object-space box of the meshes named or selected, in
+// the order the flags are given.
 #include "geometry/commands/GeometryCommands.h"
 
+#include "geometry/Component.h"
 #include "geometry/MeshEdges.h"
 #include "geometry/MeshShape.h"
 
@@ -20,7 +22,8 @@ namespace {
 struct Count {
     const char* shortName;
     const char* longName;
-    int (*of)(const MeshData&);
+    int (*of)(const MeshData&);           // a count of each mesh, or
+    MFn::Type component = MFn::kInvalid;  // of the components of this kind named
 };
 
 int edgeCount(const MeshData& mesh) {
@@ -40,6 +43,9 @@ const Count kCounts[] = {
     {"-f", "-face", [](const MeshData& m) { return m.polygonCount(); }},
     {"-uv", "-uvcoord", [](const MeshData& m) { return static_cast<int>(m.topology().u.size()); }},
     {"-t", "-triangle", triangleCount},
+    {"-vc", "-vertexComponent", nullptr, MFn::kMeshVertComponent},
+    {"-ec", "-edgeComponent", nullptr, MFn::kMeshEdgeComponent},
+    {"-fc", "-faceComponent", nullptr, MFn::kMeshPolygonComponent},
 };
 
 class PolyEvaluateCommand : public BuiltinCommand {
@@ -94,7 +100,7 @@ class PolyEvaluateCommand : public BuiltinCommand {
         }
         MIntArray out;
         for (const Count* c : countsAsked(argList))
-            out.append(sumOver(meshes, *c));
+            out.append(c->of ? sumOver(meshes, *c) : componentsIn(list, c->component));
         if (out.length() == 1)
             setResult(out[0]);
         else
@@ -112,8 +118,16 @@ class PolyEvaluateCommand : public BuiltinCommand {
                     std::find(asked.begin(), asked.end(), &c) == asked.end())
                     asked.push_back(&c);
         if (asked.empty())
-            for (const Count& c : kCounts) asked.push_back(&c);
+            for (const Count& c : kCounts)
+                if (c.of) asked.push_back(&c);
         return asked;
+    }
+
+    static int componentsIn(const MSelectionList& list, MFn::Type type) {
+        int n = 0;
+        for (const MSelectionList::Item& item : list.items())
+            if (const IndexedComponent* c = componentOf(item.component); c && c->apiType() == type) n += c->count();
+        return n;
     }
 
     static int sumOver(const std::vector<std::shared_ptr<MeshData>>& meshes, const Count& c) {

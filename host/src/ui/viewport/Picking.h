@@ -1,5 +1,6 @@
 // Picking through GL_SELECT as the package's select tool does: meshes and locators by their
-// drawing, in one pass with a name per object; surface shapes through their UI class's
+// drawing, in one pass with a name per object; the vertices, edges and faces of hilited
+// meshes that selectType allows, a pass per kind; surface shapes through their UI class's
 // select (components on hilited shapes). A click keeps the closest hit, a marquee every
 // one. Main thread only.
 #pragma once
