@@ -156,7 +156,11 @@ Slot& DataStore::top(const Attribute& attribute) {
         const Slot* base = m_base ? m_base->findTop(attribute) : nullptr;
         m_top[i] = base ? base->clone() : makeSlot(attribute, attribute.array);
         const bool dirtyTop = i < m_dirtyTops.size() && m_dirtyTops[i];
-        if (m_base && (m_dirtyAll || attribute.computed || dirtyTop)) m_top[i]->setDirtyTree(true);
+        if (m_base && (m_dirtyAll || attribute.computed || dirtyTop)) {
+            m_top[i]->setDirtyTree(true);
+            if (m_startsDirty.size() <= i) m_startsDirty.resize(i + 1);
+            m_startsDirty[i] = true;
+        }
     }
     return *m_top[i];
 }
@@ -166,6 +170,12 @@ void DataStore::layerOver(const DataStore& base, bool dirtyAll, std::vector<bool
     m_base = &base;
     m_dirtyAll = dirtyAll;
     m_dirtyTops = std::move(dirtyTops);
+    m_startsDirty.clear();
+}
+
+void DataStore::relayer() {
+    for (size_t i = 0; i < m_startsDirty.size(); ++i)
+        if (m_startsDirty[i] && m_top[i]) m_top[i]->setDirtyTree(true);
 }
 
 Slot* DataStore::findTop(const Attribute& attribute) const {

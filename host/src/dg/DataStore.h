@@ -120,6 +120,9 @@ public:
     /// when `dirtyTops` is set at its index (connected destinations) or always, with
     /// `dirtyAll`, so results are fresh and the base is never written.
     void layerOver(const DataStore& base, bool dirtyAll, std::vector<bool> dirtyTops = {});
+    /// A layer taken up again for another time: every slot it copied dirty where a new
+    /// layer's copy would start dirty, the rest kept, as the base has not changed since.
+    void relayer();
 
 private:
     friend void prefetchNode(const Node& node, int level);
@@ -127,6 +130,7 @@ private:
     const DataStore* m_base = nullptr;
     bool m_dirtyAll = false;
     std::vector<bool> m_dirtyTops;
+    std::vector<bool> m_startsDirty;  // by Attribute::index: copied tops that start dirty
 };
 
 }  // namespace kthost

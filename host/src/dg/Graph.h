@@ -23,10 +23,15 @@ namespace kthost {
 /// Evaluation at another time: each node reached gets a fresh copy of its data with every
 /// computed attribute dirty, so results never leak into the normal context.
 /// A context kept and reused (an MDGContext held by a node or a tool) drops what it
-/// evaluated as soon as the graph has changed since.
+/// evaluated as soon as the graph has changed since. A context that ends leaves its copies
+/// to the next one made before the graph changes, which takes them up with the computed
+/// parts dirty again: stepping a read through many times copies each node once.
 class EvalContext {
 public:
-    explicit EvalContext(double timeSeconds) : m_time(timeSeconds) {}
+    explicit EvalContext(double timeSeconds);
+    ~EvalContext();
+    EvalContext(const EvalContext&) = delete;
+    EvalContext& operator=(const EvalContext&) = delete;
     double timeSeconds() const { return m_time; }
     DataStore& storeFor(Node& node);
     /// Forgets every evaluated value when `generation` differs from the one they were
@@ -34,9 +39,15 @@ public:
     void syncWith(unsigned long long generation);
 
 private:
+    using Stores = std::unordered_map<const Node*, std::unique_ptr<DataStore>>;
+    /// Takes up the copies the last context left, when the graph is as they were made in.
+    void takeUpSpares();
+    std::unique_ptr<DataStore> freshStore(Node& node);
+
     double m_time;
     unsigned long long m_generation = 0;
-    std::unordered_map<const Node*, std::unique_ptr<DataStore>> m_stores;
+    unsigned long long m_serial;  // never reused: tells a node's cached store apart
+    Stores m_stores;
 };
 
 /// Message bits of attribute-changed notifications, as the package numbers them.
@@ -135,7 +146,7 @@ public:
     /// Marks what `path` affects dirty, on this node and downstream, stopping at plugs
     /// already dirty; iterative, so any depth of graph is safe.
     void propagateDirty(Node& node, const PlugPath& path);
-    /// Counts changes of the graph's values and connections; contexts compare it.
+    /// Counts changes of the graph's nodes, values and connections; contexts compare it.
     unsigned long long generation() const { return m_generation; }
     /// Deepest nesting of evaluations (a compute reading a plug whose inputs were not known
     /// in advance); deeper reads fail with an error and use the stored value.

@@ -16,28 +16,77 @@
 
 namespace kthost {
 
+namespace {
+
+// The stores of the context that ended last, for the next one made while the graph stays
+// as it was. Never destroyed, so a context ending during exit still finds it.
+struct SpareStores {
+    unsigned long long generation = 0;
+    std::unordered_map<const Node*, std::unique_ptr<DataStore>> stores;
+};
+
+SpareStores& spareStores() {
+    static SpareStores* spare = new SpareStores;
+    return *spare;
+}
+
+unsigned long long nextContextSerial() {
+    static unsigned long long serial = 0;
+    return ++serial;
+}
+
+}  // namespace
+
+EvalContext::EvalContext(double timeSeconds) : m_time(timeSeconds), m_serial(nextContextSerial()) {}
+
+EvalContext::~EvalContext() {
+    if (m_stores.empty()) return;
+    SpareStores& spare = spareStores();
+    spare.generation = m_generation;
+    spare.stores = std::move(m_stores);
+}
+
 DataStore& EvalContext::storeFor(Node& node) {
-    auto& store = m_stores[&node];
-    if (!store) {
-        // Every computed attribute (and everything of a time node) is recomputed at this
-        // context's time and every connected destination pulls again; the rest is copied
-        // from the normal context when first read.
-        std::vector<bool> connected;
-        for (const Connection* c : node.incoming) {
-            const size_t top = static_cast<size_t>(c->destinationPath.attribute->chain()[0]->index);
-            if (connected.size() <= top) connected.resize(top + 1);
-            connected[top] = true;
-        }
-        store = std::make_unique<DataStore>();
-        store->layerOver(node.data(), node.type().isA("time"), std::move(connected));
+    if (node.contextSerial != m_serial) {
+        if (m_stores.empty()) takeUpSpares();
+        auto& store = m_stores[&node];
+        if (!store) store = freshStore(node);
+        node.contextSerial = m_serial;
+        node.contextStore = store.get();
     }
-    return *store;
+    return *node.contextStore;
+}
+
+void EvalContext::takeUpSpares() {
+    SpareStores& spare = spareStores();
+    const unsigned long long now = Graph::instance().generation();
+    if (spare.generation == now && m_generation == now) {
+        m_stores.swap(spare.stores);
+        for (auto& entry : m_stores) entry.second->relayer();
+    }
+    spare.stores.clear();
+}
+
+std::unique_ptr<DataStore> EvalContext::freshStore(Node& node) {
+    // Every computed attribute (and everything of a time node) is recomputed at this
+    // context's time and every connected destination pulls again; the rest is copied
+    // from the normal context when first read.
+    std::vector<bool> connected;
+    for (const Connection* c : node.incoming) {
+        const size_t top = static_cast<size_t>(c->destinationPath.attribute->chain()[0]->index);
+        if (connected.size() <= top) connected.resize(top + 1);
+        connected[top] = true;
+    }
+    auto store = std::make_unique<DataStore>();
+    store->layerOver(node.data(), node.type().isA("time"), std::move(connected));
+    return store;
 }
 
 void EvalContext::syncWith(unsigned long long generation) {
     if (generation == m_generation) return;
     m_stores.clear();
     m_generation = generation;
+    m_serial = nextContextSerial();
 }
 
 Slot* Graph::storedSlot(Node& node, PlugView path, EvalContext* context) {

@@ -38,6 +38,7 @@ MStatus Graph::insert(const NodePtr& node, const std::string& requestedName) {
     if (!node || node->m_alive) return MS::kInvalidParameter;
     if (!requestedName.empty() && !isValidName(requestedName)) return MS::kInvalidParameter;
     ++m_revision;
+    ++m_generation;
     node->m_name = uniqueName(*node, requestedName);
     node->m_alive = true;
     node->m_sequence = ++m_nextSequence;
@@ -67,6 +68,7 @@ Graph::Removal Graph::removeNode(Node& node) {
     removal.node = sharedNode(node);
     if (!removal.node || !isInGraph(node)) return removal;
     ++m_revision;
+    ++m_generation;
     if (observers.nodeRemoving) observers.nodeRemoving(node);
     std::vector<Connection*> all = node.incoming;
     all.insert(all.end(), node.outgoing.begin(), node.outgoing.end());
@@ -94,6 +96,7 @@ void Graph::restoreNode(const Removal& removal) {
     Node& node = *removal.node;
     if (node.m_alive) return;
     ++m_revision;
+    ++m_generation;
     node.m_alive = true;
     node.m_name = uniqueName(node, node.m_name);
     m_nodes.emplace(node.m_sequence, removal.node);

@@ -68,6 +68,10 @@ public:
     std::vector<Connection*> incoming;  // this node is the destination
     std::vector<Connection*> outgoing;  // this node is the source
     bool computing = false;             // re-entry guard of compute
+    /// The store of the evaluation context that last asked for this node, by the context's
+    /// serial number: spares that context a lookup on each read.
+    unsigned long long contextSerial = 0;
+    DataStore* contextStore = nullptr;
     bool sceneDefault = false;          // made with every new scene (time1, persp, ...)
     std::map<PlugKey, PlugFlags> plugFlags;
     /// Per-node data of a higher layer (the DAG layer's parents and children); it lives and

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace kt::trail {
 namespace {
@@ -24,11 +25,24 @@ Vec3 channelsAt(const std::array<TrailCurve*, 3>& curves, double frame) {
 void appendSortedKeys(const TrailCurve& curve, std::vector<CurveKey>& keys) {
     keys.clear();
     curve.appendKeys(keys);
-    keys.erase(std::remove_if(keys.begin(), keys.end(),
-                              [](const CurveKey& k) { return !std::isfinite(k.time); }),
-               keys.end());
-    const auto earlier = [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; };
-    if (!std::is_sorted(keys.begin(), keys.end(), earlier)) std::sort(keys.begin(), keys.end(), earlier);
+    // One look over the keys finds the usual case: every time finite, in ascending order.
+    bool finite = true, sorted = true;
+    const CurveKey* last = nullptr;
+    for (const CurveKey& key : keys) {
+        if (!std::isfinite(key.time)) {
+            finite = false;
+            continue;
+        }
+        sorted = sorted && !(last && key.time < last->time);
+        last = &key;
+    }
+    if (!finite)
+        keys.erase(std::remove_if(keys.begin(), keys.end(),
+                                  [](const CurveKey& k) { return !std::isfinite(k.time); }),
+                   keys.end());
+    if (!sorted)
+        std::sort(keys.begin(), keys.end(),
+                  [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
 }
 
 bool outside(double t, double start, double end) { return t < start || t > end; }
@@ -48,6 +62,36 @@ Matrix4 rotationXYZ(const Vec3& radians) {
     const Matrix4 ry{cy, 0, -sy, 0, 0, 1, 0, 0, sy, 0, cy, 0, 0, 0, 0, 1};
     const Matrix4 rz{cz, sz, 0, 0, -sz, cz, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     return multiply(multiply(rx, ry), rz);
+}
+
+bool allSame(const std::vector<Matrix4>& matrices) {
+    return std::all_of(matrices.begin(), matrices.end(),
+                       [&](const Matrix4& m) { return m == matrices.front(); });
+}
+
+// The largest and the smallest of `n` lengths (-1 and infinity when there are none). Four
+// running extremes side by side, so that no comparison waits on the one before; the order
+// the lengths are met in does not change the extremes.
+std::pair<float, float> extremesOf(const float* lengths, std::size_t n) {
+    constexpr std::size_t kLanes = 4;
+    std::array<float, kLanes> highs, lows;
+    highs.fill(-1.0f);
+    lows.fill(std::numeric_limits<float>::infinity());
+    std::size_t i = 0;
+    for (; i + kLanes <= n; i += kLanes)
+        for (std::size_t l = 0; l < kLanes; ++l) {
+            highs[l] = std::max(highs[l], lengths[i + l]);
+            lows[l] = std::min(lows[l], lengths[i + l]);
+        }
+    for (; i < n; ++i) {
+        highs[0] = std::max(highs[0], lengths[i]);
+        lows[0] = std::min(lows[0], lengths[i]);
+    }
+    for (std::size_t l = 1; l < kLanes; ++l) {
+        highs[0] = std::max(highs[0], highs[l]);
+        lows[0] = std::min(lows[0], lows[l]);
+    }
+    return {highs[0], lows[0]};
 }
 
 float segmentLength(const Float3& a, const Float3& b) {
@@ -87,26 +131,31 @@ void MotionGeom::gatherKeyTimes(const TrailInputs& inputs, const BuildOptions& o
         m_channelKeys[c].clear();
         if (inputs.translate[c]) appendSortedKeys(*inputs.translate[c], m_channelKeys[c]);
     }
-    // The records are overwritten in place; a channel's tangents are only read where its
-    // bit is set.
-    std::size_t count = 0;
-    std::array<std::size_t, 3> next{};
-    for (;;) {
+    // Each record names the channels keyed at its time and where their keys are, so that
+    // tangents are only read where a curve has a key. Records are overwritten in place.
+    std::size_t most = 0;
+    const CurveKey *at[3], *end[3], *first[3];
+    for (unsigned c = 0; c < 3; ++c) {
+        most += m_channelKeys[c].size();
+        first[c] = at[c] = m_channelKeys[c].data();
+        end[c] = at[c] + m_channelKeys[c].size();
+    }
+    m_keyTimes.resize(most);
+    KeyedTime* out = m_keyTimes.data();
+    for (;; ++out) {
         double t = std::numeric_limits<double>::infinity();
         for (unsigned c = 0; c < 3; ++c)
-            if (next[c] < m_channelKeys[c].size()) t = std::min(t, m_channelKeys[c][next[c]].time);
+            if (at[c] != end[c]) t = std::min(t, at[c]->time);
         if (t == std::numeric_limits<double>::infinity()) break;
-        if (count == m_keyTimes.size()) m_keyTimes.emplace_back();
-        KeyedTime& keyed = m_keyTimes[count++];
-        keyed.time = t;
-        keyed.channels = 0u;
+        out->time = t;
+        out->channels = 0u;
         for (unsigned c = 0; c < 3; ++c)
-            for (; next[c] < m_channelKeys[c].size() && m_channelKeys[c][next[c]].time == t; ++next[c]) {
-                keyed.channels |= 1u << c;
-                keyed.tangents[c] = m_channelKeys[c][next[c]].tangents;
+            for (; at[c] != end[c] && at[c]->time == t; ++at[c]) {
+                out->channels |= 1u << c;
+                out->key[c] = static_cast<unsigned>(at[c] - first[c]);
             }
     }
-    m_keyTimes.resize(count);
+    m_keyTimes.resize(static_cast<std::size_t>(out - m_keyTimes.data()));
 
     m_rotKeyTimes.clear();
     for (TrailCurve* curve : inputs.rotate) {
@@ -169,8 +218,14 @@ void MotionGeom::build(TrailInputs& inputs, const BuildOptions& options, bool& k
 
     // A step that is not a positive number would never reach the end of the range.
     const bool sampling = options.step > 0.0 && std::isfinite(options.step);
-    m_sampleTimes.clear();
-    const double step = sampling ? sampleTimes(options.step, range) : options.step;
+    double step = options.step;
+    if (sampling) {
+        step = sampleTimes(options.step, range);
+    } else if (m_sampledFor) {
+        m_sampleTimes.clear();
+        m_sampledFor.reset();
+        ++m_sampleTimesRevision;
+    }
     const bool alwaysEvaluate = !options.worldSpace && !options.adaptive;
     // Unless keys are inserted on the way, the curves hold still: one ascending pass over
     // key and sample times together evaluates each curve segment once.
@@ -196,10 +251,10 @@ void MotionGeom::mergeTimes(bool withKeys) {
         m_mergedKeyTimes.size() == keys &&
         std::equal(m_mergedKeyTimes.begin(), m_mergedKeyTimes.end(), m_keys.begin(),
                    [](double t, const TrailKey& key) { return t == key.time; });
-    if (sameKeys && m_mergedSampleTimes == m_sampleTimes) return;
+    if (sameKeys && m_mergedSampleRevision == m_sampleTimesRevision) return;
     m_mergedKeyTimes.resize(keys);
     for (std::size_t k = 0; k < keys; ++k) m_mergedKeyTimes[k] = m_keys[k].time;
-    m_mergedSampleTimes = m_sampleTimes;
+    m_mergedSampleRevision = m_sampleTimesRevision;
 
     m_times.clear();
     m_keySlot.clear();
@@ -231,51 +286,76 @@ void MotionGeom::evaluateAt(const TrailInputs& inputs, bool withKeys) {
     }
 }
 
+void MotionGeom::gatheredTangents(double tangentScale) {
+    m_keyTangents.resize(m_keys.size());
+    for (std::size_t k = 0; k < m_keys.size(); ++k) {
+        TangentPair& tangent = m_keyTangents[k];
+        tangent = {};
+        const KeyedTime& keyed = m_keyTimes[k];
+        double* in[3] = {&tangent.in.x, &tangent.in.y, &tangent.in.z};
+        double* out[3] = {&tangent.out.x, &tangent.out.y, &tangent.out.z};
+        for (unsigned c = 0; c < 3; ++c) {
+            if (!(keyed.channels & (1u << c))) continue;
+            const KeyTangents& tangents = m_channelKeys[c][keyed.key[c]].tangents;
+            const std::array<double, 2> slopes = slopesOf(c, keyed.key[c], tangents);
+            *in[c] = slopes[0] * tangents.inWeight * tangentScale;
+            *out[c] = slopes[1] * tangents.outWeight * tangentScale;
+        }
+    }
+}
+
 void MotionGeom::buildKeys(TrailInputs& inputs, const BuildOptions& options,
                            bool keySetChanged, const Matrix4& parent, Matrix4& working) {
     const Vec3& pivot = inputs.pivot;
-    // Without key insertion the curves hold still, so the values evaluated in advance and
-    // the tangents gathered with the keys are current; an inserted key changes its
-    // neighbours' computed tangents, so then each key is read afresh after its insertions.
-    const bool inserting = options.addKeys;
     m_keyWorld.clear();
-    for (std::size_t k = 0; k < m_keys.size(); ++k) {
-        TrailKey& key = m_keys[k];
-        const double t = key.time;
-        TangentPair tangent;
-        if (inserting) {
-            addMissingKeys(inputs.translate, t);
-            tangent = tangentVectors(inputs.translate, t, options.tangentScale);
-        } else {
-            const KeyedTime& keyed = m_keyTimes[k];
-            double* in[3] = {&tangent.in.x, &tangent.in.y, &tangent.in.z};
-            double* out[3] = {&tangent.out.x, &tangent.out.y, &tangent.out.z};
-            for (unsigned c = 0; c < 3; ++c) {
-                if (!(keyed.channels & (1u << c))) continue;
-                const std::array<double, 2> slopes = slopesOf(k * 3 + c, keyed.tangents[c]);
-                *in[c] = slopes[0] * keyed.tangents[c].inWeight * options.tangentScale;
-                *out[c] = slopes[1] * keyed.tangents[c].outWeight * options.tangentScale;
-            }
-        }
-        if (!options.worldSpace && !options.adaptive) {
-            const Matrix4 world = read(inputs, MatrixInput::World, t);
+    // Without key insertion the curves hold still, so the tangents gathered with the keys
+    // are current; an inserted key changes its neighbours' computed tangents, so then each
+    // key is read afresh after its insertions.
+    if (!options.addKeys) gatheredTangents(options.tangentScale);
+    const auto keyTangents = [&](std::size_t k) {
+        if (!options.addKeys) return m_keyTangents[k];
+        addMissingKeys(inputs.translate, m_keys[k].time);
+        return tangentVectors(inputs.translate, m_keys[k].time, options.tangentScale);
+    };
+    if (!options.worldSpace && !options.adaptive) {
+        for (std::size_t k = 0; k < m_keys.size(); ++k) {
+            TrailKey& key = m_keys[k];
+            const TangentPair tangent = keyTangents(k);
+            const Matrix4 world = read(inputs, MatrixInput::World, key.time);
             m_keyWorld.push_back(world);
-            const Matrix4 parentInverse = read(inputs, MatrixInput::ParentInverse, t);
+            const Matrix4 parentInverse = read(inputs, MatrixInput::ParentInverse, key.time);
             const Matrix4 parentAtT = inverseOrIdentity(parentInverse);
             const Vec3 local = translationOf(multiply(world, parentInverse));
             key.position = transformPoint(pivot, world);
             key.inHandle = transformPoint(local - tangent.in, parentAtT);
             key.outHandle = transformPoint(local + tangent.out, parentAtT);
+        }
+    } else {
+        const auto place = [&](const auto& matrixOf) {
+            for (std::size_t k = 0; k < m_keys.size(); ++k) {
+                TrailKey& key = m_keys[k];
+                const TangentPair tangent = keyTangents(k);
+                if (!options.worldSpace && keySetChanged)
+                    m_keyParentMatrices.push_back(read(inputs, MatrixInput::Parent, key.time));
+                const Matrix4& m = matrixOf(k);
+                const Vec3 p = (options.addKeys ? channelsAt(inputs.translate, key.time)
+                                                : channelValues(m_keySlot[k])) + pivot;
+                key.position = transformPoint(p, m);
+                key.inHandle = transformPoint(p - tangent.in, m);
+                key.outHandle = transformPoint(p + tangent.out, m);
+            }
+        };
+        // One matrix for every key (the current parent, or a parent that held still) is
+        // kept at hand for the whole loop.
+        const bool uniform = !keySetChanged && m_keyParentsUniform && !m_keyParentMatrices.empty();
+        if (options.worldSpace || uniform) {
+            const Matrix4 m = options.worldSpace ? parent : m_keyParentMatrices[0];
+            place([&m](std::size_t) -> const Matrix4& { return m; });
         } else {
-            if (!options.worldSpace && keySetChanged)
-                m_keyParentMatrices.push_back(read(inputs, MatrixInput::Parent, t));
-            const Matrix4& m = options.worldSpace ? parent : m_keyParentMatrices[k];
-            const Vec3 p = (inserting ? channelsAt(inputs.translate, t) : channelValues(m_keySlot[k])) + pivot;
-            key.position = transformPoint(p, m);
-            key.inHandle = transformPoint(p - tangent.in, m);
-            key.outHandle = transformPoint(p + tangent.out, m);
+            place([this](std::size_t k) -> const Matrix4& { return m_keyParentMatrices[k]; });
         }
     }
+    if (!options.worldSpace && keySetChanged) m_keyParentsUniform = allSame(m_keyParentMatrices);
     // The triads carry on from the last key's parent matrix.
     if (options.adaptive && !options.worldSpace && !m_keyParentMatrices.empty())
         working = m_keyParentMatrices.back();
@@ -288,10 +368,12 @@ Matrix4 MotionGeom::worldAt(const TrailInputs& inputs, double frame) const {
     return read(inputs, MatrixInput::World, frame);
 }
 
-std::array<double, 2> MotionGeom::slopesOf(std::size_t slot, const KeyTangents& tangents) {
+std::array<double, 2> MotionGeom::slopesOf(unsigned channel, std::size_t key,
+                                           const KeyTangents& tangents) {
     // Between builds most angles stay as they were: their tangents are kept, not taken again.
-    if (slot >= m_slopes.size()) m_slopes.resize(slot + 1);
-    Slopes& cached = m_slopes[slot];
+    std::vector<Slopes>& slopes = m_slopes[channel];
+    if (key >= slopes.size()) slopes.resize(key + 1);
+    Slopes& cached = slopes[key];
     if (!cached.valid || cached.inAngle != tangents.inAngle || cached.outAngle != tangents.outAngle)
         cached = {true, tangents.inAngle, tangents.outAngle, std::tan(tangents.inAngle),
                   std::tan(tangents.outAngle)};
@@ -326,6 +408,13 @@ void MotionGeom::buildTriads(TrailInputs& inputs, const BuildOptions& options,
 }
 
 double MotionGeom::sampleTimes(double step, const Range& range) {
+    // The same range and step give the times of the last build again.
+    const SampledRange asked{range.start, range.end, step};
+    if (m_sampledFor && *m_sampledFor == asked) return m_sampledStep;
+    m_sampledFor = asked;
+    m_sampledStep = step;
+    m_sampleTimes.clear();
+    ++m_sampleTimesRevision;
     if (!(range.start <= range.end)) return step;
     // A range that would need more samples than the bound is walked with a wider step.
     const double span = range.end - range.start;
@@ -339,6 +428,7 @@ double MotionGeom::sampleTimes(double step, const Range& range) {
         if (!(t <= last)) break;
         m_sampleTimes.push_back(t);
     }
+    m_sampledStep = step;
     return step;
 }
 
@@ -366,9 +456,7 @@ void MotionGeom::buildSamples(TrailInputs& inputs, const BuildOptions& options,
                 m_sampleParentMatrices.push_back(read(inputs, MatrixInput::Parent, t));
             m_cachedSampleStart = m_sampleTimes.empty() ? 0.0 : m_sampleTimes.front();
             m_cachedSampleStep = step;
-            m_sampleParentsUniform = std::all_of(
-                m_sampleParentMatrices.begin(), m_sampleParentMatrices.end(),
-                [&](const Matrix4& m) { return m == m_sampleParentMatrices.front(); });
+            m_sampleParentsUniform = allSame(m_sampleParentMatrices);
             keySetChanged = false;
         }
         // A parent that holds still carries every sample by one matrix.
@@ -380,8 +468,22 @@ void MotionGeom::buildSamples(TrailInputs& inputs, const BuildOptions& options,
 void MotionGeom::placeSamples(const Vec3& pivot, const Matrix4* matrices, std::size_t stride) {
     // Written in place: the vector keeps last build's samples, so nothing is filled twice.
     m_samples.resize(m_sampleTimes.size());
-    for (std::size_t k = 0; k < m_samples.size(); ++k)
-        m_samples[k] = toFloat3(transformPoint(channelValues(m_sampleSlot[k]) + pivot, matrices[k * stride]));
+    const double *xs = m_values[0].data(), *ys = m_values[1].data(), *zs = m_values[2].data();
+    const std::size_t* slots = m_sampleSlot.data();
+    Float3* out = m_samples.data();
+    const auto place = [&](const auto& matrixOf) {
+        for (std::size_t k = 0; k < m_samples.size(); ++k) {
+            const std::size_t i = slots[k];
+            out[k] = toFloat3(transformPoint(Vec3{xs[i], ys[i], zs[i]} + pivot, matrixOf(k)));
+        }
+    };
+    // One matrix for all keeps its entries at hand for the whole loop.
+    if (stride == 0) {
+        const Matrix4 m = matrices[0];
+        place([&m](std::size_t) -> const Matrix4& { return m; });
+    } else {
+        place([matrices, stride](std::size_t k) -> const Matrix4& { return matrices[k * stride]; });
+    }
 }
 
 void MotionGeom::buildSpeedsAndColours() {
@@ -392,26 +494,30 @@ void MotionGeom::buildSpeedsAndColours() {
         m_sampleColors.clear();
         return;
     }
+    // The last build's speeds stay beside the new ones, to tell which colours still hold.
+    std::swap(m_sampleSpeeds, m_previousSpeeds);
     m_sampleSpeeds.resize(n);
+    // Through plain pointers the compiler knows the arrays apart and runs these loops
+    // several samples at a time.
+    const Float3* samples = m_samples.data();
+    float* speeds = m_sampleSpeeds.data();
+    for (std::size_t i = 0; i + 1 < n; ++i) speeds[i] = segmentLength(samples[i], samples[i + 1]);
     // The last sample repeats the last segment's length.
-    for (std::size_t i = 0; i + 1 < n; ++i) m_sampleSpeeds[i] = segmentLength(m_samples[i], m_samples[i + 1]);
-    m_sampleSpeeds[n - 1] = m_sampleSpeeds[n - 2];
-    double total = 0.0;
+    speeds[n - 1] = speeds[n - 2];
     // The true extremes: a fixed starting minimum would be wrong for very fast objects.
-    float measuredMax = -1.0f;
-    float measuredMin = std::numeric_limits<float>::infinity();
-    for (const float length : m_sampleSpeeds) {
-        total += length;
-        measuredMax = std::max(measuredMax, length);
-        measuredMin = std::min(measuredMin, length);
-    }
-
-    // colour = (high - v) / span x from + (v - low) / span x to, in double precision.
-    const DrawSettings& s = settings;
+    const auto [measuredMax, measuredMin] = extremesOf(speeds, n);
     const bool relative = m_speedDisplay == kSpeedRelative;
+    const DrawSettings& s = settings;
+    const bool userRange = s.speedMax > s.speedMin && s.speedMax > 0.0;
+    // Only the relative display of the measured range divides by the total; its sum runs
+    // in sample order, one addition after another.
+    double total = 0.0;
+    if (relative && !userRange)
+        for (std::size_t i = 0; i < n; ++i) total += speeds[i];
+
     double high = measuredMax, low = measuredMin;
     double span = relative ? (total == 0.0 ? 0.01 : total) : measuredMax - measuredMin;
-    if (s.speedMax > s.speedMin && s.speedMax > 0.0) {
+    if (userRange) {
         high = s.speedMax;
         low = s.speedMin;
         span = relative ? s.speedMax : s.speedMax - s.speedMin;
@@ -421,25 +527,37 @@ void MotionGeom::buildSpeedsAndColours() {
         low = measuredMax - 1.0;
         span = 1.0;
     }
-    const auto& from = s.speedFromColor;
-    const auto& to = s.speedToColor;
-    const float alpha = static_cast<float>(s.alpha);
+    colourSamples({high, low, span, s.speedFromColor, s.speedToColor, static_cast<float>(s.alpha)});
+}
+
+void MotionGeom::colourSamples(const ColourMix& mix) {
+    const std::size_t n = m_sampleSpeeds.size();
+    const float* speeds = m_sampleSpeeds.data();
+    // Between builds most samples keep their speed, and with the same mix, their colour.
+    const bool sameMix = m_colourMix && *m_colourMix == mix && m_sampleColors.size() == n &&
+                         m_previousSpeeds.size() == n;
+    m_colourMix = mix;
+    if (sameMix) {
+        ColorRGBA* colors = m_sampleColors.data();
+        const float* previous = m_previousSpeeds.data();
+        for (std::size_t i = 0; i < n; ++i)
+            if (speeds[i] != previous[i])
+                colors[i] = mix.colourOf(mix.fromWeight(speeds[i]), mix.toWeight(speeds[i]));
+        return;
+    }
     // The mix weights take a pass of their own over plain arrays, where the divisions
     // run several at a time.
     m_mixFrom.resize(n);
     m_mixTo.resize(n);
+    double* mixFrom = m_mixFrom.data();
+    double* mixTo = m_mixTo.data();
     for (std::size_t i = 0; i < n; ++i) {
-        const double v = m_sampleSpeeds[i];
-        m_mixFrom[i] = (high - v) / span;
-        m_mixTo[i] = (v - low) / span;
+        mixFrom[i] = mix.fromWeight(speeds[i]);
+        mixTo[i] = mix.toWeight(speeds[i]);
     }
     m_sampleColors.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const double a = m_mixFrom[i], b = m_mixTo[i];
-        m_sampleColors[i] = {static_cast<float>(a * from[0] + b * to[0]),
-                             static_cast<float>(a * from[1] + b * to[1]),
-                             static_cast<float>(a * from[2] + b * to[2]), alpha};
-    }
+    ColorRGBA* colors = m_sampleColors.data();
+    for (std::size_t i = 0; i < n; ++i) colors[i] = mix.colourOf(mixFrom[i], mixTo[i]);
 }
 
 Vec3 MotionGeom::keyPosition(std::size_t k) const {

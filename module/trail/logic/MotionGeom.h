@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace kt::trail {
@@ -138,22 +139,43 @@ class MotionGeom {
     const std::vector<Matrix4>& sampleParentMatrices() const { return m_sampleParentMatrices; }
 
   private:
-    /// A key time with the translate channels (bits 0, 1, 2) keyed exactly there and
-    /// their tangents.
+    /// A key time with the translate channels (bits 0, 1, 2) keyed exactly there and,
+    /// for each, the index of that key among the channel's gathered keys.
     struct KeyedTime {
         double time;
         unsigned channels;
-        std::array<KeyTangents, 3> tangents;
+        std::array<unsigned, 3> key;
     };
     struct Range {
         double start;
         double end;
     };
+    // What a speed colour is made of besides the speed: colour = (high - v) / span x from
+    // + (v - low) / span x to, in double precision.
+    struct ColourMix {
+        double high, low, span;
+        std::array<double, 3> from, to;
+        float alpha;
+        double fromWeight(double v) const { return (high - v) / span; }
+        double toWeight(double v) const { return (v - low) / span; }
+        ColorRGBA colourOf(double a, double b) const {
+            return {static_cast<float>(a * from[0] + b * to[0]),
+                    static_cast<float>(a * from[1] + b * to[1]),
+                    static_cast<float>(a * from[2] + b * to[2]), alpha};
+        }
+        bool operator==(const ColourMix& o) const {
+            return high == o.high && low == o.low && span == o.span && from == o.from &&
+                   to == o.to && alpha == o.alpha;
+        }
+    };
+
     Matrix4 read(const TrailInputs& inputs, MatrixInput which, double frame) const;
     /// Always-evaluate mode: the world matrix at `frame`, read once per build for a key's time.
     Matrix4 worldAt(const TrailInputs& inputs, double frame) const;
     void gatherKeyTimes(const TrailInputs& inputs, const BuildOptions& options);
     bool keyTimesChanged() const;
+    /// Every key's tangent vectors from the tangents gathered with the keys.
+    void gatheredTangents(double tangentScale);
     void buildKeys(TrailInputs& inputs, const BuildOptions& options, bool keySetChanged,
                    const Matrix4& parent, Matrix4& working);
     void buildTriads(TrailInputs& inputs, const BuildOptions& options, Matrix4& working);
@@ -170,8 +192,10 @@ class MotionGeom {
     /// Fills m_sampleTimes over the range and returns the step actually taken.
     double sampleTimes(double step, const Range& range);
     void buildSpeedsAndColours();
-    /// tan of a key's in and out angles; `slot` is the key's index x 3 + its channel.
-    std::array<double, 2> slopesOf(std::size_t slot, const KeyTangents& tangents);
+    /// One colour per speed, kept where the speed and the mix are as the last build's.
+    void colourSamples(const ColourMix& mix);
+    /// tan of the in and out angles of a channel's key (its index among the gathered keys).
+    std::array<double, 2> slopesOf(unsigned channel, std::size_t key, const KeyTangents& tangents);
 
     std::vector<TrailKey> m_keys;
     std::vector<double> m_rotKeyTimes;
@@ -184,6 +208,7 @@ class MotionGeom {
     std::vector<Matrix4> m_sampleParentMatrices;
     // Always-evaluate mode: the world matrix at each key time of this build, in key order.
     std::vector<Matrix4> m_keyWorld;
+    std::vector<TangentPair> m_keyTangents;  // per key, from its gathered tangents
     // Scratch, kept for its capacity: this build's key and sample times, one curve's keys,
     // and the translate channels' values at a list of times.
     std::vector<KeyedTime> m_keyTimes;
@@ -194,20 +219,34 @@ class MotionGeom {
     std::array<std::vector<double>, 3> m_values;
     std::vector<std::size_t> m_keySlot;
     std::vector<std::size_t> m_sampleSlot;
-    std::vector<double> m_mergedKeyTimes;  // the key and sample times m_times was merged from
-    std::vector<double> m_mergedSampleTimes;
+    std::vector<double> m_mergedKeyTimes;  // the key times m_times was merged from
+    // m_sampleTimes changes only with its revision; the one m_times was merged from.
+    unsigned long long m_sampleTimesRevision = 0;
+    unsigned long long m_mergedSampleRevision = ~0ull;
+    // What m_sampleTimes was last made for (the range and step asked) and the step taken.
+    struct SampledRange {
+        double start, end, step;
+        bool operator==(const SampledRange& o) const {
+            return start == o.start && end == o.end && step == o.step;
+        }
+    };
+    std::optional<SampledRange> m_sampledFor;
+    double m_sampledStep = 0.0;
     std::vector<double> m_mixFrom;  // per sample, the weights of the two speed colours
     std::vector<double> m_mixTo;
-    // tan of each key channel's angles, as last taken.
+    std::optional<ColourMix> m_colourMix;  // the last build's, with its speeds
+    std::vector<float> m_previousSpeeds;
+    // tan of each channel key's angles, as last taken.
     struct Slopes {
         bool valid = false;
         double inAngle, outAngle, inSlope, outSlope;
     };
-    std::vector<Slopes> m_slopes;
+    std::array<std::vector<Slopes>, 3> m_slopes;
     // The sample times sampleParentMatrices was taken at: first time and step.
     double m_cachedSampleStart = 0.0;
     double m_cachedSampleStep = 0.0;
     bool m_sampleParentsUniform = false;  // every cached sample parent matrix the same
+    bool m_keyParentsUniform = false;     // every cached key parent matrix the same
     double m_tangentScale = 1.0;
     bool m_drawOver = false;
     int m_speedDisplay = 0;

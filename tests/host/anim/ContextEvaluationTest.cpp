@@ -47,6 +47,26 @@ TEST_F(ContextEvaluationTest, AContextReadGivesWhatSettingTheClockWouldGive) {
     }
 }
 
+// Each context ends before the next is made, so the next takes up the copies it leaves:
+// every kind of edit in between must still show at the next context's time.
+TEST_F(ContextEvaluationTest, AContextMadeAfterAnEditReadsTheEdit) {
+    mel("createNode -n s testDoubler; setAttr s.input 3;");
+    const double curveAt5 = 2 * curve("n_a").evaluate(MTime(5.0));
+    EXPECT_NEAR(inContext("d.output", 5), curveAt5, 1e-12);
+    EXPECT_DOUBLE_EQ(inContext("s.output", 5), 6.0);
+
+    mel("setAttr s.input 4;");  // a stored input
+    EXPECT_DOUBLE_EQ(inContext("s.output", 5), 8.0);
+    mel("setKeyframe -t 5 -v 30 n.a;");  // a key of the curve driving d
+    EXPECT_DOUBLE_EQ(inContext("d.output", 5), 60.0);
+    mel("connectAttr s.output d.input -f;");  // another source
+    EXPECT_DOUBLE_EQ(inContext("d.output", 5), 16.0);
+    mel("delete s d; createNode -n d testDoubler; setAttr d.input 7;");  // a node made anew
+    EXPECT_DOUBLE_EQ(inContext("d.output", 5), 14.0);
+    mel("undo; undo; undo;");  // the first d and s back, connected
+    EXPECT_DOUBLE_EQ(inContext("d.output", 5), 16.0);
+}
+
 // A parent moves up while its child moves along X and turns about Y: the child's world
 // matrix at a frame is the product of both at that frame.
 TEST_F(ContextEvaluationTest, AnAnimatedHierarchyReadsAsOfEachFrame) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -342,6 +343,55 @@ TEST(MotionGeomCaches, KeysMovedOrAStepChangedBetweenBuildsAreEvaluatedAfresh) {
     ASSERT_EQ(rig.geom.samples().size(), 5u);
     EXPECT_FLOAT_EQ(rig.geom.samples()[1].x, 8.0f);
     EXPECT_FLOAT_EQ(rig.geom.samples()[3].x, 16.0f);
+}
+
+// What a build keeps from the last one (tangents, merged times, colours of samples whose
+// speed stayed) must never show: after each edit a rebuilt trail equals one built afresh.
+TEST(MotionGeomCaches, ARebuildAfterEachEditEqualsAFirstBuild) {
+    const std::vector<std::function<void(TrailRig&)>> edits = {
+        [](TrailRig&) {},
+        [](TrailRig& r) { r.x.key(6, 9); },  // speeds change around one key only
+        [](TrailRig& r) { r.x.setTangent(3, false, 0.7, 2.0); },
+        [](TrailRig& r) { r.geom.settings.speedToColor = {0.1, 0.9, 0.3}; },
+        [](TrailRig& r) { r.geom.settings.alpha = 0.5; },
+        [](TrailRig& r) { r.geom.settings.speedMax = 0; },  // the measured range
+        [](TrailRig& r) { r.z.key(6, -2); },                // and it moves
+        [](TrailRig& r) { r.options.speedDisplay = kSpeedRelative; },
+        [](TrailRig& r) { r.options.step = 0.5; },
+        [](TrailRig& r) { r.x.keys.erase(6); },
+        [](TrailRig& r) { r.x.key(12, 1); },  // a longer range
+        [](TrailRig& r) { r.options.step = 0; },
+        [](TrailRig& r) { r.options.step = 0.5; },
+    };
+    TrailRig kept;
+    const auto start = [](TrailRig& r) {
+        r.x.key(0, 0).key(3, 6, {0.3, 1.0, -0.2, 1.5}).key(10, 8);
+    };
+    start(kept);
+    for (std::size_t e = 0; e < edits.size(); ++e) {
+        edits[e](kept);
+        kept.build();
+        TrailRig fresh;
+        start(fresh);
+        for (std::size_t i = 0; i <= e; ++i) edits[i](fresh);
+        fresh.build();
+        const MotionGeom &a = kept.geom, &b = fresh.geom;
+        ASSERT_EQ(a.samples().size(), b.samples().size()) << e;
+        ASSERT_EQ(a.sampleColors().size(), b.sampleColors().size()) << e;
+        EXPECT_EQ(a.sampleSpeeds(), b.sampleSpeeds()) << e;
+        for (std::size_t i = 0; i < a.samples().size(); ++i) {
+            const ColorRGBA &c = a.sampleColors()[i], &d = b.sampleColors()[i];
+            const Float3 &p = a.samples()[i], &q = b.samples()[i];
+            EXPECT_TRUE(c.r == d.r && c.g == d.g && c.b == d.b && c.a == d.a)
+                << "edit " << e << " sample " << i;
+            EXPECT_TRUE(p.x == q.x && p.y == q.y && p.z == q.z) << "edit " << e << " sample " << i;
+        }
+        ASSERT_EQ(a.componentCount(), b.componentCount()) << e;
+        for (std::size_t i = 0; i < a.componentCount(); ++i) {
+            const Vec3 p = a.point(i), q = b.point(i);
+            EXPECT_TRUE(p.x == q.x && p.y == q.y && p.z == q.z) << "edit " << e << " point " << i;
+        }
+    }
 }
 
 TEST(MotionGeomCaches, StaleParentMotionIsKeptUntilKeysChange) {
