@@ -216,8 +216,11 @@ void ktPoseReader::draw(M3dView& view, const MDagPath&, M3dView::DisplayStyle,
     s.allowTranslate = readDouble(allowTranslate);
     s.translate = {readDouble(minTranslate), readDouble(maxTranslate)};
 
-    const MObject parent = MFnDagNode(self).parent(0);
-    const MString parentName = parent.isNull() ? MString() : MFnDependencyNode(parent).name();
+    MString parentName;
+    if (labelShown(s, drawStatusOf(status))) {
+        const MObject parent = MFnDagNode(self).parent(0);
+        if (!parent.isNull()) parentName = MFnDependencyNode(parent).name();
+    }
     const DrawList list = poseReaderDrawing(s, drawStatusOf(status), parentName.asChar());
     if (!list.drawn) return;
 

@@ -127,15 +127,19 @@ public:
     /// Host side: the plug's logical indices, one per attribute from the top-level one down
     /// (-1 where there is none).
     MPlug(const MObject& node, const MObject& attribute, std::vector<int> indices);
-    const std::vector<int>& indices() const { return m_indices; }
+    const std::vector<int>& indices() const { return m_topLevel ? topLevelIndices() : m_indices; }
     /// Host side: the node and attribute, without copying them.
     const MObject& nodeObject() const { return m_node; }
     const MObject& attributeObject() const { return m_attribute; }
 
 private:
+    static const std::vector<int>& topLevelIndices();
     MObject m_node;
     MObject m_attribute;
+    // A plug of a top-level attribute (most plugs a node reads) holds no index list of its
+    // own: they all share {-1}.
     std::vector<int> m_indices;
+    bool m_topLevel = false;
 };
 
 OPENMAYA_EXPORT std::ostream& operator<<(std::ostream& os, const MPlug& plug);

@@ -225,7 +225,8 @@ bool isShapeNode(const Node& node) {
     return node.type().shape;
 }
 bool isTransformNode(const Node& node) {
-    return node.type().isA("transform");
+    static const std::string transform("transform");  // asked of every node a walk passes
+    return node.type().isA(transform);
 }
 
 std::vector<Node*> dagParents(Node& node) {

@@ -23,6 +23,7 @@ DagChain chainOf(const MDagPath& path) {
 
 MDagPath dagPathFor(const DagChain& chain) {
     std::vector<MObject> nodes;
+    nodes.reserve(chain.size());
     for (const NodePtr& n : chain) nodes.push_back(MObject(n));
     return MDagPath(std::move(nodes));
 }

@@ -107,6 +107,7 @@ bool PlugPath::isSpecific() const { return PlugView(*this).isSpecific(); }
 
 bool PlugView::isSpecific() const {
     if (!attribute) return false;
+    if (!attribute->parent) return true;  // only the arrays above the leaf need an index
     auto chain = attribute->chain();
     for (size_t k = 0; k + 1 < chain.size(); ++k)
         if (chain[k]->array && indices[k] < 0) return false;
@@ -187,6 +188,8 @@ namespace {
 template <typename Store, typename TopFn, typename ElemFn>
 Slot* walk(PlugView path, TopFn top, ElemFn element) {
     if (!path.attribute) return nullptr;
+    // Most reads are of a top-level attribute that is no array: no chain to follow.
+    if (!path.attribute->parent && !path.attribute->array) return top(*path.attribute);
     auto chain = path.attribute->chain();
     Slot* s = top(*chain[0]);
     for (size_t k = 0; s && k < chain.size(); ++k) {

@@ -118,7 +118,15 @@ MStatus writeFlag(const MPlug& plug, PlugFlag flag, bool value) {
 }  // namespace
 
 MPlug::MPlug(const MObject& node, const MObject& attribute) : m_node(node), m_attribute(attribute) {
-    if (Attribute* a = attributeOf(attribute)) m_indices.assign(a->chain().size(), -1);
+    if (Attribute* a = attributeOf(attribute)) {
+        m_topLevel = !a->parent;
+        if (!m_topLevel) m_indices.assign(a->chain().size(), -1);
+    }
+}
+
+const std::vector<int>& MPlug::topLevelIndices() {
+    static const std::vector<int> indices{-1};
+    return indices;
 }
 
 MPlug::MPlug(const MObject& node, const MObject& attribute, std::vector<int> indices)
@@ -212,7 +220,7 @@ MPlug MPlug::elementByLogicalIndex(unsigned int index, MStatus* status) const {
     Resolved r = resolve(*this);
     if (!r || !r.path.attribute->array || index > static_cast<unsigned int>(INT_MAX))
         return fail<MPlug>(status);
-    std::vector<int> idx = m_indices;
+    std::vector<int> idx = indices();
     idx.back() = static_cast<int>(index);
     setStatus(status, MS::kSuccess);
     return MPlug(m_node, m_attribute, idx);
@@ -269,7 +277,7 @@ unsigned int MPlug::getExistingArrayAttributeIndices(MIntArray& indices, MStatus
 MPlug MPlug::array(MStatus* status) const {
     Resolved r = resolve(*this);
     if (!r || !r.path.isElement()) return fail<MPlug>(status);
-    std::vector<int> idx = m_indices;
+    std::vector<int> idx = indices();
     idx.back() = -1;
     setStatus(status, MS::kSuccess);
     return MPlug(m_node, m_attribute, idx);
@@ -278,7 +286,7 @@ MPlug MPlug::array(MStatus* status) const {
 MPlug MPlug::parent(MStatus* status) const {
     Resolved r = resolve(*this);
     if (!r || !r.path.attribute->parent) return fail<MPlug>(status);
-    std::vector<int> idx(m_indices.begin(), m_indices.end() - 1);
+    std::vector<int> idx(indices().begin(), indices().end() - 1);
     setStatus(status, MS::kSuccess);
     return MPlug(m_node, MObject(sharedAttribute(r.path.attribute->parent)), idx);
 }
@@ -287,7 +295,7 @@ MPlug MPlug::child(unsigned int index, MStatus* status) const {
     Resolved r = resolve(*this);
     if (!r || r.path.isWholeArray() || index >= r.path.attribute->children.size())
         return fail<MPlug>(status);
-    std::vector<int> idx = m_indices;
+    std::vector<int> idx = indices();
     idx.push_back(-1);
     setStatus(status, MS::kSuccess);
     return MPlug(m_node, MObject(r.path.attribute->children[index]), idx);
@@ -315,6 +323,8 @@ MStatus MPlug::selectAncestorLogicalIndex(unsigned int index, const MObject& att
     for (size_t k = chain.size(); k-- > 0;) {
         if (!chain[k]->array) continue;
         if (target && chain[k] != target) continue;
+        if (m_topLevel) m_indices = topLevelIndices();
+        m_topLevel = false;
         m_indices[k] = static_cast<int>(index);
         return MS::kSuccess;
     }
@@ -435,7 +445,7 @@ MStatus MPlug::setValue(const MAngle& v) { return writeNumber(*this, v.asRadians
 MStatus MPlug::setValue(const MDistance& v) { return writeNumber(*this, v.asCentimeters()); }
 
 bool MPlug::operator==(const MPlug& other) const {
-    return m_node == other.m_node && m_attribute == other.m_attribute && m_indices == other.m_indices;
+    return m_node == other.m_node && m_attribute == other.m_attribute && indices() == other.indices();
 }
 
 bool MPlug::operator==(const MObject& attribute) const { return m_attribute == attribute; }

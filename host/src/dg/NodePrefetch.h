@@ -7,6 +7,8 @@
 // next and a graph changed in between is never misread.
 #pragma once
 
+#include <cstddef>
+
 namespace kthost {
 
 class Node;
@@ -18,5 +20,15 @@ constexpr int kNodeMemoryLevels = 7;
 /// Asks, without waiting, for the memory that reads of the node's plugs reach `level`
 /// pointers away from the node (0: the node itself).
 void prefetchNode(const Node& node, int level);
+
+/// Called before working on `items[at]`: asks for level k of the node `spacing * (levels - k)`
+/// places ahead, so each node's levels are asked for in turn as it comes nearer and each
+/// level finds the one before it arrived. `nodeOf` gives an item's node.
+template <typename Items, typename NodeOf>
+void prefetchAhead(const Items& items, std::size_t at, int levels, std::size_t spacing, NodeOf&& nodeOf) {
+    for (int level = 0; level < levels; ++level)
+        if (const std::size_t ahead = at + spacing * static_cast<std::size_t>(levels - level); ahead < items.size())
+            prefetchNode(nodeOf(items[ahead]), level);
+}
 
 }  // namespace kthost

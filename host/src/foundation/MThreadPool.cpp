@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
-#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 // A region's tasks; the caller of executeAndJoin helps run them.
 class MThreadRootTask {
@@ -19,6 +24,8 @@ public:
     std::vector<Task> tasks;
     std::atomic<size_t> next{0};
     std::atomic<size_t> done{0};
+    // Workers inside work(): the region must not end while any remain.
+    std::atomic<int> active{0};
 
     // Runs tasks until none are left to claim.
     void work() {
@@ -27,9 +34,43 @@ public:
             ++done;
         }
     }
+
+    bool finished() const { return done.load() == tasks.size() && active.load() == 0; }
 };
 
 namespace {
+
+void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// Polls `ready` for up to `limit`, and says whether it became true. Waking a sleeping thread
+// costs tens to hundreds of microseconds (far more on a virtual machine), which is as long as
+// a whole region of a deformer's tasks, so short waits are better spent polling.
+template <typename Ready>
+bool pollFor(std::chrono::microseconds limit, Ready ready) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (ready()) return true;
+            relax();
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return ready();
+        // Lets a thread that shares this core under load run: it may be the one awaited.
+        std::this_thread::yield();
+    }
+}
+
+// How long the caller of a region polls for its last tasks before sleeping: the tasks are of
+// equal size, so the last ones finish about one wake-up after the caller's own.
+constexpr std::chrono::microseconds kJoinPoll{2000};
+// How long an idle worker looks for the next region before sleeping: evaluations often open
+// regions back to back, one per deformer.
+constexpr std::chrono::microseconds kIdlePoll{200};
 
 class Pool {
 public:
@@ -50,17 +91,28 @@ public:
     }
 
     void run(MThreadRootTask& root) {
+        bool wake = false;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             // Without workers (no init) the caller runs everything itself.
-            if (!m_workers.empty()) m_queue.push_back(&root);
+            if (!m_workers.empty()) {
+                m_queue.push_back(&root);
+                m_posted.fetch_add(1);
+                wake = m_sleepers > 0;
+            }
         }
-        m_wake.notify_all();
+        if (wake) m_wake.notify_all();
         root.work();
+        {
+            // From here no worker can claim the region; those that did are counted as active.
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_queue.erase(std::remove(m_queue.begin(), m_queue.end(), &root), m_queue.end());
+        }
+        if (pollFor(kJoinPoll, [&] { return root.finished(); })) return;
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_queue.erase(std::remove(m_queue.begin(), m_queue.end(), &root), m_queue.end());
-        m_finished.wait(lock, [&] { return root.done == root.tasks.size() && m_busy[&root] == 0; });
-        m_busy.erase(&root);
+        ++m_joiners;
+        m_finished.wait(lock, [&] { return root.finished(); });
+        --m_joiners;
     }
 
     ~Pool() {
@@ -85,22 +137,43 @@ private:
         lock.lock();
     }
 
+    // The first queued region with tasks left, counted as active; exhausted ones leave the
+    // queue. Called with the mutex held.
+    MThreadRootTask* claim() {
+        while (!m_queue.empty()) {
+            MThreadRootTask* root = m_queue.front();
+            if (root->next < root->tasks.size()) {
+                ++root->active;
+                return root;
+            }
+            m_queue.pop_front();
+        }
+        return nullptr;
+    }
+
     void loop() {
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
-            m_wake.wait(lock, [&] { return m_stop || !m_queue.empty(); });
             if (m_stop) return;
-            MThreadRootTask* root = m_queue.front();
-            if (root->next >= root->tasks.size()) {
-                m_queue.pop_front();
+            MThreadRootTask* root = claim();
+            if (!root) {
+                const std::uint64_t seen = m_posted.load();
+                lock.unlock();
+                const bool posted =
+                    pollFor(kIdlePoll, [&] { return m_posted.load() != seen || m_stop.load(); });
+                lock.lock();
+                if (posted) continue;
+                ++m_sleepers;
+                m_wake.wait(lock, [&] { return m_stop || m_posted.load() != seen; });
+                --m_sleepers;
                 continue;
             }
-            ++m_busy[root];
             lock.unlock();
             root->work();
+            // The region may end as soon as this worker leaves it, so it is not touched again.
+            --root->active;
             lock.lock();
-            --m_busy[root];
-            m_finished.notify_all();
+            if (m_joiners > 0) m_finished.notify_all();
         }
     }
 
@@ -108,9 +181,11 @@ private:
     std::condition_variable m_wake, m_finished;
     std::deque<MThreadRootTask*> m_queue;
     std::vector<std::thread> m_workers;
-    std::map<MThreadRootTask*, int> m_busy;
+    std::atomic<std::uint64_t> m_posted{0};  // regions queued so far
+    int m_joiners = 0;                       // callers asleep until their region finishes
+    int m_sleepers = 0;                      // workers asleep until a region is queued
     int m_users = 0;
-    bool m_stop = false;
+    std::atomic<bool> m_stop{false};
 };
 
 }  // namespace

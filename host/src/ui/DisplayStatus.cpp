@@ -4,6 +4,7 @@
 #include "dag/DagTypes.h"
 #include "dg/PlugAccess.h"
 #include "dg/Graph.h"
+#include "dg/NodePrefetch.h"
 
 #include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
@@ -13,6 +14,7 @@
 #include <maya/MPlugArray.h>
 #include <maya/MSelectionList.h>
 
+#include <algorithm>
 #include <deque>
 #include <unordered_set>
 
@@ -97,20 +99,40 @@ struct Inherited {
     MMatrix world;
 };
 
+// Visits the node of `step` and those above it, bottom-most first.
+template <typename Visit>
+void upFrom(const std::vector<WalkStep>& steps, int step, Visit&& visit) {
+    for (int s = step; s >= 0; s = steps[static_cast<size_t>(s)].up) visit(*steps[static_cast<size_t>(s)].node);
+}
+
+// "|a|b|c" for the step and those above it.
+std::string fullPathName(const std::vector<WalkStep>& steps, int step) {
+    std::vector<const Node*> nodes;
+    upFrom(steps, step, [&](const Node& n) { nodes.push_back(&n); });
+    std::string name;
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) name += "|" + (*it)->name();
+    return name;
+}
+
 class ShapeWalk {
   public:
-    ShapeWalk(const SelectionState& s, const std::set<std::string>* isolated) : m_s(s), m_isolated(isolated) {}
+    ShapeWalk(const SelectionState& s, const std::set<std::string>* isolated, ShapeList& list)
+        : m_s(s), m_isolated(isolated), m_steps(*list.steps), m_out(list.shapes) {}
 
-    void walk(Node& node, const Inherited& above) {
-        for (Node* child : dagChildren(node)) {
+    void walk(Node& node, const Inherited& above, int up) {
+        const std::vector<Node*> children = dagChildren(node);
+        for (size_t i = 0; i < children.size(); ++i) {
+            fetchAhead(children, i);
+            Node* child = children[i];
             const WalkPlugs& plugs = walkPlugs();
             if (!flag(*child, plugs.visibility) || flag(*child, plugs.intermediate)) continue;
-            m_chain.push_back(Graph::instance().sharedNode(*child));
+            const int step = static_cast<int>(m_steps.size());
+            m_steps.push_back({child, up});
             Inherited here = above;
             here.templated = here.templated || flag(*child, plugs.templated);
             here.world = childWorld(*child, above.world);
             if (m_isolated || m_s.named.count(child)) {
-                const std::string name = fullPathName(m_chain);
+                const std::string name = fullPathName(m_steps, step);
                 if (m_s.active.count(name)) {
                     here.selected = true;
                     here.lead = name == m_s.lead;
@@ -120,17 +142,21 @@ class ShapeWalk {
                 here.isolatedIn = here.isolatedIn || (m_isolated && m_isolated->count(name));
             }
             if (isShapeNode(*child)) {
-                if (!m_isolated || here.isolatedIn) out.push_back({dagPathFor(m_chain), status(here), child, here.world});
+                if (!m_isolated || here.isolatedIn) m_out.emplace_back(status(here), child, here.world, &m_steps, step);
             } else {
-                walk(*child, here);
+                walk(*child, here, step);
             }
-            m_chain.pop_back();
         }
     }
 
-    std::vector<ShapeStatus> out;
-
   private:
+    // The flags and matrices the walk reads lie in memory a large scene has pushed out of
+    // cache: the node, its slot table and its top-level slots are asked for a few siblings
+    // ahead, one level per two siblings. Deeper levels cost more than they save here.
+    static void fetchAhead(const std::vector<Node*>& siblings, size_t at) {
+        prefetchAhead(siblings, at, 3, 2, [](Node* n) -> const Node& { return *n; });
+    }
+
     M3dView::DisplayStatus status(const Inherited& h) const {
         if (h.hilited && m_s.componentMode) return M3dView::kHilite;
         if (h.selected) return h.templated ? M3dView::kActiveTemplate : h.lead ? M3dView::kLead : M3dView::kActive;
@@ -141,17 +167,31 @@ class ShapeWalk {
 
     const SelectionState& m_s;
     const std::set<std::string>* m_isolated;
-    DagChain m_chain;
+    std::vector<WalkStep>& m_steps;
+    std::vector<ShapeStatus>& m_out;
 };
 
 }  // namespace
 
-std::vector<ShapeStatus> shapesToDraw(const SelectionState& selection,
-                                      const std::set<std::string>* isolated) {
-    ShapeWalk walk(selection, isolated);
-    walk.out.reserve(Graph::instance().nodes().size() / 2);  // about one shape per transform
-    walk.walk(dagWorld(), Inherited());
-    return std::move(walk.out);
+const MDagPath& ShapeStatus::path() const {
+    if (!m_made) {
+        size_t depth = 0;
+        upFrom(*m_steps, m_step, [&](const Node&) { ++depth; });
+        std::vector<MObject> nodes(depth);
+        upFrom(*m_steps, m_step, [&](Node& n) { nodes[--depth] = n.asMObject(); });
+        m_path = MDagPath(std::move(nodes));
+        m_made = true;
+    }
+    return m_path;
+}
+
+ShapeList shapesToDraw(const SelectionState& selection, const std::set<std::string>* isolated) {
+    ShapeList list;
+    const size_t nodes = Graph::instance().nodes().size();
+    list.steps->reserve(nodes);
+    list.shapes.reserve(nodes / 2);  // about one shape per transform
+    ShapeWalk(selection, isolated, list).walk(dagWorld(), Inherited(), -1);
+    return list;
 }
 
 SelectionState currentSelection() {

@@ -74,17 +74,23 @@ struct CirclePoint {
 
 // Spokes from the origin to a rim at `degrees` from the axis, and the rim; the loop runs
 // n + 1 times so its last step retraces the first. Each step ends where the next begins.
-void coneRing(Builder& out, int axis, double degrees, double w, int n) {
+// The unit circle's points at steps 0 .. n + 1 of n, for rings of any radius: a ring scales
+// them (cos t * r is what CirclePoint makes, so the values are the same).
+std::vector<CirclePoint> unitCircle(int n) {
+    std::vector<CirclePoint> points;
+    points.reserve(static_cast<size_t>(n) + 2);
+    for (int k = 0; k <= n + 1; ++k) points.emplace_back(k, n, 1.0);
+    return points;
+}
+
+void coneRing(Builder& out, int axis, double degrees, double w, const std::vector<CirclePoint>& circle) {
     const double a = degrees / 180.0 * kPi;
     const double along = std::cos(a) * w;
     const double r = std::sin(a);
-    CirclePoint from(0, n, r);
-    for (int k = 0; k <= n; ++k) {
-        const CirclePoint to(k + 1, n, r);
-        const Vec3 p0 = onAxis(axis, along, from.c, from.s);
+    for (size_t k = 0; k + 1 < circle.size(); ++k) {
+        const Vec3 p0 = onAxis(axis, along, circle[k].c * r, circle[k].s * r);
         out.line({0, 0, 0}, p0);
-        out.line(p0, onAxis(axis, along, to.c, to.s));
-        from = to;
+        out.line(p0, onAxis(axis, along, circle[k + 1].c * r, circle[k + 1].s * r));
     }
 }
 
@@ -96,10 +102,11 @@ void axisGroup(Builder& out, int axis, const DrawSettings& s, const Range& angle
     if (s.readAxis != axis) return;
     if (s.detail >= 2) arrowhead(out, axis, w);
     if (coneVisible && s.detail >= 3 && s.allowRotate != 1.0) {
+        const std::vector<CirclePoint> circle = unitCircle(s.detail);
         out.color(style.outer);
-        coneRing(out, axis, angle.max, w, s.detail);
+        coneRing(out, axis, angle.max, w, circle);
         out.color(style.line);
-        coneRing(out, axis, angle.min, w, s.detail);
+        coneRing(out, axis, angle.min, w, circle);
     }
 }
 
@@ -141,6 +148,10 @@ bool isSelectedStatus(DrawStatus status) {
     return status == DrawStatus::Active || status == DrawStatus::Lead;
 }
 
+bool labelShown(const DrawSettings& s, DrawStatus status) {
+    return visible(s.text, isSelectedStatus(status));
+}
+
 DrawList poseReaderDrawing(const DrawSettings& s, DrawStatus status,
                            const std::string& parentName) {
     DrawList list;
@@ -166,7 +177,7 @@ DrawList poseReaderDrawing(const DrawSettings& s, DrawStatus status,
         translateRings(out, translate.max, s.detail);
     }
 
-    if (visible(s.text, selected)) {
+    if (labelShown(s, status)) {
         const float o = static_cast<float>(s.weight);
         Label label;
         label.color = {(1 - o) * 0 + o * 1, (1 - o) * 1 + o * 1, (1 - o) * 1 + o * 0,

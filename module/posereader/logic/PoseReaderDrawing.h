@@ -64,6 +64,8 @@ struct DrawList {
 Rgba statusColor(DrawStatus status);
 bool isSelectedStatus(DrawStatus status);
 
+/// Whether a draw at this status shows the weight label (the only part that names the parent).
+bool labelShown(const DrawSettings& settings, DrawStatus status);
 /// Everything one draw emits, in order. `parentName` names the locator's transform (label).
 DrawList poseReaderDrawing(const DrawSettings& settings, DrawStatus status,
                            const std::string& parentName);

@@ -6,7 +6,9 @@
 
 namespace kt::skin {
 
-struct Matrix4 {
+// Aligned so that none of its rows, which the skinning loop reads as 32-byte vectors, straddles
+// a cache line.
+struct alignas(32) Matrix4 {
     double m[4][4];
 
     /// The identity matrix.

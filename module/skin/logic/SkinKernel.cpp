@@ -83,7 +83,13 @@ std::optional<SkinBinding> SkinBindingBuilder::build(std::string& error) {
         binding.preBind_.push_back(geom_ * bind_[provisional].value_or(Matrix4::identity()));
     }
     binding.inverseGeom_ = *inverseGeom;
-    for (std::uint32_t& slot : slots_) slot = finalSlot[slot];
+    if (slotIndex_.size() > std::numeric_limits<std::uint32_t>::max() / sizeof(Matrix4)) {
+        error = "more influences than the weight table can address";
+        return std::nullopt;
+    }
+    // Kept as byte offsets into a skin matrix table, which the skinning loop adds as they are.
+    for (std::uint32_t& slot : slots_)
+        slot = static_cast<std::uint32_t>(finalSlot[slot] * sizeof(Matrix4));
     binding.offsets_ = std::move(offsets_);
     binding.slots_ = std::move(slots_);
     binding.weights_ = std::move(weights_);
@@ -136,27 +142,59 @@ struct WeightedPoints {
     double envelope;
 };
 
-KT_SKIN_TARGET_CLONES
-void skinWeightedPoints(const WeightedPoints& a, std::size_t begin, std::size_t end) {
+// Adds one weighted term w · (p × S) to the sum, S at byte offset `slot` of the skin matrices.
+__attribute__((always_inline)) inline void addTerm(Row& sum, const char* skin, std::uint32_t slot,
+                                                   double weight, double px, double py, double pz) {
+    const RowInMemory* s = reinterpret_cast<const RowInMemory*>(skin + slot);
+    sum += weight * (px * s[0] + py * s[1] + pz * s[2] + s[3]);
+}
+
+// The loop for one envelope case. It is bound by how fast instructions issue rather than by
+// arithmetic, so it spends few on bookkeeping: every table sits in a local so that it stays in
+// a register across the output stores, the weight cursor runs on from point to point, and
+// terms come two at a time (still added in order).
+template <bool Blend>
+__attribute__((always_inline)) inline void skinWeightedLoop(const WeightedPoints& a,
+                                                            std::size_t begin, std::size_t end) {
+    const std::uint32_t* const offsets = a.offsets;
+    const std::uint32_t* const slots = a.slots;
+    const double* const weights = a.weights;
+    const char* const skin = reinterpret_cast<const char*>(a.skin);
+    const std::size_t inStride = a.inStride, outStride = a.outStride;
+    const double envelope = a.envelope;
     const Row translation = {a.inverseGeom->m[3][0], a.inverseGeom->m[3][1], a.inverseGeom->m[3][2],
                              0.0};
-    for (std::size_t i = begin; i < end; ++i) {
-        const double* p = a.in + i * a.inStride;
+    const double* p = a.in + begin * inStride;
+    double* out = a.out + begin * outStride;
+    std::uint32_t j = offsets[begin];
+    for (std::size_t i = begin; i < end; ++i, p += inStride, out += outStride) {
         const double px = p[0], py = p[1], pz = p[2];
         Row o = translation;
-        for (std::uint32_t j = a.offsets[i]; j < a.offsets[i + 1]; ++j) {
-            const RowInMemory* s = reinterpret_cast<const RowInMemory*>(a.skin[a.slots[j]].m);
-            o += a.weights[j] * (px * s[0] + py * s[1] + pz * s[2] + s[3]);
+        const std::uint32_t last = offsets[i + 1];
+        for (; j + 2 <= last; j += 2) {
+            addTerm(o, skin, slots[j], weights[j], px, py, pz);
+            addTerm(o, skin, slots[j + 1], weights[j + 1], px, py, pz);
         }
-        if (a.blend) {
+        if (j < last) {
+            addTerm(o, skin, slots[j], weights[j], px, py, pz);
+            ++j;
+        }
+        if (Blend) {
             const Row input = {px, py, pz, 0.0};
-            o = input + (o - input) * a.envelope;
+            o = input + (o - input) * envelope;
         }
-        double* out = a.out + i * a.outStride;
         out[0] = o[0];
         out[1] = o[1];
         out[2] = o[2];
     }
+}
+
+KT_SKIN_TARGET_CLONES
+void skinWeightedPoints(const WeightedPoints& a, std::size_t begin, std::size_t end) {
+    if (a.blend)
+        skinWeightedLoop<true>(a, begin, end);
+    else
+        skinWeightedLoop<false>(a, begin, end);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <set>
@@ -82,6 +83,50 @@ TEST(ThreadPool, UsesWorkerThreadsWhileInitialised) {
     meeting.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     ASSERT_TRUE(MThreadPool::newParallelRegion(meetRoot, nullptr));
     EXPECT_TRUE(meeting.second) << "every task ran on one thread";
+    MThreadPool::release();
+}
+
+// A task far longer than the caller is willing to poll for: the caller must sleep and still be
+// woken when the last task ends, region after region.
+MThreadRetVal slowFill(void* data) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return fill(data);
+}
+
+void slowRoot(void* data, MThreadRootTask* task) {
+    for (Slice& s : static_cast<Region*>(data)->slices) MThreadPool::createTask(slowFill, &s, task);
+    MThreadPool::executeAndJoin(task);
+}
+
+TEST(ThreadPool, JoinsTasksThatOutlastTheCallersOwn) {
+    ASSERT_TRUE(MThreadPool::init());
+    for (int region = 0; region < 4; ++region) {
+        std::vector<double> out(4000, -1.0);
+        Region r = split(out, 8);
+        ASSERT_TRUE(MThreadPool::newParallelRegion(region % 2 ? slowRoot : root, &r));
+        for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], i * 0.5) << "region " << region;
+    }
+    MThreadPool::release();
+}
+
+TEST(ThreadPool, RegionsOpenedFromTwoThreadsAtOnceBothJoin) {
+    ASSERT_TRUE(MThreadPool::init());
+    auto regions = [](std::vector<double>& out, bool& ok) {
+        ok = true;
+        for (int region = 0; region < 50 && ok; ++region) {
+            std::fill(out.begin(), out.end(), -1.0);
+            Region r = split(out, 16);
+            MThreadPool::newParallelRegion(region % 10 == 9 ? slowRoot : root, &r);
+            for (size_t i = 0; i < out.size() && ok; ++i) ok = out[i] == i * 0.5;
+        }
+    };
+    std::vector<double> a(20000), b(30000);
+    bool okA = false, okB = false;
+    std::thread other([&] { regions(b, okB); });
+    regions(a, okA);
+    other.join();
+    EXPECT_TRUE(okA);
+    EXPECT_TRUE(okB);
     MThreadPool::release();
 }
 

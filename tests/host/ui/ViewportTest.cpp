@@ -53,6 +53,18 @@ struct RedLineLocator : MPxLocatorNode {
     }
 };
 
+// Keeps the path and status each of its draws is given.
+struct PathRecordingLocator : MPxLocatorNode {
+    static std::vector<std::string>& drawn() {
+        static std::vector<std::string> paths;
+        return paths;
+    }
+    static MStatus initialize() { return MS::kSuccess; }
+    void draw(M3dView&, const MDagPath& path, M3dView::DisplayStyle, M3dView::DisplayStatus status) override {
+        drawn().push_back(path.fullPathName().str() + (status == M3dView::kLead ? " lead" : ""));
+    }
+};
+
 template <typename T>
 void registerLocator(const char* name, unsigned int id) {
     kthost::NodeTypeRegistry& registry = kthost::NodeTypeRegistry::instance();
@@ -279,6 +291,18 @@ TEST_F(ViewportTest, APluginDrawThatThrowsLeavesTheNextObjectDrawingNormally) {
     EXPECT_TRUE(colorNear(0.5, 2, 0, kRed));
     const auto p = project(0.5, 2, 0);
     EXPECT_FALSE(sameColor(probe(static_cast<int>(p[0]), static_cast<int>(p[1]) + 4), kRed));
+}
+
+// A shape under two parents draws once per instance, each draw given the path the scene
+// walk came by and that path's own status.
+TEST_F(ViewportTest, PluginDrawsGetThePathOfEachInstance) {
+    registerLocator<PathRecordingLocator>("testPathLocator", 0x7F303);
+    mel("group -em -n outer; createNode transform -n inner -p outer;"
+        "createNode testPathLocator -n rec -p inner; createNode transform -n other;"
+        "parent -add -s rec other; select -r other");
+    PathRecordingLocator::drawn().clear();
+    refresh();
+    EXPECT_EQ(PathRecordingLocator::drawn(), (std::vector<std::string>{"|outer|inner|rec", "|other|rec lead"}));
 }
 
 TEST_F(ViewportTest, RenderCallbacksRunAroundTheSceneWithTheCameraLoaded) {

@@ -146,6 +146,63 @@ TEST(SkinKernel, EnvelopeBlendsWithoutExtrapolating) {
     }
 }
 
+// Points with every weight count from none to five, skinned in ranges that start part-way
+// through the points, against the definition worked out with whole matrix products:
+// (Σ w · (p × G × B_k × M_k)) × G⁻¹.
+TEST(SkinKernel, EveryWeightCountMatchesTheMatrixProductDefinition) {
+    std::mt19937 rng(77);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    auto affine = [&] {
+        Matrix4 m = Matrix4::identity();
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 3; ++c) m.m[r][c] += 0.3 * unit(rng);
+        return m;
+    };
+    const Matrix4 geom = affine();
+    std::vector<IndexedMatrix> bindPre, current;
+    for (unsigned k = 0; k < 6; ++k) {
+        bindPre.push_back({k * 5, affine()});
+        current.push_back({k * 5, affine()});
+    }
+    std::vector<std::vector<Weight>> weights;
+    std::vector<double> points;
+    for (int i = 0; i < 60; ++i) {
+        std::vector<Weight> list;
+        for (int j = 0; j < i % 6; ++j) list.push_back({5u * ((i + 2 * j) % 6), 0.1 + 0.2 * j});
+        weights.push_back(list);
+        for (int c = 0; c < 3; ++c) points.push_back(unit(rng));
+    }
+    const SkinBinding binding = kt::skin::bind(geom, bindPre, weights);
+    std::vector<Matrix4> skinMatrices;
+    binding.skinMatrices(current, skinMatrices);
+    std::vector<double> out(points.size(), -7.0);
+    SkinPass pass;
+    pass.binding = &binding;
+    pass.skinMatrices = skinMatrices.data();
+    pass.input = {points.data(), points.size() / 3, 3};
+    pass.output = {out.data(), out.size() / 3, 3};
+    for (const auto& [begin, end] : {std::pair{0, 7}, {7, 8}, {8, 31}, {31, 60}})
+        skinRange(pass, begin, end);
+
+    const Matrix4 inverseGeom = *inverse(geom);
+    for (std::size_t i = 0; i < weights.size(); ++i) {
+        double sum[3] = {0, 0, 0};
+        for (const Weight& w : weights[i]) {
+            const unsigned k = w.influence / 5;
+            const Matrix4 m = geom * bindPre[k].matrix * current[k].matrix;
+            for (int c = 0; c < 3; ++c)
+                sum[c] += w.value * (points[3 * i] * m.m[0][c] + points[3 * i + 1] * m.m[1][c] +
+                                     points[3 * i + 2] * m.m[2][c] + m.m[3][c]);
+        }
+        double expected[3];
+        for (int c = 0; c < 3; ++c)
+            expected[c] = sum[0] * inverseGeom.m[0][c] + sum[1] * inverseGeom.m[1][c] +
+                          sum[2] * inverseGeom.m[2][c] + inverseGeom.m[3][c];
+        SCOPED_TRACE(weights[i].size());
+        expectPoint(out, i, expected[0], expected[1], expected[2]);
+    }
+}
+
 TEST(SkinKernel, MissingMatrixElementsReadAsIdentity) {
     // Influence 7 has a current matrix but no bindPreMatrix; influence 2 the reverse.
     const SkinBinding binding =

@@ -94,7 +94,7 @@ bool culled(const ShapeStatus& shape, const MMatrix& worldToClip) {
 
 // One GL_SELECT pass over the meshes and locators, named by their place in `shapes`.
 void pickDrawn(Panel& panel, const CameraView& camera, const PickRegion& region,
-               const std::vector<ShapeStatus>& shapes, std::vector<Candidate>& out) {
+               const std::vector<const ShapeStatus*>& shapes, std::vector<Candidate>& out) {
     std::vector<GLuint> buffer(4 * shapes.size() + 16);
     M3dView view = ViewAccess::bind(&panel);
     const CameraView cv = narrowed(camera, panel, region);
@@ -102,15 +102,15 @@ void pickDrawn(Panel& panel, const CameraView& camera, const PickRegion& region,
     loadCameraMatrices(camera);
     if (!view.beginSelect(buffer.data(), static_cast<int>(buffer.size()))) return;
     for (size_t i = 0; i < shapes.size(); ++i) {
-        if (culled(shapes[i], worldToClip)) continue;
+        if (culled(*shapes[i], worldToClip)) continue;
         glLoadName(static_cast<GLuint>(i + 1));
-        drawSceneObject(panel, cv, shapes[i]);
+        drawSceneObject(panel, cv, *shapes[i]);
     }
     loadCameraMatrices(camera);
     forEachHit(buffer, view.endSelect(), [&](GLuint name, double depth) {
         if (name > shapes.size()) return;
         // A shape picked stands for its transform.
-        MDagPath path = shapes[name - 1].path;
+        MDagPath path = shapes[name - 1]->path();
         if (path.length() > 1) path.pop();
         Candidate c{MSelectionList(), depth};
         c.items.add(path);
@@ -203,19 +203,19 @@ void pickMeshComponents(Panel& panel, const CameraView& camera, const PickRegion
 }
 
 void pickSurfaces(Panel& panel, const CameraView& cv, const PickRegion& region, bool single,
-                  const std::vector<ShapeStatus>& shapes, std::vector<Candidate>& out) {
+                  const std::vector<const ShapeStatus*>& shapes, std::vector<Candidate>& out) {
     M3dView view = ViewAccess::bind(&panel);
-    for (const ShapeStatus& shape : shapes) {
-        MPxSurfaceShapeUI* ui = surfaceShapeUi(*nodeOf(shape.path.node()));
+    for (const ShapeStatus* shape : shapes) {
+        MPxSurfaceShapeUI* ui = surfaceShapeUi(*shape->node);
         if (!ui) continue;
-        MSelectInfo info(view, shape.path, shape.status, single, static_cast<short>(region.x),
+        MSelectInfo info(view, shape->path(), shape->status, single, static_cast<short>(region.x),
                          static_cast<short>(region.y), static_cast<short>(region.width),
                          static_cast<short>(region.height));
         Candidate c{MSelectionList(), 1.0};
         MPointArray points;
         loadCameraMatrices(cv);
         glMatrixMode(GL_MODELVIEW);
-        const MMatrix world = shape.path.inclusiveMatrix();
+        const MMatrix& world = shape->world;
         glMultMatrixd(&world.matrix[0][0]);
         if (!ui->select(info, c.items, points) || c.items.length() == 0) continue;
         if (points.length() > 0) c.depth = windowDepth(cv, points[0]);
@@ -235,21 +235,22 @@ bool pickInPanel(Panel& panel, const PickRegion& region, bool single, MSelection
     if (!cameraView(panel, cv, error)) return false;
     RegionScope scope(panel, region);
     glViewport(0, 0, panel.width, panel.height);
-    std::vector<ShapeStatus> drawn, surfaces, hilitedMeshes;
+    const ShapeList list = shapesToDraw(currentSelection(), panel.isolate ? &panel.isolated : nullptr);
+    std::vector<const ShapeStatus*> drawn, surfaces, hilitedMeshes;
     // What selectType turned off is not picked; plug-in shapes' UI classes are asked, and
     // what they add is kept when its mask is selectable.
-    for (ShapeStatus& s : shapesToDraw(currentSelection(), panel.isolate ? &panel.isolated : nullptr)) {
+    for (const ShapeStatus& s : list.shapes) {
         if (fnInherits(s.node->apiType(), MFn::kPluginShape)) {
-            surfaces.push_back(std::move(s));
+            surfaces.push_back(&s);
         } else if (fnInherits(s.node->apiType(), MFn::kMesh) && s.status == M3dView::kHilite) {
-            hilitedMeshes.push_back(std::move(s));
+            hilitedMeshes.push_back(&s);
         } else if (isSelectable(objectSelectionType(*s.node))) {
-            drawn.push_back(std::move(s));
+            drawn.push_back(&s);
         }
     }
     std::vector<Candidate> candidates;
     pickDrawn(panel, cv, region, drawn, candidates);
-    for (const ShapeStatus& s : hilitedMeshes) pickMeshComponents(panel, cv, region, single, s.path, candidates);
+    for (const ShapeStatus* s : hilitedMeshes) pickMeshComponents(panel, cv, region, single, s->path(), candidates);
     pickSurfaces(panel, cv, region, single, surfaces, candidates);
     picked.clear();
     if (single) {

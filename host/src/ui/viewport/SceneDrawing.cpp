@@ -310,8 +310,8 @@ void drawPluginObject(const CameraView& cv, const MDagPath& path, const MMatrix&
 void drawPluginLocator(Panel& panel, const CameraView& cv, MPxLocatorNode& locator,
                        const ShapeStatus& shape) {
     M3dView view = ViewAccess::bind(&panel);
-    drawPluginObject(cv, shape.path, shape.world,
-                     [&] { locator.draw(view, shape.path, displayStyleOf(panel), shape.status); });
+    const MDagPath& path = shape.path();
+    drawPluginObject(cv, path, shape.world, [&] { locator.draw(view, path, displayStyleOf(panel), shape.status); });
 }
 
 // A surface shape draws through the requests its UI class queues, each in the request's
@@ -363,9 +363,9 @@ struct Drawable {
 
 void drawScene(Panel& panel, const CameraView& cv) {
     const SelectionState selection = currentSelection();
-    const std::vector<ShapeStatus> shapes = shapesToDraw(selection, panel.isolate ? &panel.isolated : nullptr);
+    const ShapeList list = shapesToDraw(selection, panel.isolate ? &panel.isolated : nullptr);
     std::vector<Drawable> meshes, locators, plugins, surfaces;
-    for (const ShapeStatus& shape : shapes) {
+    for (const ShapeStatus& shape : list.shapes) {
         Node& node = *shape.node;
         if (fnInherits(node.apiType(), MFn::kMesh)) {
             meshes.push_back({&shape});
@@ -380,7 +380,7 @@ void drawScene(Panel& panel, const CameraView& cv) {
     }
     for (const Drawable& d : meshes) {
         loadObject(cv, d.shape->world);
-        drawMesh(panel, d.shape->path, d.shape->status);
+        drawMesh(panel, d.shape->path(), d.shape->status);
     }
     for (const Drawable& d : locators) {
         loadObject(cv, d.shape->world);
@@ -388,15 +388,14 @@ void drawScene(Panel& panel, const CameraView& cv) {
     }
     std::stable_partition(plugins.begin(), plugins.end(), [](const Drawable& d) { return !d.last; });
     // Each draw reads its node's plugs, whose memory a scene of many objects has pushed out
-    // of cache by then: it is fetched a few objects ahead, a level of pointers per object.
+    // of cache by then: it is fetched a few objects ahead, a level of pointers per two
+    // objects. The levels past compounds' children cost more than they saved.
     for (size_t i = 0; i < plugins.size(); ++i) {
-        for (int level = 0; level < kNodeMemoryLevels; ++level)
-            if (const size_t ahead = i + static_cast<size_t>(kNodeMemoryLevels - level); ahead < plugins.size())
-                prefetchNode(*plugins[ahead].shape->node, level);
+        prefetchAhead(plugins, i, 5, 2, [](const Drawable& d) -> const Node& { return *d.shape->node; });
         const Drawable& d = plugins[i];
         drawPluginLocator(panel, cv, *d.locator, *d.shape);
     }
-    for (const Drawable& d : surfaces) drawSurfaceShape(panel, cv, *d.surfaceUi, d.shape->path, d.shape->status);
+    for (const Drawable& d : surfaces) drawSurfaceShape(panel, cv, *d.surfaceUi, d.shape->path(), d.shape->status);
     drawManipulators(panel, cv);
 }
 
@@ -420,7 +419,7 @@ bool drawSceneObject(Panel& panel, const CameraView& cv, const ShapeStatus& shap
     const Node& node = *shape.node;
     if (fnInherits(node.apiType(), MFn::kMesh)) {
         loadObject(cv, shape.world);
-        drawMesh(panel, shape.path, shape.status);
+        drawMesh(panel, shape.path(), shape.status);
     } else if (fnInherits(node.apiType(), MFn::kPluginLocatorNode)) {
         auto* locator = dynamic_cast<MPxLocatorNode*>(node.impl());
         if (!locator) return false;
