@@ -64,6 +64,25 @@ Matrix4 rotationXYZ(const Vec3& radians) {
     return multiply(multiply(rx, ry), rz);
 }
 
+// True when m only moves points: its rotation and scale rows are the identity's. Adding its
+// translation then gives the point transformPoint gives, up to the sign of a zero.
+bool translatesOnly(const Matrix4& m) {
+    return m[0] == 1.0 && m[1] == 0.0 && m[2] == 0.0 && m[4] == 0.0 && m[5] == 1.0 &&
+           m[6] == 0.0 && m[8] == 0.0 && m[9] == 0.0 && m[10] == 1.0;
+}
+
+// Calls place(carry) with carry(p, k) = p carried by one matrix, fastest for a matrix that
+// only translates (the parent of an object at the root, or of a group that only moved).
+template <typename Place>
+void carryByOne(const Matrix4& m, const Place& place) {
+    if (translatesOnly(m)) {
+        const Vec3 t = translationOf(m);
+        place([t](const Vec3& p, std::size_t) { return p + t; });
+    } else {
+        place([&m](const Vec3& p, std::size_t) { return transformPoint(p, m); });
+    }
+}
+
 bool allSame(const std::vector<Matrix4>& matrices) {
     return std::all_of(matrices.begin(), matrices.end(),
                        [&](const Matrix4& m) { return m == matrices.front(); });
@@ -346,19 +365,18 @@ void MotionGeom::buildKeys(TrailInputs& inputs, const BuildOptions& options,
             key.outHandle = transformPoint(local + tangent.out, parentAtT);
         }
     } else {
-        const auto place = [&](const auto& matrixOf) {
+        const auto place = [&](const auto& carry) {
             const std::size_t count = m_keys.size();
             for (std::size_t k = 0; k < count; ++k) {
                 TrailKey& key = m_keys[k];
                 const TangentPair tangent = keyTangents(k);
                 if (!options.worldSpace && keySetChanged)
                     m_keyParentMatrices.push_back(read(inputs, MatrixInput::Parent, key.time));
-                const Matrix4& m = matrixOf(k);
                 const Vec3 p = (options.addKeys ? channelsAt(inputs.translate, key.time)
                                                 : channelValues(m_keySlot[k])) + pivot;
-                key.position = transformPoint(p, m);
-                key.inHandle = transformPoint(p - tangent.in, m);
-                key.outHandle = transformPoint(p + tangent.out, m);
+                key.position = carry(p, k);
+                key.inHandle = carry(p - tangent.in, k);
+                key.outHandle = carry(p + tangent.out, k);
             }
         };
         // One matrix for every key (the current parent, or a parent that held still) is
@@ -366,9 +384,9 @@ void MotionGeom::buildKeys(TrailInputs& inputs, const BuildOptions& options,
         const bool uniform = !keySetChanged && m_keyParentsUniform && !m_keyParentMatrices.empty();
         if (options.worldSpace || uniform) {
             const Matrix4 m = options.worldSpace ? parent : m_keyParentMatrices[0];
-            place([&m](std::size_t) -> const Matrix4& { return m; });
+            carryByOne(m, place);
         } else {
-            place([this](std::size_t k) -> const Matrix4& { return m_keyParentMatrices[k]; });
+            place([this](const Vec3& p, std::size_t k) { return transformPoint(p, m_keyParentMatrices[k]); });
         }
     }
     if (!options.worldSpace && keySetChanged) m_keyParentsUniform = allSame(m_keyParentMatrices);
@@ -475,18 +493,19 @@ void MotionGeom::placeSamples(const Vec3& pivot, const Matrix4* matrices, std::s
     const double *xs = m_values[0].data(), *ys = m_values[1].data(), *zs = m_values[2].data();
     const std::size_t* slots = m_sampleSlot.data();
     Float3* out = m_samples.data();
-    const auto place = [&](const auto& matrixOf) {
-        for (std::size_t k = 0; k < m_samples.size(); ++k) {
+    const auto place = [&](const auto& carry) {
+        const std::size_t count = m_samples.size();
+        for (std::size_t k = 0; k < count; ++k) {
             const std::size_t i = slots[k];
-            out[k] = toFloat3(transformPoint(Vec3{xs[i], ys[i], zs[i]} + pivot, matrixOf(k)));
+            out[k] = toFloat3(carry(Vec3{xs[i], ys[i], zs[i]} + pivot, k));
         }
     };
     // One matrix for all keeps its entries at hand for the whole loop.
     if (stride == 0) {
         const Matrix4 m = matrices[0];
-        place([&m](std::size_t) -> const Matrix4& { return m; });
+        carryByOne(m, place);
     } else {
-        place([matrices, stride](std::size_t k) -> const Matrix4& { return matrices[k * stride]; });
+        place([matrices, stride](const Vec3& p, std::size_t k) { return transformPoint(p, matrices[k * stride]); });
     }
 }
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace kt::trail {
@@ -284,6 +285,48 @@ TEST(MotionGeomModes, AdaptiveUsesParentsAtKeyAndSampleTimes) {
     EXPECT_FALSE(rig.keySetChanged);
     EXPECT_EQ(rig.geom.keyParentMatrices().size(), 2u);
     EXPECT_EQ(rig.geom.sampleParentMatrices().size(), 3u);
+}
+
+// A parent that holds still carries every key, handle and sample by one matrix, whether it
+// only translates or also turns, scales or shears.
+TEST(MotionGeomModes, AStillParentCarriesEveryPointByItsMatrix) {
+    Matrix4 scaled = translation(3, -2, 5), turned = identityMatrix(), sheared = identityMatrix();
+    scaled[0] = 2.0;
+    turned[0] = turned[5] = 0.0;
+    turned[1] = 1.0;
+    turned[4] = -1.0;
+    sheared[4] = 0.5;
+    const struct {
+        const char* name;
+        Matrix4 parent;
+    } cases[] = {{"identity", identityMatrix()}, {"translation", translation(3, -2, 5)},
+                 {"scale", scaled}, {"turn", turned}, {"shear", sheared}};
+    for (const auto& c : cases)
+        for (const bool worldSpace : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (worldSpace ? " world space" : " adaptive"));
+            TrailRig rig;
+            rig.x.key(0, 0, {0.3, 1, -0.2, 1}).key(2, 4);
+            rig.y.key(0, 1).key(1, -3, {0.5, 1, 0.5, 1}).key(2, 2);
+            rig.inputs.pivot = {0, 0, 1};
+            rig.parentAt = [&](double) { return c.parent; };
+            rig.useMode(worldSpace, true);
+            for (int build = 0; build < 2; ++build) rig.build();  // the second from the caches
+            ASSERT_EQ(rig.geom.keyCount(), 3u);
+            for (std::size_t k = 0; k < 3; ++k) {
+                const double t = rig.geom.keyTime(k);
+                const Vec3 p = Vec3{rig.x.evaluate(t), rig.y.evaluate(t), 0.0} + rig.inputs.pivot;
+                const TangentPair tangent = tangentVectors(rig.inputs.translate, t, 1.0);
+                expectNear(rig.geom.keyPosition(k), transformPoint(p, c.parent));
+                expectNear(rig.geom.inHandle(k), transformPoint(p - tangent.in, c.parent));
+                expectNear(rig.geom.outHandle(k), transformPoint(p + tangent.out, c.parent));
+            }
+            ASSERT_EQ(rig.geom.samples().size(), 3u);
+            for (std::size_t i = 0; i < 3; ++i) {
+                const double t = static_cast<double>(i);
+                const Vec3 p = Vec3{rig.x.evaluate(t), rig.y.evaluate(t), 0.0} + rig.inputs.pivot;
+                expectNear(rig.geom.samples()[i], transformPoint(p, c.parent));
+            }
+        }
 }
 
 TEST(MotionGeomModes, AlwaysEvaluateReadsTheWorldMatrixAndKeepsTheFlag) {
