@@ -11,11 +11,11 @@
 #include <maya/MFnAnimCurve.h>
 #include <maya/MTime.h>
 
+#include "SamePositions.h"
+
 #include <PairedRun.h>
 #include <HostNames.h>
 
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -81,16 +81,8 @@ void BM_AdaptiveRebuildThroughCurveNodes(benchmark::State& state) {
     };
     ktbench::runPaired(state, "curves_over_rebuild", kernel, baseline);
 
-    bool same = geom.samples().size() == positions.size() && !keySetChanged;
-    for (std::size_t i = 0; same && i < positions.size(); ++i) {
-        const Float3 &a = geom.samples()[i], &b = positions[i];
-        same = std::fabs(a.x - b.x) <= 1e-4f && std::fabs(a.y - b.y) <= 1e-4f &&
-               std::fabs(a.z - b.z) <= 1e-4f;
-    }
-    if (!same) {
-        std::fprintf(stderr, "trail samples differ from the curves' positions\n");
-        std::abort();
-    }
+    ktbench::requireSamePositions(geom, positions);
+    if (keySetChanged) std::abort();
     state.counters["samples"] = static_cast<double>(geom.samples().size());
     state.counters["keys"] = static_cast<double>(geom.keyCount());
 }

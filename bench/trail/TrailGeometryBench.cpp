@@ -7,10 +7,11 @@
 #include <anim/curve/Curve.h>
 #include <anim/curve/CurveCursor.h>
 
+#include "SamePositions.h"
+
 #include <PairedRun.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -71,21 +72,6 @@ Curve randomCurve(std::mt19937& random, double firstFrame) {
     return curve;
 }
 
-void checkSame(const MotionGeom& geom, const std::vector<Float3>& positions,
-               const Vec3& offset) {
-    bool same = geom.samples().size() == positions.size();
-    for (std::size_t i = 0; same && i < positions.size(); ++i) {
-        const Float3 expected = toFloat3(toVec3(positions[i]) + offset);
-        const Float3& s = geom.samples()[i];
-        same = std::fabs(s.x - expected.x) <= 1e-4f && std::fabs(s.y - expected.y) <= 1e-4f &&
-               std::fabs(s.z - expected.z) <= 1e-4f;
-    }
-    if (!same) {
-        std::fprintf(stderr, "trail samples differ from the curves' positions\n");
-        std::abort();
-    }
-}
-
 // Argument 0: the three channels keyed together (200 trail keys, as setKeyframe keys a
 // translate); 1: each channel keyed at its own frames (600 trail keys).
 void BM_AdaptiveRebuildWithValidCaches(benchmark::State& state) {
@@ -124,7 +110,7 @@ void BM_AdaptiveRebuildWithValidCaches(benchmark::State& state) {
         benchmark::DoNotOptimize(geom.samples().data());
     };
     ktbench::runPaired(state, "curves_over_rebuild", kernel, baseline);
-    checkSame(geom, positions, offset);
+    ktbench::requireSamePositions(geom, positions, offset);
     if (keySetChanged) std::abort();
     state.counters["samples"] = static_cast<double>(geom.samples().size());
     state.counters["keys"] = static_cast<double>(geom.keyCount());
