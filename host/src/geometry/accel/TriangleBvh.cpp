@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <type_traits>
 #include <utility>
 
 namespace kthost::geometry {
@@ -290,9 +291,10 @@ double TriangleBvh::queryPadding(const Vec3& query) const {
 }
 
 // Walks the boxes the ray enters, nearest first, and hands each leaf's packed range to
-// `leaf`. Subtrees entered beyond `tFar` are skipped, so a caller that lowers it as it finds
-// hits prunes everything behind them.
-template <typename Leaf>
+// `leaf`. With `Prune`, subtrees entered beyond `tFar` are skipped, so a caller that lowers
+// it as it finds hits cuts off everything behind them; without, the stack holds no entry
+// parameters, which keeps the every-hit walk as lean as it was.
+template <bool Prune, typename Leaf>
 void TriangleBvh::walk(const Ray& ray, const detail::RayFrame& frame, const double& tFar,
                        Leaf&& leaf) const {
     const double pad = queryPadding(ray.origin);
@@ -310,9 +312,9 @@ void TriangleBvh::walk(const Ray& ray, const detail::RayFrame& frame, const doub
         farOrigin[a] = negative ? origin[a] + pad : origin[a] - pad;
     }
     // The entry parameter of the padded box, or infinity when the ray misses it.
-    auto entry = [&](const Box& box) {
+    auto entry = [&](const Box& box, double tOut) {
         const float* sides = box.lo;  // lo[0..2] then hi[0..2]
-        double tNear = frame.tMin, tOut = tFar;
+        double tNear = frame.tMin;
         for (int a = 0; a < 3; ++a) {
             const double t0 = (double{sides[nearSide[a] + a]} - nearOrigin[a]) * inverse[a];
             const double t1 = (double{sides[3 - nearSide[a] + a]} - farOrigin[a]) * inverse[a];
@@ -338,31 +340,50 @@ void TriangleBvh::walk(const Ray& ray, const detail::RayFrame& frame, const doub
         Ref ref;
         double t;
     };
-    Entered stack[(kWidth - 1) * kStackSize + 1];
+    using Item = std::conditional_t<Prune, Entered, Ref>;
+    Item stack[(kWidth - 1) * kStackSize + 1];
     std::size_t top = 0;
-    if (const double t = entry(rootBox_); t < kInf) stack[top++] = {root_, t};
+    auto push = [&](Ref ref, double t) {
+        if constexpr (Prune)
+            stack[top++] = {ref, t};
+        else
+            stack[top++] = ref;
+    };
+    if (const double t = entry(rootBox_, tFar); t < kInf) push(root_, t);
     while (top > 0) {
-        const Entered next = stack[--top];
-        if (next.t > tFar) continue;
-        Ref ref = next.ref;
+        // Read once per subtree: the leaves lower it only between subtrees.
+        const double far = tFar;
+        Ref ref;
+        if constexpr (Prune) {
+            const Entered next = stack[--top];
+            if (next.t > far) continue;
+            ref = next.ref;
+        } else {
+            ref = stack[--top];
+        }
         while (ref.count == 0) {
             const WideNode& node = nodes_[ref.index];
             // Children are fetched while the boxes are tested: the walk waits on memory.
             for (const Ref& child : node.child)
                 if (child.exists()) prefetch(child);
             // The children entered, nearest first.
-            Entered entered[kWidth];
+            double t[kWidth];
+            Ref entered[kWidth];
             int n = 0;
             for (int k = 0; k < kWidth && node.child[k].exists(); ++k) {
-                const double tk = entry(node.box[k]);
+                const double tk = entry(node.box[k], far);
                 if (!(tk < kInf)) continue;
                 int at = n++;
-                for (; at > 0 && entered[at - 1].t > tk; --at) entered[at] = entered[at - 1];
-                entered[at] = {node.child[k], tk};
+                for (; at > 0 && t[at - 1] > tk; --at) {
+                    t[at] = t[at - 1];
+                    entered[at] = entered[at - 1];
+                }
+                t[at] = tk;
+                entered[at] = node.child[k];
             }
             if (n == 0) break;
-            for (int k = n - 1; k > 0; --k) stack[top++] = entered[k];
-            ref = entered[0].ref;
+            for (int k = n - 1; k > 0; --k) push(entered[k], t[k]);
+            ref = entered[0];
         }
         leaf(ref.index, ref.index + ref.count);
     }
@@ -372,7 +393,7 @@ std::vector<RayHit> TriangleBvh::intersect(const Ray& ray, const RayOptions& opt
     std::vector<RayHit> hits;
     const std::optional<detail::RayFrame> frame = detail::makeRayFrame(ray, options);
     if (!frame || packed_.empty()) return hits;
-    walk(ray, *frame, frame->tMax, [&](std::uint32_t begin, std::uint32_t end) {
+    walk<false>(ray, *frame, frame->tMax, [&](std::uint32_t begin, std::uint32_t end) {
         for (std::uint32_t i = begin; i < end; ++i) {
             const Packed& tri = packed_[i];
             if (auto hit = detail::intersectTriangle(*frame, tri.v[0], tri.v[1], tri.v[2]))
@@ -393,7 +414,7 @@ std::optional<RayHit> TriangleBvh::closestHit(const Ray& ray, const RayOptions& 
     double best = frame->tMax;
     const Packed* bestTriangle = nullptr;
     detail::TriangleHit bestHit{};
-    walk(ray, *frame, best, [&](std::uint32_t begin, std::uint32_t end) {
+    walk<true>(ray, *frame, best, [&](std::uint32_t begin, std::uint32_t end) {
         for (std::uint32_t i = begin; i < end; ++i) {
             const Packed& tri = packed_[i];
             const auto hit = detail::intersectTriangle(*frame, tri.v[0], tri.v[1], tri.v[2]);

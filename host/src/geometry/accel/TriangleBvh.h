@@ -117,7 +117,7 @@ class TriangleBvh {
 
     explicit TriangleBvh(TriangleMesh mesh);
     double queryPadding(const Vec3& query) const;
-    template <typename Leaf>
+    template <bool Prune, typename Leaf>
     void walk(const Ray& ray, const detail::RayFrame& frame, const double& tFar, Leaf&& leaf) const;
 
     TriangleMesh mesh_;
