@@ -119,37 +119,60 @@ class ShapeWalk {
     ShapeWalk(const SelectionState& s, const std::set<std::string>* isolated, ShapeList& list)
         : m_s(s), m_isolated(isolated), m_steps(*list.steps), m_out(list.shapes) {}
 
-    void walk(Node& node, const Inherited& above, int up) {
-        const std::vector<Node*> children = dagChildren(node);
-        for (size_t i = 0; i < children.size(); ++i) {
-            fetchAhead(children, i);
-            Node* child = children[i];
+    // Depth first, children in order, over a stack of its own: a hierarchy deep enough to
+    // exhaust the call stack must still draw.
+    void walk(Node& root) {
+        std::vector<Level> levels;
+        levels.push_back({dagChildren(root), 0, Inherited(), -1});
+        while (!levels.empty()) {
+            Level& level = levels.back();
+            if (level.next == level.children.size()) {
+                levels.pop_back();
+                continue;
+            }
+            const size_t i = level.next++;
+            fetchAhead(level.children, i);
+            Node* child = level.children[i];
             const WalkPlugs& plugs = walkPlugs();
             if (!flag(*child, plugs.visibility) || flag(*child, plugs.intermediate)) continue;
             const int step = static_cast<int>(m_steps.size());
-            m_steps.push_back({child, up});
-            Inherited here = above;
-            here.templated = here.templated || flag(*child, plugs.templated);
-            here.world = childWorld(*child, above.world);
-            if (m_isolated || m_s.named.count(child)) {
-                const std::string name = fullPathName(m_steps, step);
-                if (m_s.active.count(name)) {
-                    here.selected = true;
-                    here.lead = name == m_s.lead;
-                }
-                here.affected = here.affected || m_s.affected.count(name) > 0;
-                here.hilited = here.hilited || m_s.hilited.count(name) > 0;
-                here.isolatedIn = here.isolatedIn || (m_isolated && m_isolated->count(name));
-            }
+            m_steps.push_back({child, level.up});
+            Inherited here = visit(*child, level.above, step);
             if (isShapeNode(*child)) {
                 if (!m_isolated || here.isolatedIn) m_out.emplace_back(status(here), child, here.world, &m_steps, step);
             } else {
-                walk(*child, here, step);
+                levels.push_back({dagChildren(*child), 0, std::move(here), step});  // `level` is stale now
             }
         }
     }
 
   private:
+    struct Level {
+        std::vector<Node*> children;
+        size_t next;
+        Inherited above;
+        int up;
+    };
+
+    // What the path ending at `child` (step `step`) inherits, given what its parent's path has.
+    Inherited visit(Node& child, const Inherited& above, int step) const {
+        const WalkPlugs& plugs = walkPlugs();
+        Inherited here = above;
+        here.templated = here.templated || flag(child, plugs.templated);
+        here.world = childWorld(child, above.world);
+        if (m_isolated || m_s.named.count(&child)) {
+            const std::string name = fullPathName(m_steps, step);
+            if (m_s.active.count(name)) {
+                here.selected = true;
+                here.lead = name == m_s.lead;
+            }
+            here.affected = here.affected || m_s.affected.count(name) > 0;
+            here.hilited = here.hilited || m_s.hilited.count(name) > 0;
+            here.isolatedIn = here.isolatedIn || (m_isolated && m_isolated->count(name));
+        }
+        return here;
+    }
+
     // The flags and matrices the walk reads lie in memory a large scene has pushed out of
     // cache: the node, its slot table and its top-level slots are asked for a few siblings
     // ahead, one level per two siblings. Deeper levels cost more than they save here.
@@ -190,7 +213,7 @@ ShapeList shapesToDraw(const SelectionState& selection, const std::set<std::stri
     const size_t nodes = Graph::instance().nodes().size();
     list.steps->reserve(nodes);
     list.shapes.reserve(nodes / 2);  // about one shape per transform
-    ShapeWalk(selection, isolated, list).walk(dagWorld(), Inherited(), -1);
+    ShapeWalk(selection, isolated, list).walk(dagWorld());
     return list;
 }
 

@@ -4,6 +4,7 @@
 
 #include "dg/NodeType.h"
 #include "dg/PluginBaseTypes.h"
+#include "ui/DisplayStatus.h"
 
 #include <maya/M3dView.h>
 #include <maya/MDagPath.h>
@@ -12,6 +13,7 @@
 #include <maya/MUiMessage.h>
 
 #include <GL/gl.h>
+#include <pthread.h>
 
 #include <stdexcept>
 
@@ -255,6 +257,31 @@ TEST_F(ViewportTest, HiddenObjectsAreNotDrawn) {
         refresh();
         EXPECT_FALSE(colorNear(3, 0.5, 0.5, kDormant)) << hide;
     }
+}
+
+// The scene walk keeps its place in a stack of its own: a hierarchy deeper than a small
+// thread stack could recurse through is still walked to its shape.
+TEST_F(ViewportTest, AHierarchyDeeperThanTheCallStackIsStillWalked) {
+    const int depth = 2000;
+    mel("string $p = `createNode transform`; for ($i = 1; $i < " + std::to_string(depth) +
+        "; $i++) $p = `createNode transform -p $p`; spaceLocator -n deep; parent -r deep $p; select -cl");
+    struct Walk {
+        kthost::ShapeList list;
+        static void* run(void* self) {
+            static_cast<Walk*>(self)->list = kthost::shapesToDraw(kthost::currentSelection(), nullptr);
+            return nullptr;
+        }
+    } walk;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 128 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attr, &Walk::run, &walk), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    ASSERT_EQ(walk.list.shapes.size(), 1u);
+    EXPECT_EQ(walk.list.shapes[0].path().length(), static_cast<unsigned>(depth + 2));
+    EXPECT_EQ(walk.list.shapes[0].path().partialPathName(), MString("deepShape"));
 }
 
 TEST_F(ViewportTest, ShadedAppearanceLightsMeshesGrey) {
