@@ -292,8 +292,8 @@ double TriangleBvh::queryPadding(const Vec3& query) const {
 
 // Walks the boxes the ray enters, nearest first, and hands each leaf's packed range to
 // `leaf`. With `Prune`, subtrees entered beyond `tFar` are skipped, so a caller that lowers
-// it as it finds hits cuts off everything behind them; without, the stack holds no entry
-// parameters, which keeps the every-hit walk as lean as it was.
+// it as it finds hits cuts off everything behind them; without, the stack holds bare
+// references, which the every-hit walk measures faster with.
 template <bool Prune, typename Leaf>
 void TriangleBvh::walk(const Ray& ray, const detail::RayFrame& frame, const double& tFar,
                        Leaf&& leaf) const {
