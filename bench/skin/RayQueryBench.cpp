@@ -331,12 +331,12 @@ std::vector<EmbreeHit> crossings(const std::vector<EmbreeHit>& hits) {
 Tally checkClosestHits() {
     Tally tally;
     for (const Ray& ray : scene().rays) {
-        const std::vector<RayHit> ours = scene().bvh->intersect(ray);
+        const std::optional<RayHit> ours = scene().bvh->closestHit(ray);
         const std::optional<EmbreeHit> theirs = scene().embree->closestHit(ray);
-        if (ours.empty() || !theirs)
-            tally.add(ours.empty() == !theirs ? Agreement::same : Agreement::differs);
+        if (!ours || !theirs)
+            tally.add(!ours == !theirs ? Agreement::same : Agreement::differs);
         else
-            tally.add(compare(ours.front(), *theirs));
+            tally.add(compare(*ours, *theirs));
     }
     return tally;
 }
@@ -393,18 +393,15 @@ void BM_BuildHierarchy(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(scene().mesh.triangles.size());
 }
 
-// The host and the module only ask for every hit (MFnMesh::intersect), so the first hit is
-// the first of intersect's hits: the hierarchy has no early-exit query for it.
+// The first hit as MFnMesh::closestIntersection asks for it, against rtcIntersect1.
 void BM_ClosestHitVsEmbree(benchmark::State& state) {
     const Tally tally = checkClosestHits();
     double sum = 0.0;
     ktbench::runPaired(
         state, "ratio_vs_embree_closest",
         [&] {
-            for (const Ray& ray : scene().rays) {
-                const std::vector<RayHit> hits = scene().bvh->intersect(ray);
-                if (!hits.empty()) sum += hits.front().rayParam;
-            }
+            for (const Ray& ray : scene().rays)
+                if (auto hit = scene().bvh->closestHit(ray)) sum += hit->rayParam;
         },
         [&] {
             for (const Ray& ray : scene().rays)

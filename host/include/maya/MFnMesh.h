@@ -5,6 +5,7 @@
 
 #include <maya/MFloatArray.h>
 #include <maya/MFloatPointArray.h>
+#include <maya/MFloatVector.h>
 #include <maya/MFnDagNode.h>
 #include <maya/MIntArray.h>
 #include <maya/MPoint.h>
@@ -16,6 +17,10 @@
 #define kMFnMeshTolerance 1.0e-3
 #define kMFnMeshPointTolerance 1.0e-10
 #define kMFnMeshInstanceUnspecified -1
+
+/// Settings for the intersection queries' acceleration. The host answers every query from
+/// the hierarchy it keeps per mesh, so the settings carry nothing.
+class OPENMAYA_EXPORT MMeshIsectAccelParams {};
 
 class OPENMAYA_EXPORT MFnMesh : public MFnDagNode {
   public:
@@ -105,6 +110,23 @@ class OPENMAYA_EXPORT MFnMesh : public MFnDagNode {
     bool intersect(const MPoint& raySource, const MVector& rayDirection, MPointArray& points,
                    double tolerance = kMFnMeshPointTolerance, MSpace::Space space = MSpace::kObject,
                    MIntArray* polygonIds = nullptr, MStatus* status = nullptr) const;
+    /// The nearest crossing of the ray within `maxParam` (in units of the direction's length),
+    /// also behind the source with `testBothDirections` (the smaller distance wins, ahead on
+    /// a tie). `faceIds` limits the polygons; `triIds` with `faceIds` names (polygon,
+    /// triangle within it) pairs, alone the mesh's triangle numbers. The hit's point,
+    /// parameter, polygon, triangle within the polygon and barycentrics (the weights of the
+    /// triangle's second and third vertices) go to the outputs given. False when nothing is
+    /// hit; mismatched id lists are kInvalidParameter. The acceleration settings, the sorting
+    /// hint and the tolerance are accepted for compatibility: crossings are found exactly.
+    bool closestIntersection(const MFloatPoint& raySource, const MFloatVector& rayDirection,
+                             const MIntArray* faceIds, const MIntArray* triIds, bool idsSorted,
+                             MSpace::Space space, float maxParam, bool testBothDirections,
+                             MMeshIsectAccelParams* accelParams, MFloatPoint& hitPoint,
+                             float* hitRayParam, int* hitFace, int* hitTriangle, float* hitBary1,
+                             float* hitBary2, float tolerance = 1e-6F,
+                             MStatus* status = nullptr);
+    static MMeshIsectAccelParams autoUniformGridParams() { return {}; }
+    static MMeshIsectAccelParams uniformGridParams(int, int, int) { return {}; }
     /// The nearest point of the mesh, the normal of the polygon holding it and that
     /// polygon's index; kFailure for a mesh without polygons.
     MStatus getClosestPointAndNormal(const MPoint& toThisPoint, MPoint& theClosestPoint,

@@ -474,6 +474,82 @@ bool MFnMesh::intersect(const MPoint& raySource, const MVector& rayDirection, MP
     return points.length() > 0;
 }
 
+namespace {
+
+// Whether a hit may answer closestIntersection given the caller's id lists.
+struct HitFilter {
+    const MIntArray* faceIds = nullptr;
+    const MIntArray* triIds = nullptr;
+
+    bool any() const { return faceIds || triIds; }
+    bool allows(const geometry::RayHit& hit) const {
+        if (faceIds && triIds) {
+            for (unsigned i = 0; i < faceIds->length(); ++i)
+                if ((*faceIds)[i] == hit.face && (*triIds)[i] == hit.faceTriangle) return true;
+            return false;
+        }
+        const MIntArray& ids = faceIds ? *faceIds : *triIds;
+        const int id = faceIds ? hit.face : hit.triangle;
+        for (unsigned i = 0; i < ids.length(); ++i)
+            if (ids[i] == id) return true;
+        return false;
+    }
+};
+
+// The first hit along the ray that the filter allows; without one, the hierarchy's
+// early-exit query.
+std::optional<geometry::RayHit> firstHit(const geometry::TriangleBvh& bvh, const geometry::Ray& ray,
+                                         const geometry::RayOptions& options,
+                                         const HitFilter& filter) {
+    if (!filter.any()) return bvh.closestHit(ray, options);
+    for (const geometry::RayHit& hit : bvh.intersect(ray, options))
+        if (filter.allows(hit)) return hit;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool MFnMesh::closestIntersection(const MFloatPoint& raySource, const MFloatVector& rayDirection,
+                                  const MIntArray* faceIds, const MIntArray* triIds, bool,
+                                  MSpace::Space space, float maxParam, bool testBothDirections,
+                                  MMeshIsectAccelParams*, MFloatPoint& hitPoint, float* hitRayParam,
+                                  int* hitFace, int* hitTriangle, float* hitBary1, float* hitBary2,
+                                  float, MStatus* status) {
+    MeshTarget target = targetOf(m_object, m_path);
+    bool ok = false;
+    const MMatrix* world = target ? target.matrixFor(space, ok) : nullptr;
+    const MeshSurface* surface = ok ? target.mesh->surface(world) : nullptr;
+    if (!surface || (faceIds && triIds && faceIds->length() != triIds->length())) {
+        setStatus(status, MS::kInvalidParameter);
+        return false;
+    }
+    setStatus(status, MS::kSuccess);
+    const HitFilter filter{faceIds, triIds};
+    const geometry::Vec3 source{raySource.x, raySource.y, raySource.z};
+    const geometry::Vec3 direction{rayDirection.x, rayDirection.y, rayDirection.z};
+    const geometry::RayOptions options{maxParam, false};
+    std::optional<geometry::RayHit> hit =
+        firstHit(surface->bvh, {source, direction}, options, filter);
+    if (testBothDirections) {
+        // Behind the source is ahead of the reversed ray, at the negated parameter.
+        std::optional<geometry::RayHit> behind = firstHit(
+            surface->bvh, {source, {-direction.x, -direction.y, -direction.z}}, options, filter);
+        if (behind && (!hit || behind->rayParam < hit->rayParam)) {
+            behind->rayParam = -behind->rayParam;
+            hit = behind;
+        }
+    }
+    if (!hit) return false;
+    hitPoint = MFloatPoint(static_cast<float>(hit->point.x), static_cast<float>(hit->point.y),
+                           static_cast<float>(hit->point.z));
+    if (hitRayParam) *hitRayParam = static_cast<float>(hit->rayParam);
+    if (hitFace) *hitFace = hit->face;
+    if (hitTriangle) *hitTriangle = hit->faceTriangle;
+    if (hitBary1) *hitBary1 = static_cast<float>(hit->bary1);
+    if (hitBary2) *hitBary2 = static_cast<float>(hit->bary2);
+    return true;
+}
+
 MStatus MFnMesh::getClosestPointAndNormal(const MPoint& toThisPoint, MPoint& theClosestPoint,
                                           MVector& theNormal, MSpace::Space space,
                                           int* closestPolygon) const {

@@ -136,6 +136,83 @@ TEST_F(GeometryTest, IntersectReturnsEveryHitInRayOrderInEitherSpace) {
     EXPECT_TRUE(moved.intersect(MPoint(0, -5, 0), MVector(0, 1, 0), hits, 1e-10, MSpace::kObject));
 }
 
+// Two unit cubes stacked along y: the first spans -0.5..0.5 (bottom face 3, top 1), the
+// second 2.5..3.5 (bottom 9, top 7).
+TEST_F(GeometryTest, ClosestIntersectionFindsTheNearestCrossingWithinItsLimits) {
+    createTwoCubes(MObject::kNullObj);
+    MFnMesh mesh(path("polySurface1"));
+    struct Case {
+        const char* name;
+        MFloatPoint source;
+        MFloatVector direction;
+        float maxParam;
+        bool both;
+        const MIntArray* faceIds;
+        int face;  // -1 for a miss
+        float param;
+    };
+    MIntArray topOfSecond;
+    topOfSecond.append(7);
+    const float far = 1e6F;
+    const MFloatVector up(0, 1, 0);
+    for (const Case& c :
+         {Case{"up from below", {0, -5, 0}, up, far, false, nullptr, 3, 4.5F},
+          Case{"direction length scales", {0, -5, 0}, {0, 2, 0}, far, false, nullptr, 3, 2.25F},
+          Case{"between the cubes", {0, 1.2F, 0}, up, far, false, nullptr, 9, 1.3F},
+          Case{"behind is nearer", {0, 1.2F, 0}, up, far, true, nullptr, 1, -0.7F},
+          Case{"ahead is nearer", {0, 1.8F, 0}, up, far, true, nullptr, 9, 0.7F},
+          Case{"as far either way", {0, 1.5F, 0}, up, far, true, nullptr, 9, 1},
+          Case{"beyond the limit", {0, 1.2F, 0}, up, 0.5F, true, nullptr, -1, 0},
+          Case{"only the listed face", {0, -5, 0}, up, far, false, &topOfSecond, 7, 8.5F},
+          Case{"beside the cubes", {2, -5, 0}, up, far, true, nullptr, -1, 0},
+          Case{"zero direction", {0, -5, 0}, {0, 0, 0}, far, true, nullptr, -1, 0}}) {
+        SCOPED_TRACE(c.name);
+        MFloatPoint point;
+        float param = 0, bary1 = -1, bary2 = -1;
+        int face = -1, triangle = -1;
+        MStatus status;
+        const bool hit = mesh.closestIntersection(
+            c.source, c.direction, c.faceIds, nullptr, false, MSpace::kObject, c.maxParam, c.both,
+            nullptr, point, &param, &face, &triangle, &bary1, &bary2, 1e-6F, &status);
+        EXPECT_EQ(status, MS::kSuccess);
+        ASSERT_EQ(hit, c.face >= 0);
+        if (!hit) continue;
+        EXPECT_EQ(face, c.face);
+        EXPECT_NEAR(param, c.param, 1e-5);
+        EXPECT_NEAR(point.y, c.source.y + c.param * c.direction.y, 1e-5);
+        EXPECT_TRUE(triangle == 0 || triangle == 1);
+        EXPECT_TRUE(bary1 >= 0 && bary2 >= 0 && bary1 + bary2 <= 1);
+    }
+    // A (polygon, triangle) pair list must pair up.
+    MIntArray faces, triangles;
+    faces.append(7);
+    MFloatPoint point;
+    MStatus status;
+    EXPECT_FALSE(mesh.closestIntersection({0, -5, 0}, up, &faces, &triangles, false,
+                                          MSpace::kObject, far, false, nullptr, point, nullptr,
+                                          nullptr, nullptr, nullptr, nullptr, 1e-6F, &status));
+    EXPECT_EQ(status, MS::kInvalidParameter);
+    // Paired, only those triangles of the second cube's top count.
+    faces.append(7);
+    triangles.append(0);
+    triangles.append(1);
+    int face = -1;
+    EXPECT_TRUE(mesh.closestIntersection({0.2F, -5, 0.1F}, up, &faces, &triangles, false,
+                                         MSpace::kObject, far, false, nullptr, point, nullptr,
+                                         &face, nullptr, nullptr, nullptr, 1e-6F, &status));
+    EXPECT_EQ(face, 7);
+    // World space follows the transform.
+    mel("setAttr polySurface1.tx 5;");
+    MFnMesh moved(path("polySurface1"));
+    EXPECT_FALSE(moved.closestIntersection({0, -5, 0}, up, nullptr, nullptr, false, MSpace::kWorld,
+                                           far, false, nullptr, point, nullptr, nullptr, nullptr,
+                                           nullptr, nullptr));
+    EXPECT_TRUE(moved.closestIntersection({5, -5, 0}, up, nullptr, nullptr, false, MSpace::kWorld,
+                                          far, false, nullptr, point, nullptr, nullptr, nullptr,
+                                          nullptr, nullptr));
+    EXPECT_NEAR(point.x, 5.0, 1e-6);
+}
+
 TEST_F(GeometryTest, ClosestPointNormalsAndUvsOfTheUnitCube) {
     mel("polyCube; setAttr pCube1.ty 10;");
     MFnMesh mesh(path("pCube1"));

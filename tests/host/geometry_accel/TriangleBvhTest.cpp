@@ -104,6 +104,15 @@ void expectSameHits(const std::vector<RayHit>& a, const std::vector<RayHit>& b) 
     }
 }
 
+// The hierarchy's first hit against the front of the per-triangle loop's list.
+void expectSameClosestHit(const TriangleBvh& bvh, const TriangleMesh& mesh, const Ray& ray,
+                          const RayOptions& options = {}) {
+    const std::vector<RayHit> all = intersectEachTriangle(mesh, ray, options);
+    const std::optional<RayHit> first = bvh.closestHit(ray, options);
+    ASSERT_EQ(first.has_value(), !all.empty());
+    if (first) expectSameHits({*first}, {all.front()});
+}
+
 // Rays from random origins, half of them aimed exactly at a mesh vertex or the midpoint of
 // an edge, where a careless hierarchy or triangle test loses or doubles crossings.
 std::vector<Ray> randomRays(std::mt19937& rng, const TriangleMesh& mesh, int count) {
@@ -143,10 +152,13 @@ TEST(TriangleBvh, IntersectionsMatchThePerTriangleLoop) {
                 RayOptions options;
                 expectSameHits(bvh.intersect(ray, options),
                                intersectEachTriangle(mesh, ray, options));
-                options.bothDirections = true;
+                expectSameClosestHit(bvh, mesh, ray, options);
                 options.maxParam = limit(rng);
+                expectSameClosestHit(bvh, mesh, ray, options);
+                options.bothDirections = true;
                 expectSameHits(bvh.intersect(ray, options),
                                intersectEachTriangle(mesh, ray, options));
+                expectSameClosestHit(bvh, mesh, ray, options);
             }
         }
     }
@@ -203,8 +215,10 @@ TEST(TriangleBvh, UnusualLayoutsMatchThePerTriangleLoop) {
         const char* name;
         std::vector<std::array<Vec3, 3>> triangles;
     };
-    std::vector<Layout> layouts = {{"coincident centroids", {}}, {"halving sizes", {}},
-                                   {"five triangles", {}},       {"beyond float", {}},
+    std::vector<Layout> layouts = {{"coincident centroids", {}},
+                                   {"halving sizes", {}},
+                                   {"five triangles", {}},
+                                   {"beyond float", {}},
                                    {"below float normals", {}}};
     for (int t = 0; t < 400; ++t) {
         const double s = 0.01 + 0.002 * t;
@@ -230,6 +244,7 @@ TEST(TriangleBvh, UnusualLayoutsMatchThePerTriangleLoop) {
                                 ray.direction};
             for (const Ray& r : {ray, scaledRay}) {
                 expectSameHits(bvh.intersect(r), intersectEachTriangle(mesh, r));
+                expectSameClosestHit(bvh, mesh, r);
                 const std::optional<ClosestPoint> a = bvh.closestPoint(r.origin);
                 const std::optional<ClosestPoint> b = closestPointEachTriangle(mesh, r.origin);
                 ASSERT_EQ(a.has_value(), b.has_value());
@@ -250,6 +265,7 @@ TEST(TriangleBvh, LargeMeshesMatchThePerTriangleLoop) {
     const TriangleBvh moved = std::move(bvh);
     for (const Ray& ray : randomRays(rng, mesh, 100)) {
         expectSameHits(moved.intersect(ray), intersectEachTriangle(mesh, ray));
+        expectSameClosestHit(moved, mesh, ray);
         EXPECT_EQ(moved.closestPoint(ray.origin)->triangle,
                   closestPointEachTriangle(mesh, ray.origin)->triangle);
     }
@@ -293,7 +309,20 @@ TEST(TriangleBvh, SharedEdgesGiveOneCrossingPerFace) {
         ASSERT_EQ(hits.size(), c.faces) << c.x << ", " << c.y;
         for (std::size_t i = 1; i < hits.size(); ++i) EXPECT_NE(hits[i].face, hits[i - 1].face);
         expectSameHits(hits, intersectEachTriangle(mesh, ray));
+        // The lowest of the faces met at one parameter, for rays down and up alike.
+        expectSameClosestHit(bvh, mesh, ray);
+        expectSameClosestHit(bvh, mesh, {{c.x, c.y, -3}, {0, 0, 1}});
+        EXPECT_EQ(bvh.closestHit(ray)->face, hits.front().face);
     }
+    // Every corner and edge midpoint of a larger grid, whose faces at one corner sit in
+    // different leaves: the first hit is still the lowest face.
+    const TriangleMesh large = quadGrid(12);
+    const TriangleBvh largeBvh = build(large);
+    for (int y = 0; y <= 24; ++y)
+        for (int x = 0; x <= 24; ++x)
+            for (double side : {1.0, -1.0})
+                expectSameClosestHit(largeBvh, large,
+                                     {{x / 2.0, y / 2.0, 2 * side}, {0, 0, -side}});
     // An oblique ray through the diagonal of quad 5, from both sides of the plane.
     for (double side : {1.0, -1.0}) {
         const Ray ray{{1.5 - 0.3, 1.5 - 0.3, side}, {0.3, 0.3, -side}};
@@ -339,6 +368,11 @@ TEST(TriangleBvh, ParameterRangeAndDirections) {
         for (const RayHit& h : bvh.intersect(ray, c.options)) params.push_back(h.rayParam);
         EXPECT_EQ(params, c.params)
             << c.options.maxParam << (c.options.bothDirections ? " both" : "");
+        const std::optional<RayHit> first = bvh.closestHit(ray, c.options);
+        ASSERT_EQ(first.has_value(), !c.params.empty());
+        if (first) {
+            EXPECT_EQ(first->rayParam, c.params.front());
+        }
     }
 }
 
@@ -348,10 +382,16 @@ TEST(TriangleBvh, UncastableRaysAndQueriesGiveNothing) {
     EXPECT_TRUE(bvh.intersect({{0, -5, 0}, {0, 0, 0}}).empty());
     EXPECT_TRUE(bvh.intersect({{nan, -5, 0}, {0, 1, 0}}).empty());
     EXPECT_TRUE(bvh.intersect({{0, -5, 0}, {0, nan, 0}}).empty());
+    EXPECT_FALSE(bvh.closestHit({{0, -5, 0}, {0, 0, 0}}));
+    EXPECT_FALSE(bvh.closestHit({{nan, -5, 0}, {0, 1, 0}}));
+    EXPECT_FALSE(bvh.closestHit({{0, -5, 0}, {0, nan, 0}}));
+    EXPECT_FALSE(bvh.closestHit({{0, -5, 0}, {0, 1, 0}}, {-1.0, false}));
+    EXPECT_FALSE(bvh.closestHit({{0, -5, 0}, {0, -1, 0}})) << "the cube is behind";
     EXPECT_FALSE(bvh.closestPoint({nan, 0, 0}));
 
     const TriangleBvh empty = build({});
     EXPECT_TRUE(empty.intersect({{0, -5, 0}, {0, 1, 0}}).empty());
+    EXPECT_FALSE(empty.closestHit({{0, -5, 0}, {0, 1, 0}}));
     EXPECT_FALSE(empty.closestPoint({0, 0, 0}));
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <type_traits>
 #include <utility>
 
 namespace kthost::geometry {
@@ -47,9 +48,7 @@ struct Bounds {
             hi[a] = std::max(hi[a], b.hi[a]);
         }
     }
-    Vec3 centre() const {
-        return {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
-    }
+    Vec3 centre() const { return {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2}; }
     double extent(int a) const { return hi[a] - lo[a]; }
     int widestAxis() const {
         int axis = 0;
@@ -179,8 +178,8 @@ struct TriangleBvh::Builder {
             centreBox.grow(centres[order[i]]);
         }
         const std::size_t n = end - begin;
-        const Split split = depth < kSahDepth && n > 1 ? bestSplit(begin, end, box, centreBox)
-                                                       : Split{};
+        const Split split =
+            depth < kSahDepth && n > 1 ? bestSplit(begin, end, box, centreBox) : Split{};
         if (n <= kMaxLeafSize && !(split.cost < static_cast<double>(n))) return leaf(begin, end);
 
         std::size_t mid;
@@ -188,12 +187,10 @@ struct TriangleBvh::Builder {
             const double lo = centreBox.lo[split.axis];
             const double scale = kBins / centreBox.extent(split.axis);
             const auto first = order.begin() + static_cast<std::ptrdiff_t>(begin);
-            const auto middle =
-                std::partition(first, order.begin() + static_cast<std::ptrdiff_t>(end),
-                               [&](std::uint32_t t) {
-                                   return binOf(coordinate(centres[t], split.axis), lo, scale) <
-                                          split.bin;
-                               });
+            const auto middle = std::partition(
+                first, order.begin() + static_cast<std::ptrdiff_t>(end), [&](std::uint32_t t) {
+                    return binOf(coordinate(centres[t], split.axis), lo, scale) < split.bin;
+                });
             mid = begin + static_cast<std::size_t>(middle - first);
         } else {
             const int axis = centreBox.widestAxis();
@@ -270,8 +267,8 @@ std::optional<TriangleBvh> TriangleBvh::build(TriangleMesh mesh, std::string& er
     const std::size_t n = bvh.mesh_.triangles.size();
     if (n == 0) return bvh;
 
-    Builder builder{bvh, std::vector<Bounds>(n), std::vector<Vec3>(n),
-                    std::vector<std::uint32_t>(n), {}};
+    Builder builder{
+        bvh, std::vector<Bounds>(n), std::vector<Vec3>(n), std::vector<std::uint32_t>(n), {}};
     for (std::size_t t = 0; t < n; ++t) {
         for (int v : bvh.mesh_.triangles[t].vertex)
             builder.boxes[t].grow(bvh.mesh_.points[static_cast<std::size_t>(v)]);
@@ -293,10 +290,13 @@ double TriangleBvh::queryPadding(const Vec3& query) const {
     return 1e-9 * std::max(scale_, maxAbs(query));
 }
 
-std::vector<RayHit> TriangleBvh::intersect(const Ray& ray, const RayOptions& options) const {
-    std::vector<RayHit> hits;
-    const std::optional<detail::RayFrame> frame = detail::makeRayFrame(ray, options);
-    if (!frame || packed_.empty()) return hits;
+// Walks the boxes the ray enters, nearest first, and hands each leaf's packed range to
+// `leaf`. With `Prune`, subtrees entered beyond `tFar` are skipped, so a caller that lowers
+// it as it finds hits cuts off everything behind them; without, the stack holds bare
+// references, which the every-hit walk measures faster with.
+template <bool Prune, typename Leaf>
+void TriangleBvh::walk(const Ray& ray, const detail::RayFrame& frame, const double& tFar,
+                       Leaf&& leaf) const {
     const double pad = queryPadding(ray.origin);
     const double origin[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
     const double direction[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
@@ -312,17 +312,17 @@ std::vector<RayHit> TriangleBvh::intersect(const Ray& ray, const RayOptions& opt
         farOrigin[a] = negative ? origin[a] + pad : origin[a] - pad;
     }
     // The entry parameter of the padded box, or infinity when the ray misses it.
-    auto entry = [&](const Box& box) {
+    auto entry = [&](const Box& box, double tOut) {
         const float* sides = box.lo;  // lo[0..2] then hi[0..2]
-        double tNear = frame->tMin, tFar = frame->tMax;
+        double tNear = frame.tMin;
         for (int a = 0; a < 3; ++a) {
             const double t0 = (double{sides[nearSide[a] + a]} - nearOrigin[a]) * inverse[a];
             const double t1 = (double{sides[3 - nearSide[a] + a]} - farOrigin[a]) * inverse[a];
             // NaN (a ray lying in a slab plane) leaves the interval as it is.
             tNear = t0 > tNear ? t0 : tNear;
-            tFar = t1 < tFar ? t1 : tFar;
+            tOut = t1 < tOut ? t1 : tOut;
         }
-        return tNear <= tFar ? tNear : kInf;
+        return tNear <= tOut ? tNear : kInf;
     };
 
     auto prefetch = [&](Ref ref) {
@@ -336,11 +336,31 @@ std::vector<RayHit> TriangleBvh::intersect(const Ray& ray, const RayOptions& opt
             for (; first < last; first += 64) __builtin_prefetch(first);
         }
     };
-    Ref stack[(kWidth - 1) * kStackSize + 1];
+    struct Entered {
+        Ref ref;
+        double t;
+    };
+    using Item = std::conditional_t<Prune, Entered, Ref>;
+    Item stack[(kWidth - 1) * kStackSize + 1];
     std::size_t top = 0;
-    if (entry(rootBox_) < kInf) stack[top++] = root_;
+    auto push = [&](Ref ref, double t) {
+        if constexpr (Prune)
+            stack[top++] = {ref, t};
+        else
+            stack[top++] = ref;
+    };
+    if (const double t = entry(rootBox_, tFar); t < kInf) push(root_, t);
     while (top > 0) {
-        Ref ref = stack[--top];
+        // Read once per subtree: the leaves lower it only between subtrees.
+        const double far = tFar;
+        Ref ref;
+        if constexpr (Prune) {
+            const Entered next = stack[--top];
+            if (next.t > far) continue;
+            ref = next.ref;
+        } else {
+            ref = stack[--top];
+        }
         while (ref.count == 0) {
             const WideNode& node = nodes_[ref.index];
             // Children are fetched while the boxes are tested: the walk waits on memory.
@@ -351,7 +371,7 @@ std::vector<RayHit> TriangleBvh::intersect(const Ray& ray, const RayOptions& opt
             Ref entered[kWidth];
             int n = 0;
             for (int k = 0; k < kWidth && node.child[k].exists(); ++k) {
-                const double tk = entry(node.box[k]);
+                const double tk = entry(node.box[k], far);
                 if (!(tk < kInf)) continue;
                 int at = n++;
                 for (; at > 0 && t[at - 1] > tk; --at) {
@@ -362,18 +382,55 @@ std::vector<RayHit> TriangleBvh::intersect(const Ray& ray, const RayOptions& opt
                 entered[at] = node.child[k];
             }
             if (n == 0) break;
-            for (int k = n - 1; k > 0; --k) stack[top++] = entered[k];
+            for (int k = n - 1; k > 0; --k) push(entered[k], t[k]);
             ref = entered[0];
         }
-        for (std::uint32_t i = ref.index; i < ref.index + ref.count; ++i) {
+        leaf(ref.index, ref.index + ref.count);
+    }
+}
+
+std::vector<RayHit> TriangleBvh::intersect(const Ray& ray, const RayOptions& options) const {
+    std::vector<RayHit> hits;
+    const std::optional<detail::RayFrame> frame = detail::makeRayFrame(ray, options);
+    if (!frame || packed_.empty()) return hits;
+    walk<false>(ray, *frame, frame->tMax, [&](std::uint32_t begin, std::uint32_t end) {
+        for (std::uint32_t i = begin; i < end; ++i) {
             const Packed& tri = packed_[i];
             if (auto hit = detail::intersectTriangle(*frame, tri.v[0], tri.v[1], tri.v[2]))
                 hits.push_back(detail::makeHit(*frame, static_cast<int>(tri.triangle), tri.face,
                                                tri.faceTriangle, *hit));
         }
-    }
+    });
     detail::finishHits(hits, detail::crossingTolerance(scale_, *frame));
     return hits;
+}
+
+// The first hit in the order of `intersect` is the least raw hit by (parameter, face,
+// triangle): merging a polygon's duplicate crossings only ever drops later ones. Boxes
+// entered at exactly the best parameter are still searched, for its ties.
+std::optional<RayHit> TriangleBvh::closestHit(const Ray& ray, const RayOptions& options) const {
+    const std::optional<detail::RayFrame> frame = detail::makeRayFrame(ray, options);
+    if (!frame || packed_.empty()) return std::nullopt;
+    double best = frame->tMax;
+    const Packed* bestTriangle = nullptr;
+    detail::TriangleHit bestHit{};
+    walk<true>(ray, *frame, best, [&](std::uint32_t begin, std::uint32_t end) {
+        for (std::uint32_t i = begin; i < end; ++i) {
+            const Packed& tri = packed_[i];
+            const auto hit = detail::intersectTriangle(*frame, tri.v[0], tri.v[1], tri.v[2]);
+            if (!hit || hit->t > best) continue;
+            if (bestTriangle && hit->t == best &&
+                std::pair(tri.face, tri.triangle) >
+                    std::pair(bestTriangle->face, bestTriangle->triangle))
+                continue;
+            best = hit->t;
+            bestTriangle = &tri;
+            bestHit = *hit;
+        }
+    });
+    if (!bestTriangle) return std::nullopt;
+    return detail::makeHit(*frame, static_cast<int>(bestTriangle->triangle), bestTriangle->face,
+                           bestTriangle->faceTriangle, bestHit);
 }
 
 std::optional<ClosestPoint> TriangleBvh::closestPoint(const Vec3& query) const {

@@ -18,6 +18,10 @@
 
 namespace kthost::geometry {
 
+namespace detail {
+struct RayFrame;
+}
+
 struct Ray {
     Vec3 origin;
     Vec3 direction;  // any non-zero length; parameters are in units of this length
@@ -65,6 +69,10 @@ class TriangleBvh {
     /// triangle), one per polygon crossing. A zero or non-finite ray gives no hits.
     std::vector<RayHit> intersect(const Ray& ray, const RayOptions& options = {}) const;
 
+    /// The first hit of `intersect` (the least parameter, then face and triangle), found
+    /// without gathering the others: the walk stops where no box can hold a nearer hit.
+    std::optional<RayHit> closestHit(const Ray& ray, const RayOptions& options = {}) const;
+
     /// The mesh point nearest to `query` (ties go to the lowest face, then triangle), or
     /// nothing for an empty mesh or a non-finite query.
     std::optional<ClosestPoint> closestPoint(const Vec3& query) const;
@@ -109,6 +117,8 @@ class TriangleBvh {
 
     explicit TriangleBvh(TriangleMesh mesh);
     double queryPadding(const Vec3& query) const;
+    template <bool Prune, typename Leaf>
+    void walk(const Ray& ray, const detail::RayFrame& frame, const double& tFar, Leaf&& leaf) const;
 
     TriangleMesh mesh_;
     Box rootBox_{};
