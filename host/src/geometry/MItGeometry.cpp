@@ -198,13 +198,15 @@ MStatus MItGeometry::setAllPositions(const MPointArray& positions, MSpace::Space
         return p;
     };
     if (m_all && !m_target->shape) {
-        // Every point is new: no need to copy the old ones first. The copy runs at memory
-        // speed; placing the points is a second, cheap pass.
-        std::vector<MPoint> points(positions.items());
+        // Every point is new: no need to copy the old ones first, and each is placed as it
+        // is copied, in one pass.
+        const std::vector<MPoint>& from = positions.items();
+        std::vector<MPoint> points;
+        points.reserve(from.size());
         if (world) {
-            for (MPoint& p : points) p = place(p);
+            for (const MPoint& p : from) points.push_back(place(p));
         } else {
-            for (MPoint& p : points) p.w = 1.0;
+            for (const MPoint& p : from) points.emplace_back(p.x, p.y, p.z, 1.0);
         }
         m_target->mesh->replacePoints(std::move(points));
         return MS::kSuccess;
