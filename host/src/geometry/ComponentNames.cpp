@@ -204,9 +204,7 @@ namespace {
 
 int elementCount(Node& shape, MFn::Type type) {
     auto mesh = shapeMesh(shape);
-    if (!mesh) return 0;
-    if (type == MFn::kMeshEdgeComponent) return static_cast<int>(meshEdges(mesh->topology()).size());
-    return type == MFn::kMeshVertComponent ? mesh->vertexCount() : mesh->polygonCount();
+    return mesh ? meshElementCount(*mesh, type) : 0;
 }
 
 std::string joined(const std::vector<std::string>& parts) {

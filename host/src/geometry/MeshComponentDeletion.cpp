@@ -32,9 +32,7 @@ bool collect(const ShapeComponents& target, const MeshData& mesh, MeshComponents
             why = "only the faces, edges and vertices of " + name + " can be deleted.";
             return false;
         }
-        const int count = faces ? mesh.polygonCount()
-                          : edges ? static_cast<int>(meshEdges(mesh.topology()).size())
-                                  : mesh.vertexCount();
+        const int count = meshElementCount(mesh, type);
         std::vector<int>& into = faces ? doomed.faces : edges ? doomed.edges : doomed.vertices;
         bool inRange = true;
         c->forEach([&](int i) {

@@ -239,9 +239,9 @@ bool addComponentEntry(const std::string& entry, const MeshData& mesh, MeshCompo
     std::vector<int>* into = tag == "f" ? &out.faces : tag == "e" ? &out.edges : tag == "vtx" ? &out.vertices : nullptr;
     if (!into) return false;
     const std::string range = entry.substr(open + 1, entry.size() - open - 2);
-    const int count = tag == "f"   ? mesh.polygonCount()
-                      : tag == "e" ? static_cast<int>(meshEdges(mesh.topology()).size())
-                                   : mesh.vertexCount();
+    const int count = meshElementCount(mesh, tag == "f"   ? MFn::kMeshPolygonComponent
+                                             : tag == "e" ? MFn::kMeshEdgeComponent
+                                                          : MFn::kMeshVertComponent);
     int first = 0, last = count - 1;
     if (range != "*") {
         const size_t colon = range.find(':');

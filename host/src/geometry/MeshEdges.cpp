@@ -21,4 +21,13 @@ std::vector<MeshEdge> meshEdges(const MeshTopology& t) {
     return out;
 }
 
+int meshElementCount(const MeshData& mesh, MFn::Type type) {
+    switch (type) {
+        case MFn::kMeshVertComponent: return mesh.vertexCount();
+        case MFn::kMeshEdgeComponent: return static_cast<int>(meshEdges(mesh.topology()).size());
+        case MFn::kMeshPolygonComponent: return mesh.polygonCount();
+        default: return 0;
+    }
+}
+
 }  // namespace kthost

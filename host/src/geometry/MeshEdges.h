@@ -4,6 +4,8 @@
 
 #include "geometry/MeshData.h"
 
+#include <maya/MFn.h>
+
 #include <vector>
 
 namespace kthost {
@@ -14,5 +16,8 @@ struct MeshEdge {
 };
 
 std::vector<MeshEdge> meshEdges(const MeshTopology& topology);
+
+/// How many vertices, edges or faces (by component type) the mesh has; 0 for other types.
+int meshElementCount(const MeshData& mesh, MFn::Type type);
 
 }  // namespace kthost

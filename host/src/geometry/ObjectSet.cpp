@@ -48,11 +48,7 @@ int elementCount(Node& node, MFn::Type type) {
         for (Node* child : dagChildren(node))
             if (isMeshShape(*child)) shape = child;
     auto mesh = isMeshShape(*shape) ? shapeMesh(*shape) : nullptr;
-    if (!mesh) return 0;
-    if (type == MFn::kMeshPolygonComponent) return mesh->polygonCount();
-    if (type == MFn::kMeshVertComponent) return mesh->vertexCount();
-    if (type == MFn::kMeshEdgeComponent) return static_cast<int>(meshEdges(mesh->topology()).size());
-    return 0;
+    return mesh ? meshElementCount(*mesh, type) : 0;
 }
 
 void membersChanged(Node& set) {

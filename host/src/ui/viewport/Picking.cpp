@@ -118,9 +118,9 @@ void pickDrawn(Panel& panel, const CameraView& camera, const PickRegion& region,
     });
 }
 
-// Draws every element of one kind under its own name (1-based): points, edge lines or
-// faces. Returns how many there are.
-unsigned int drawNamedElements(const MeshData& mesh, MFn::Type type) {
+// Draws every element of one kind under its own name (1-based): points, edge lines (the
+// mesh's `edges`) or faces. Returns how many there are.
+unsigned int drawNamedElements(const MeshData& mesh, MFn::Type type, const std::vector<MeshEdge>& edges) {
     const std::vector<MPoint>& p = mesh.points();
     auto vertex = [&](int i) { glVertex3d(p[static_cast<size_t>(i)].x, p[static_cast<size_t>(i)].y, p[static_cast<size_t>(i)].z); };
     unsigned int name = 0;
@@ -132,7 +132,7 @@ unsigned int drawNamedElements(const MeshData& mesh, MFn::Type type) {
             glEnd();
         }
     } else if (type == MFn::kMeshEdgeComponent) {
-        for (const MeshEdge& e : meshEdges(mesh.topology())) {
+        for (const MeshEdge& e : edges) {
             glLoadName(++name);
             glBegin(GL_LINES);
             vertex(e.a);
@@ -155,9 +155,10 @@ unsigned int drawNamedElements(const MeshData& mesh, MFn::Type type) {
 // a click, every one for a marquee.
 std::optional<Candidate> pickElements(Panel& panel, const CameraView& camera, const PickRegion& region, bool single,
                                       const MDagPath& path, const MeshData& mesh, MFn::Type type) {
-    const size_t count = type == MFn::kMeshVertComponent   ? static_cast<size_t>(mesh.vertexCount())
-                         : type == MFn::kMeshEdgeComponent ? meshEdges(mesh.topology()).size()
-                                                           : static_cast<size_t>(mesh.polygonCount());
+    const std::vector<MeshEdge> edges =
+        type == MFn::kMeshEdgeComponent ? meshEdges(mesh.topology()) : std::vector<MeshEdge>();
+    const size_t count = type == MFn::kMeshEdgeComponent ? edges.size()
+                                                         : static_cast<size_t>(meshElementCount(mesh, type));
     if (count == 0) return std::nullopt;
     std::vector<GLuint> buffer(4 * count + 16);
     M3dView view = ViewAccess::bind(&panel);
@@ -167,7 +168,7 @@ std::optional<Candidate> pickElements(Panel& panel, const CameraView& camera, co
     loadCameraMatrices(cv);
     const MMatrix world = path.inclusiveMatrix();
     glMultMatrixd(&world.matrix[0][0]);
-    const unsigned int names = drawNamedElements(mesh, type);
+    const unsigned int names = drawNamedElements(mesh, type, edges);
     loadCameraMatrices(camera);
     std::vector<int> picked;
     double closest = 2;
