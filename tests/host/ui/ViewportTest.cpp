@@ -41,6 +41,14 @@ struct UnrulyLocator : MPxLocatorNode {
     }
 };
 
+// Widens lines and returns without putting the width back.
+struct WideningLocator : MPxLocatorNode {
+    static MStatus initialize() { return MS::kSuccess; }
+    void draw(M3dView&, const MDagPath&, M3dView::DisplayStyle, M3dView::DisplayStatus) override {
+        glLineWidth(9);
+    }
+};
+
 // Draws its local X axis in red.
 struct RedLineLocator : MPxLocatorNode {
     static MStatus initialize() { return MS::kSuccess; }
@@ -315,6 +323,26 @@ TEST_F(ViewportTest, APluginDrawThatThrowsLeavesTheNextObjectDrawingNormally) {
     EXPECT_NE(output().find("draw failed: boom"), std::string::npos) << output();
     expectErrors();
     // The red line lies where its world matrix puts it, one pixel wide.
+    EXPECT_TRUE(colorNear(0.5, 2, 0, kRed));
+    const auto p = project(0.5, 2, 0);
+    EXPECT_FALSE(sameColor(probe(static_cast<int>(p[0]), static_cast<int>(p[1]) + 4), kRed));
+}
+
+// What plug-in draws leave behind goes no further than the plug-ins: the host's own drawing
+// after them (here a post-render callback) starts from the state before them.
+TEST_F(ViewportTest, StateLeftByPluginDrawsEndsWithThem) {
+    registerLocator<WideningLocator>("testWideningLocator", 0x7F304);
+    mel("createNode testWideningLocator; select -cl");
+    auto post = [](const MString&, void*) {
+        glColor3d(1, 0, 0);
+        glBegin(GL_LINES);
+        glVertex3d(0, 2, 0);
+        glVertex3d(1, 2, 0);
+        glEnd();
+    };
+    const MCallbackId id = MUiMessage::add3dViewPostRenderMsgCallback("modelPanel4", post);
+    refresh();
+    EXPECT_TRUE(MMessage::removeCallback(id));
     EXPECT_TRUE(colorNear(0.5, 2, 0, kRed));
     const auto p = project(0.5, 2, 0);
     EXPECT_FALSE(sameColor(probe(static_cast<int>(p[0]), static_cast<int>(p[1]) + 4), kRed));

@@ -250,82 +250,108 @@ void drawBuiltinLocator(Node& node, M3dView::DisplayStatus status) {
     glEnd();
 }
 
-// Everything a plug-in draw may leave behind is put back: attribute and matrix stacks to
-// their depth before the call, an unfinished glBegin ended, render mode back to GL_RENDER
-// (a pick pass stays in GL_SELECT).
-class GlStateGuard {
+// The GL state of a run of plug-in draws, saved once before the first and put back after
+// the last. As in the package, a draw that returns restores what it changed itself (saving
+// and restoring all state around each would cost every object a full state revalidation);
+// what no draw can be trusted to undo is settled after each: attribute and matrix stacks back
+// to their depth, an unfinished glBegin ended, render mode back to GL_RENDER (a pick pass
+// stays in GL_SELECT). A draw that throws gets the saved state back whole.
+class PluginDrawScope {
   public:
-    GlStateGuard() {
+    PluginDrawScope() {
         glGetIntegerv(GL_RENDER_MODE, &m_mode);
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
         glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &m_attrib);
         glGetIntegerv(GL_CLIENT_ATTRIB_STACK_DEPTH, &m_client);
         glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &m_modelview);
         glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &m_projection);
-        glPushAttrib(GL_ALL_ATTRIB_BITS);
-        glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
     }
-    ~GlStateGuard() {
+    ~PluginDrawScope() {
+        settle();
+        glPopClientAttrib();
+        glPopAttrib();
+    }
+    PluginDrawScope(const PluginDrawScope&) = delete;
+    PluginDrawScope& operator=(const PluginDrawScope&) = delete;
+
+    /// After each draw.
+    void settle() {
         // Inside glBegin no state can be queried (not even the error), so end one that may
         // be open; outside, the stray error this makes is cleared below.
         glEnd();
-        GLint depth = 0;
-        glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &depth);
         GLint mode = GL_RENDER;
         glGetIntegerv(GL_RENDER_MODE, &mode);
         if (mode != m_mode && m_mode == GL_RENDER) glRenderMode(GL_RENDER);
-        for (; depth > m_attrib; --depth) glPopAttrib();
-        glGetIntegerv(GL_CLIENT_ATTRIB_STACK_DEPTH, &depth);
-        for (; depth > m_client; --depth) glPopClientAttrib();
-        popTo(GL_MODELVIEW, GL_MODELVIEW_STACK_DEPTH, m_modelview);
-        popTo(GL_PROJECTION, GL_PROJECTION_STACK_DEPTH, m_projection);
+        popTo(GL_ATTRIB_STACK_DEPTH, m_attrib, [] { glPopAttrib(); });
+        popTo(GL_CLIENT_ATTRIB_STACK_DEPTH, m_client, [] { glPopClientAttrib(); });
+        popTo(GL_MODELVIEW_STACK_DEPTH, m_modelview, [] {
+            glMatrixMode(GL_MODELVIEW);
+            glPopMatrix();
+        });
+        popTo(GL_PROJECTION_STACK_DEPTH, m_projection, [] {
+            glMatrixMode(GL_PROJECTION);
+            glPopMatrix();
+        });
         while (glGetError() != GL_NO_ERROR) {
         }
     }
+    /// After a draw that threw: the state saved at the start, saved again for the draws left.
+    void restore() {
+        settle();
+        glPopClientAttrib();
+        glPopAttrib();
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    }
 
   private:
-    static void popTo(GLenum mode, GLenum query, GLint target) {
+    template <typename Pop>
+    static void popTo(GLenum query, GLint target, Pop pop) {
         GLint depth = 0;
         glGetIntegerv(query, &depth);
-        glMatrixMode(mode);
-        for (; depth > target; --depth) glPopMatrix();
+        for (; depth > target; --depth) pop();
     }
     GLint m_mode = GL_RENDER, m_attrib = 0, m_client = 0, m_modelview = 0, m_projection = 0;
 };
 
-// Runs one plug-in draw in the object's space (`world`, the path's inclusive matrix);
-// whatever it leaves behind is put back, and a draw that throws is reported and skipped.
+// Runs one plug-in draw in the object's space (`world`, the path's inclusive matrix); a draw
+// that throws is reported and skipped.
 template <typename Draw>
-void drawPluginObject(const CameraView& cv, const MDagPath& path, const MMatrix& world, Draw&& draw) {
-    GlStateGuard guard;
+void drawPluginObject(PluginDrawScope& scope, const CameraView& cv, const MDagPath& path, const MMatrix& world,
+                      Draw&& draw) {
     loadObject(cv, world);
     try {
         draw();
+        scope.settle();
+        return;
     } catch (const std::exception& e) {
         MGlobal::displayWarning(MString((path.partialPathName().str() + ": draw failed: " + e.what()).c_str()));
     } catch (...) {
         MGlobal::displayWarning(MString((path.partialPathName().str() + ": draw failed").c_str()));
     }
+    scope.restore();
 }
 
-void drawPluginLocator(Panel& panel, const CameraView& cv, MPxLocatorNode& locator,
+void drawPluginLocator(PluginDrawScope& scope, Panel& panel, const CameraView& cv, MPxLocatorNode& locator,
                        const ShapeStatus& shape) {
     M3dView view = ViewAccess::bind(&panel);
     const MDagPath& path = shape.path();
-    drawPluginObject(cv, path, shape.world, [&] { locator.draw(view, path, displayStyleOf(panel), shape.status); });
+    drawPluginObject(scope, cv, path, shape.world, [&] { locator.draw(view, path, displayStyleOf(panel), shape.status); });
 }
 
 // A surface shape draws through the requests its UI class queues, each in the request's
 // colour.
-void drawSurfaceShape(Panel& panel, const CameraView& cv, MPxSurfaceShapeUI& ui,
+void drawSurfaceShape(PluginDrawScope& scope, Panel& panel, const CameraView& cv, MPxSurfaceShapeUI& ui,
                       const MDagPath& path, M3dView::DisplayStatus status) {
     M3dView view = ViewAccess::bind(&panel);
     MDrawRequestQueue queue;
-    drawPluginObject(cv, path, path.inclusiveMatrix(), [&] {
+    drawPluginObject(scope, cv, path, path.inclusiveMatrix(), [&] {
         ui.getDrawRequests(MDrawInfo(path, view, status, displayStyleOf(panel)), false, queue);
     });
     while (!queue.isEmpty()) {
         const MDrawRequest request = queue.remove();
-        drawPluginObject(cv, path, path.inclusiveMatrix(), [&] {
+        drawPluginObject(scope, cv, path, path.inclusiveMatrix(), [&] {
             color(request.colorRGB());
             ui.draw(request, view);
         });
@@ -336,7 +362,7 @@ void fire(Panel& panel, const CallbackList<RenderCallback>& list, const CameraVi
     const MString name(panel.name.c_str());
     list.fire([](const RenderCallback&) { return true; },
               [&](const RenderCallback& c) {
-                  GlStateGuard guard;
+                  PluginDrawScope scope;
                   loadCamera(cv);
                   c.func(name, c.clientData);
               });
@@ -348,7 +374,7 @@ void drawManipulators(Panel& panel, const CameraView& cv) {
     const auto* tool = dynamic_cast<const MPxSelectionContext*>(findContext(currentTool()));
     for (const LiveContainer& live : liveContainers()) {
         if (!tool || live.shownBy != tool) continue;
-        GlStateGuard guard;
+        PluginDrawScope scope;
         loadCamera(cv);
         live.container->draw(view, MDagPath(), displayStyleOf(panel), M3dView::kActive);
     }
@@ -387,15 +413,16 @@ void drawScene(Panel& panel, const CameraView& cv) {
         drawBuiltinLocator(*d.shape->node, d.shape->status);
     }
     std::stable_partition(plugins.begin(), plugins.end(), [](const Drawable& d) { return !d.last; });
+    PluginDrawScope scope;
     // Each draw reads its node's plugs, whose memory a scene of many objects has pushed out
     // of cache by then: it is fetched a few objects ahead, a level of pointers per two
     // objects. The levels past compounds' children cost more than they saved.
     for (size_t i = 0; i < plugins.size(); ++i) {
         prefetchAhead(plugins, i, 5, 2, [](const Drawable& d) -> const Node& { return *d.shape->node; });
         const Drawable& d = plugins[i];
-        drawPluginLocator(panel, cv, *d.locator, *d.shape);
+        drawPluginLocator(scope, panel, cv, *d.locator, *d.shape);
     }
-    for (const Drawable& d : surfaces) drawSurfaceShape(panel, cv, *d.surfaceUi, d.shape->path(), d.shape->status);
+    for (const Drawable& d : surfaces) drawSurfaceShape(scope, panel, cv, *d.surfaceUi, d.shape->path(), d.shape->status);
     drawManipulators(panel, cv);
 }
 
@@ -423,7 +450,8 @@ bool drawSceneObject(Panel& panel, const CameraView& cv, const ShapeStatus& shap
     } else if (fnInherits(node.apiType(), MFn::kPluginLocatorNode)) {
         auto* locator = dynamic_cast<MPxLocatorNode*>(node.impl());
         if (!locator) return false;
-        drawPluginLocator(panel, cv, *locator, shape);
+        PluginDrawScope scope;
+        drawPluginLocator(scope, panel, cv, *locator, shape);
     } else if (fnInherits(node.apiType(), MFn::kLocator)) {
         loadObject(cv, shape.world);
         drawBuiltinLocator(*shape.node, shape.status);
