@@ -166,13 +166,13 @@ MStatus ktSkinCluster::deform(MDataBlock& block, MItGeometry& iter, const MMatri
     // Pulled, not taken as stored: the influences' matrices arrive through connections.
     MArrayDataHandle current = block.inputArrayValue(matrix, &status);
     if (!status) return reported(status, line::kMatrices);
-    std::vector<IndexedMatrix> matrices;
+    m_matrices.clear();
     for (unsigned int i = 0, n = current.elementCount(); i < n; ++i) {
         status = current.jumpToArrayElement(i);
         if (!status) return reported(status, line::kMatrixElement);
-        matrices.push_back({current.elementIndex(), toMatrix4(current.inputValue().asMatrix())});
+        m_matrices.push_back({current.elementIndex(), toMatrix4(current.inputValue().asMatrix())});
     }
-    m_binding->skinMatrices(matrices, m_skinMatrices);
+    m_binding->skinMatrices(m_matrices, m_skinMatrices);
 
     status = iter.allPositions(m_input, MSpace::kObject);
     if (!status) return reported(status, line::kReadPoints);

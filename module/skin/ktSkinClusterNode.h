@@ -32,10 +32,11 @@ class ktSkinCluster : public MPxDeformerNode {
     MStatus buildBinding(MDataBlock& block);
 
     std::optional<kt::skin::SkinBinding> m_binding;  // set after the first successful build
+    std::vector<kt::skin::IndexedMatrix> m_matrices; // the influences' current matrices
     std::vector<kt::skin::Matrix4> m_skinMatrices;   // per influence slot, each evaluation
     kt::skin::SkinTaskPlan m_plan;                   // the tasks' point ranges, kept
-    // Kept across evaluations, so that while the point count stays neither array is
-    // allocated again; the tasks overwrite every output point's x, y and z.
+    // Kept across evaluations, so that while the point count stays nothing is allocated
+    // again; the tasks overwrite every output point's x, y and z.
     MPointArray m_input;
     MPointArray m_output;
 };

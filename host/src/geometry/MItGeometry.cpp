@@ -1,5 +1,8 @@
 #include <maya/MDataHandle.h>
 #include <maya/MItGeometry.h>
+#include <maya/MThreadPool.h>
+
+#include <algorithm>
 
 #include "foundation/Status.h"
 #include "geometry/Component.h"
@@ -173,8 +176,13 @@ MStatus MItGeometry::allPositions(MPointArray& positions, MSpace::Space space) c
     bool ok = false;
     const MMatrix* world = m_target && m_target->mesh ? m_target->matrixFor(space, ok) : nullptr;
     if (!ok) return MS::kInvalidParameter;
+    if (m_all && !world && !m_hasPending) {
+        // The caller shares the geometry's own points; whichever side writes first copies.
+        positions.adoptItems(m_target->mesh->sharePoints());
+        return MS::kSuccess;
+    }
     const std::vector<MPoint>& points = m_hasPending ? m_pending : m_target->mesh->points();
-    std::vector<MPoint>& out = positions.items();
+    std::vector<MPoint>& out = positions.itemsToOverwrite();
     if (m_all) {
         out = points;
     } else {
@@ -185,6 +193,44 @@ MStatus MItGeometry::allPositions(MPointArray& positions, MSpace::Space space) c
         for (MPoint& p : out) p = p * *world;
     return MS::kSuccess;
 }
+
+namespace {
+
+struct PointSlice {
+    const MPoint* begin;
+    const MPoint* end;
+    bool cartesian;
+};
+
+MThreadRetVal checkSlice(void* data) {
+    PointSlice& slice = *static_cast<PointSlice*>(data);
+    slice.cartesian = std::all_of(slice.begin, slice.end, [](const MPoint& p) { return p.w == 1.0; });
+    return 0;
+}
+
+// Whether every point has w = 1, as geometry stores its points. A million points are a
+// 32 MB read, which slices on the thread pool share out.
+bool allCartesian(const MPointArray& positions) {
+    constexpr size_t kSlicePoints = size_t(1) << 14;
+    const std::vector<MPoint>& points = positions.items();
+    std::vector<PointSlice> slices;
+    for (size_t at = 0; at < points.size(); at += kSlicePoints)
+        slices.push_back({points.data() + at, points.data() + std::min(points.size(), at + kSlicePoints), true});
+    if (slices.size() <= 1) {
+        for (PointSlice& slice : slices) checkSlice(&slice);
+    } else {
+        MThreadPool::newParallelRegion(
+            [](void* data, MThreadRootTask* root) {
+                for (PointSlice& slice : *static_cast<std::vector<PointSlice>*>(data))
+                    MThreadPool::createTask(checkSlice, &slice, root);
+                MThreadPool::executeAndJoin(root);
+            },
+            &slices);
+    }
+    return std::all_of(slices.begin(), slices.end(), [](const PointSlice& s) { return s.cartesian; });
+}
+
+}  // namespace
 
 MStatus MItGeometry::setAllPositions(const MPointArray& positions, MSpace::Space space) {
     bool ok = false;
@@ -197,6 +243,12 @@ MStatus MItGeometry::setAllPositions(const MPointArray& positions, MSpace::Space
         p.w = 1.0;
         return p;
     };
+    if (m_all && !m_target->shape && !world && allCartesian(positions)) {
+        // Points that need no placing are shared, not copied; whichever side writes first
+        // copies.
+        m_target->mesh->adoptPoints(positions.shareItems());
+        return MS::kSuccess;
+    }
     if (m_all && !m_target->shape) {
         // Every point is new: no need to copy the old ones first, and each is placed as it
         // is copied, in one pass.

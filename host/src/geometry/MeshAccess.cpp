@@ -53,7 +53,7 @@ MeshTarget meshTarget(const MDagPath& path) {
 MStatus writePoints(MeshTarget& target, std::vector<MPoint> points) {
     if (!target.mesh || points.size() != target.mesh->points().size()) return MS::kInvalidParameter;
     if (!target.shape) {
-        target.mesh->editPoints() = std::move(points);
+        target.mesh->replacePoints(std::move(points));
         return MS::kSuccess;
     }
     MStatus status = setShapePoints(*target.shape, points);

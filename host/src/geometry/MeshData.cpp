@@ -133,6 +133,11 @@ void MeshData::replacePoints(std::vector<MPoint> points) {
     m_points = std::make_shared<std::vector<MPoint>>(std::move(points));
 }
 
+void MeshData::adoptPoints(std::shared_ptr<std::vector<MPoint>> points) {
+    dropCache();
+    m_points = std::move(points);
+}
+
 void MeshData::pointsChanged() {
     dropCache();
 }

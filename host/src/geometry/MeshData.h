@@ -69,6 +69,11 @@ class MeshData : public DataObject {
     std::vector<MPoint>& editPoints();
     /// Replaces every point at once (same count), without copying the old ones first.
     void replacePoints(std::vector<MPoint> points);
+    /// The points' buffer, from now on shared with whoever takes it (both sides copy it
+    /// before writing).
+    std::shared_ptr<std::vector<MPoint>> sharePoints() const { return m_points; }
+    /// Takes `points` (same count) as the mesh's, shared with whoever else holds them.
+    void adoptPoints(std::shared_ptr<std::vector<MPoint>> points);
     /// Marks the points changed after writing through editPoints() on another thread.
     void pointsChanged();
     /// The polygons and UVs; stable until assign, setUVs or assignUVs replace them.

@@ -35,6 +35,37 @@ struct MeshMover : MPxNode {
 };
 MObject MeshMover::inMesh, MeshMover::outMesh;
 
+// Raises every point by `lift` through whole-array reads and writes, keeping its arrays
+// between evaluations as a deformer would, and scribbles over both once the geometry has
+// them: the points each array shares with geometry must not change with it.
+struct ArrayLiftDeformer : MPxDeformerNode {
+    static MObject lift, weight;
+    MPointArray read, written;
+
+    static MStatus initialize() {
+        MFnNumericAttribute n;
+        lift = n.create("lift", "lf", MFnNumericData::kDouble, 1.0);
+        weight = n.create("homogeneousWeight", "hw", MFnNumericData::kDouble, 1.0);
+        addAttribute(lift);
+        addAttribute(weight);
+        attributeAffects(lift, outputGeom);
+        return attributeAffects(weight, outputGeom);
+    }
+    MStatus deform(MDataBlock& block, MItGeometry& iter, const MMatrix&, unsigned int) override {
+        const double height = block.inputValue(lift).asDouble(), w = block.inputValue(weight).asDouble();
+        if (!iter.allPositions(read)) return MS::kFailure;
+        written.setLength(read.length());
+        for (unsigned int i = 0; i < read.length(); ++i) {
+            written[i] = read[i] + MVector(0, height, 0);
+            written[i].w = w;
+        }
+        if (!iter.setAllPositions(written)) return MS::kFailure;
+        for (unsigned int i = 0; i < read.length(); ++i) read[i].x = written[i].x = 1000;
+        return MS::kSuccess;
+    }
+};
+MObject ArrayLiftDeformer::lift, ArrayLiftDeformer::weight;
+
 class DataOwnershipTest : public GeometryTest {
 protected:
     static void SetUpTestSuite() {
@@ -47,10 +78,35 @@ protected:
         type->creator = [] { return new MeshMover; };
         ASSERT_TRUE(kthost::NodeTypeRegistry::instance().registerType(std::move(type), "dependNode",
                                                                       MeshMover::initialize));
+        auto lifter = std::make_unique<kthost::NodeType>();
+        lifter->name = "testArrayLift";
+        lifter->id = MTypeId(0x7F103);
+        lifter->kind = MPxNode::kDeformerNode;
+        lifter->apiType = MFn::kPluginDeformerNode;
+        lifter->creator = [] { return new ArrayLiftDeformer; };
+        ASSERT_TRUE(kthost::NodeTypeRegistry::instance().registerType(std::move(lifter), "geometryFilter",
+                                                                      ArrayLiftDeformer::initialize));
     }
 };
 
+
 }  // namespace
+
+TEST_F(DataOwnershipTest, ArraysThatShareAGeometrysPointsLeaveItAsItWasWhenWritten) {
+    mel("polyCube; deformer -type testArrayLift -n lifter pCube1;");
+    const std::vector<MPoint> cube = points("pCubeShape1Orig");
+    for (const double lift : {1.0, 2.0, 5.0}) {
+        mel("setAttr lifter.lift " + std::to_string(lift));
+        const std::vector<MPoint> lifted = points("pCube1");
+        ASSERT_EQ(lifted.size(), cube.size());
+        for (size_t i = 0; i < cube.size(); ++i) EXPECT_EQ(lifted[i], cube[i] + MVector(0, lift, 0)) << i;
+        EXPECT_EQ(points("pCubeShape1Orig"), cube);
+    }
+    // Geometry keeps no w but 1, however a plug-in's points carry one.
+    mel("setAttr lifter.homogeneousWeight 0.5");
+    const std::vector<MPoint> lifted = points("pCube1");
+    for (size_t i = 0; i < cube.size(); ++i) EXPECT_EQ(lifted[i], cube[i] + MVector(0, 5, 0)) << i;
+}
 
 TEST_F(DataOwnershipTest, EditingAnOutputSetFromTheInputLeavesTheSourceAlone) {
     mel("polyCube; createNode testMeshMover -n mover;"
