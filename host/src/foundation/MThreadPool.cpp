@@ -68,9 +68,25 @@ bool pollFor(std::chrono::microseconds limit, Ready ready) {
 // How long the caller of a region polls for its last tasks before sleeping: the tasks are of
 // equal size, so the last ones finish about one wake-up after the caller's own.
 constexpr std::chrono::microseconds kJoinPoll{2000};
-// How long an idle worker looks for the next region before sleeping: evaluations often open
-// regions back to back, one per deformer.
+// How long an idle worker polls for the next region, then naps in short steps for it before
+// sleeping until woken: evaluations often open regions back to back (one per deformer, and
+// the host's own after it), and a worker whose share of a region ran out early has waited up
+// to a task's length already. A napping worker wakes itself, so the thread that opens the
+// next region pays no wake-up for it.
 constexpr std::chrono::microseconds kIdlePoll{200};
+constexpr std::chrono::microseconds kIdleNap{5000};
+constexpr std::chrono::microseconds kNapStep{50};
+
+// Naps in kNapStep steps until `ready` or for up to `limit`, and says whether it became true.
+template <typename Ready>
+bool napFor(std::chrono::microseconds limit, Ready ready) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (ready()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(kNapStep);
+    }
+}
 
 class Pool {
 public:
@@ -159,8 +175,8 @@ private:
             if (!root) {
                 const std::uint64_t seen = m_posted.load();
                 lock.unlock();
-                const bool posted =
-                    pollFor(kIdlePoll, [&] { return m_posted.load() != seen || m_stop.load(); });
+                auto ready = [&] { return m_posted.load() != seen || m_stop.load(); };
+                const bool posted = pollFor(kIdlePoll, ready) || napFor(kIdleNap, ready);
                 lock.lock();
                 if (posted) continue;
                 ++m_sleepers;
