@@ -22,6 +22,7 @@ protected:
     explicit OwnedItems(std::vector<T> items) : m_items(std::move(items)) {}
     std::vector<T>& store() { return m_items; }
     const std::vector<T>& view() const { return m_items; }
+    std::vector<T>& itemsToOverwrite() { return m_items; }
 
 private:
     std::vector<T> m_items;
@@ -161,7 +162,7 @@ public:
         return MS::kSuccess;
     }
     MStatus clear() {
-        store().clear();
+        this->itemsToOverwrite().clear();
         return MS::kSuccess;
     }
     MStatus copy(const Derived& source) {
