@@ -70,22 +70,8 @@ class DataOwnershipTest : public GeometryTest {
 protected:
     static void SetUpTestSuite() {
         GeometryTest::SetUpTestSuite();
-        if (kthost::NodeTypeRegistry::instance().find("testMeshMover")) return;
-        auto type = std::make_unique<kthost::NodeType>();
-        type->name = "testMeshMover";
-        type->id = MTypeId(0x7F102);
-        type->apiType = MFn::kPluginDependNode;
-        type->creator = [] { return new MeshMover; };
-        ASSERT_TRUE(kthost::NodeTypeRegistry::instance().registerType(std::move(type), "dependNode",
-                                                                      MeshMover::initialize));
-        auto lifter = std::make_unique<kthost::NodeType>();
-        lifter->name = "testArrayLift";
-        lifter->id = MTypeId(0x7F103);
-        lifter->kind = MPxNode::kDeformerNode;
-        lifter->apiType = MFn::kPluginDeformerNode;
-        lifter->creator = [] { return new ArrayLiftDeformer; };
-        ASSERT_TRUE(kthost::NodeTypeRegistry::instance().registerType(std::move(lifter), "geometryFilter",
-                                                                      ArrayLiftDeformer::initialize));
+        registerTestNode<MeshMover>("testMeshMover", 0x7F102, "dependNode");
+        registerTestNode<ArrayLiftDeformer>("testArrayLift", 0x7F103, "geometryFilter", MPxNode::kDeformerNode);
     }
 };
 

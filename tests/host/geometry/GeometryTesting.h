@@ -46,21 +46,26 @@ struct LiftDeformer : MPxDeformerNode {
     }
 };
 
+/// Registers test node type T once; `base` names the built-in type it derives from.
+template <typename T>
+void registerTestNode(const char* name, unsigned int id, const char* base,
+                      MPxNode::Type kind = MPxNode::kDependNode) {
+    kthost::NodeTypeRegistry& registry = kthost::NodeTypeRegistry::instance();
+    if (registry.find(name)) return;
+    auto type = std::make_unique<kthost::NodeType>();
+    type->name = name;
+    type->id = MTypeId(id);
+    type->kind = kind;
+    type->apiType = kind == MPxNode::kDeformerNode ? MFn::kPluginDeformerNode : MFn::kPluginDependNode;
+    type->creator = [] { return new T; };
+    ASSERT_TRUE(registry.registerType(std::move(type), base, T::initialize)) << name;
+}
+
 class GeometryTest : public HostTest {
   protected:
     static void SetUpTestSuite() {
         HostTest::SetUpTestSuite();
-        static bool registered = false;
-        if (registered) return;
-        registered = true;
-        auto type = std::make_unique<kthost::NodeType>();
-        type->name = "testLift";
-        type->id = MTypeId(0x7F101);
-        type->kind = MPxNode::kDeformerNode;
-        type->apiType = MFn::kPluginDeformerNode;
-        type->creator = [] { return new LiftDeformer; };
-        ASSERT_TRUE(kthost::NodeTypeRegistry::instance().registerType(
-            std::move(type), "weightGeometryFilter", LiftDeformer::initialize));
+        registerTestNode<LiftDeformer>("testLift", 0x7F101, "weightGeometryFilter", MPxNode::kDeformerNode);
     }
     void SetUp() override {
         HostTest::SetUp();
