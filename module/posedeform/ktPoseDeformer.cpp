@@ -238,11 +238,12 @@ MStatus gatherPoints(ktPoseDeformer& node, MDataBlock& block, MItGeometry& iter,
                      unsigned int multiIndex, MPointArray& points, PointBatch& batch) {
     MStatus status = iter.allPositions(points);
     if (!status) return status;
+    const MPointArray& read = points;
     batch.indices.clear();
     batch.weights.clear();
-    batch.positions.resize(points.length());
-    for (unsigned int i = 0; i < points.length(); ++i)
-        batch.positions[i] = {points[i].x, points[i].y, points[i].z};
+    batch.positions.resize(read.length());
+    for (unsigned int i = 0; i < read.length(); ++i)
+        batch.positions[i] = {read[i].x, read[i].y, read[i].z};
     for (iter.reset(); !iter.isDone(); iter.next()) {
         const auto index = static_cast<std::uint32_t>(iter.index());
         batch.indices.push_back(index);
@@ -252,7 +253,8 @@ MStatus gatherPoints(ktPoseDeformer& node, MDataBlock& block, MItGeometry& iter,
 }
 
 MStatus writePoints(MItGeometry& iter, const PointBatch& batch, MPointArray& points) {
-    for (unsigned int i = 0; i < points.length() && i < batch.positions.size(); ++i) {
+    points.setLength(static_cast<unsigned int>(batch.positions.size()));
+    for (unsigned int i = 0; i < points.length(); ++i) {
         const Vector3& p = batch.positions[i];
         points[i] = MPoint(p[0], p[1], p[2]);
     }
@@ -388,7 +390,7 @@ MStatus ktPoseDeformer::deform(MDataBlock& block, MItGeometry& iter, const MMatr
         return MS::kSuccess;
     }
     evaluation.deformPoints(m_batch);
-    if (!writePoints(iter, m_batch, m_points))
+    if (!writePoints(iter, m_batch, m_deformed))
         MGlobal::displayError(nodeName + ": Cannot write the points of the geometry.");
     return MS::kSuccess;
 }

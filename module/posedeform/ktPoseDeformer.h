@@ -55,8 +55,10 @@ private:
         unsigned int pose, share, point;
     };
     std::vector<EditedDelta> m_editedDeltas;
-    // The points of the last deform: their storage is reused by the next.
+    // The points the last deform read and those it wrote, kept apart: the read ones share the
+    // geometry's storage, and the written ones' is reused by the next deform.
     MPointArray m_points;
+    MPointArray m_deformed;
     kt::posedeform::PointBatch m_batch;
 
     const std::vector<kt::posedeform::PoseTarget>& currentPoses(MDataBlock& block);
