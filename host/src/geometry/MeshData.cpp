@@ -129,8 +129,7 @@ std::vector<MPoint>& MeshData::editPoints() {
 }
 
 void MeshData::replacePoints(std::vector<MPoint> points) {
-    dropCache();
-    m_points = std::make_shared<std::vector<MPoint>>(std::move(points));
+    adoptPoints(std::make_shared<std::vector<MPoint>>(std::move(points)));
 }
 
 void MeshData::adoptPoints(std::shared_ptr<std::vector<MPoint>> points) {

@@ -260,8 +260,7 @@ class PluginDrawScope {
   public:
     PluginDrawScope() {
         glGetIntegerv(GL_RENDER_MODE, &m_mode);
-        glPushAttrib(GL_ALL_ATTRIB_BITS);
-        glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+        save();
         glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &m_attrib);
         glGetIntegerv(GL_CLIENT_ATTRIB_STACK_DEPTH, &m_client);
         glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &m_modelview);
@@ -269,8 +268,7 @@ class PluginDrawScope {
     }
     ~PluginDrawScope() {
         settle();
-        glPopClientAttrib();
-        glPopAttrib();
+        putBack();
     }
     PluginDrawScope(const PluginDrawScope&) = delete;
     PluginDrawScope& operator=(const PluginDrawScope&) = delete;
@@ -299,13 +297,19 @@ class PluginDrawScope {
     /// After a draw that threw: the state saved at the start, saved again for the draws left.
     void restore() {
         settle();
-        glPopClientAttrib();
-        glPopAttrib();
-        glPushAttrib(GL_ALL_ATTRIB_BITS);
-        glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+        putBack();
+        save();
     }
 
   private:
+    static void save() {
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    }
+    static void putBack() {
+        glPopClientAttrib();
+        glPopAttrib();
+    }
     template <typename Pop>
     static void popTo(GLenum query, GLint target, Pop pop) {
         GLint depth = 0;
